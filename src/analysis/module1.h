@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/checked_array.h"
+#include "model/desktop.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// The analysis: table readers, equation numbering, member stiffness, assembly,
+// Gaussian elimination, member end forces and the run command. Its arrays live
+// as long as the program and are overwritten, never cleared, by each run.
+class Module1 {
+public:
+    Module1(Tables& tables, Desktop& desktop);
+
+    // Readers and the solve return false when they failed (and have already
+    // shown their message).
+    bool NODE_READ();
+    bool MEMB_READ();
+    void INPUT_ERROR();
+    bool FRAME_SOLVE();
+    void DISP_SHOW();
+    // The run command (計算 > 実行).
+    void CALC_EXE();
+
+    // Counts stored by the last reader; 0 before the first.
+    int NP = 0;
+    int NE = 0;
+    int NF = 0;
+
+    Array1<double, 0, 100> NODE_X, NODE_Y;
+    Array1<int, 0, 300> SUP_CODE;
+    Array1<int, 0, 100> MEMB_NI, MEMB_NJ, MEMB_TYPE, MEMB_E, MEMB_A;
+    Array1<double, 0, 100> MEMB_I;
+    Array1<float, 0, 100> MEMB_LEN;
+
+    Array1<int, 0, 300> DOF_NO;
+    Array1<double, 0, 300> LOAD_VEC, DISP_VEC;
+    Array2<double, 0, 300, 0, 300> GK;
+
+    Array2<double, 0, 6, 0, 6> SK, TR, WK;
+    Array1<int, 0, 6> MEMB_DOF;
+    Array1<double, 0, 6> MEMB_DISP, MEMB_FG, MEMB_FL;
+
+private:
+    Tables& tables_;
+    Desktop& desktop_;
+};
+
+}  // namespace pf

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/failure.h"
+
+namespace pf {
+
+// Fixed-bound arrays indexed as the analysis has always indexed them
+// (Lo..Hi inclusive). An index outside the bounds is a Failure, never
+// undefined behaviour. Storage is on the heap so that Module1 stays small.
+template <class T, int Lo, int Hi>
+class Array1 {
+    static_assert(Lo <= Hi);
+
+public:
+    static constexpr int lo = Lo;
+    static constexpr int hi = Hi;
+
+    Array1() : data_(Hi - Lo + 1, T{}) {}
+
+    T& operator()(int i) { return data_[offset(i)]; }
+    const T& operator()(int i) const { return data_[offset(i)]; }
+    static bool contains(int i) { return i >= Lo && i <= Hi; }
+    void fill(const T& v) { data_.assign(data_.size(), v); }
+    // Unchecked access for hot loops whose bounds were checked once up front.
+    T* raw(int i) { return data_.data() + (i - Lo); }
+    const T* raw(int i) const { return data_.data() + (i - Lo); }
+
+private:
+    static std::size_t offset(int i) {
+        if (!contains(i)) {
+            throw Failure(FailureKind::OutsideArray, "index " + std::to_string(i) + " outside " +
+                                                         std::to_string(Lo) + ".." + std::to_string(Hi));
+        }
+        return static_cast<std::size_t>(i - Lo);
+    }
+    std::vector<T> data_;
+};
+
+template <class T, int RLo, int RHi, int CLo, int CHi>
+class Array2 {
+    static_assert(RLo <= RHi && CLo <= CHi);
+
+public:
+    static constexpr int rowLo = RLo, rowHi = RHi, colLo = CLo, colHi = CHi;
+    static constexpr int stride = CHi - CLo + 1;
+
+    Array2() : data_(static_cast<std::size_t>(RHi - RLo + 1) * stride, T{}) {}
+
+    T& operator()(int r, int c) { return data_[offset(r, c)]; }
+    const T& operator()(int r, int c) const { return data_[offset(r, c)]; }
+    static bool contains(int r, int c) { return r >= RLo && r <= RHi && c >= CLo && c <= CHi; }
+    void fill(const T& v) { data_.assign(data_.size(), v); }
+    // Unchecked pointer to element (r, c); row r continues contiguously.
+    T* raw(int r, int c) { return data_.data() + static_cast<std::size_t>(r - RLo) * stride + (c - CLo); }
+    const T* raw(int r, int c) const {
+        return data_.data() + static_cast<std::size_t>(r - RLo) * stride + (c - CLo);
+    }
+
+private:
+    static std::size_t offset(int r, int c) {
+        if (!contains(r, c)) {
+            throw Failure(FailureKind::OutsideArray,
+                          "index (" + std::to_string(r) + ", " + std::to_string(c) + ") outside the array");
+        }
+        return static_cast<std::size_t>(r - RLo) * stride + static_cast<std::size_t>(c - CLo);
+    }
+    std::vector<T> data_;
+};
+
+}  // namespace pf

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pf {
+
+// What the core needs from the desktop. The Qt program implements it with
+// message boxes, window cursors and file dialogs; the batch runner prints to
+// stderr; tests use a recording fake.
+
+enum class Icon { None, Warning };
+
+// The windows whose mouse pointer a command turns to the hourglass.
+enum class WindowName { MAIN, main_inp, main_memb, main_exe };
+
+// The two file dialog components; each keeps and offers its last path.
+enum class DialogOwner { MAIN, main_exe };
+
+enum class DialogKind { Open, Save };
+
+struct FileDialogSpec {
+    DialogKind kind = DialogKind::Open;
+    std::string title;       // e.g. "ファイルを開く"
+    std::string filter;      // "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|"
+    std::string defaultExt;  // appended to a name typed without one: "rix"
+};
+
+struct TimeOfDay {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int secondsSinceMidnight() const { return hours * 3600 + minutes * 60 + seconds; }
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Shows a message box with the OK button; returns when it is dismissed.
+    virtual void showMessage(const std::string& text, Icon icon) = 0;
+    virtual void setBusyPointer(WindowName window, bool busy) = 0;
+    // The chosen path (UTF-8), or nothing when the user cancelled.
+    virtual std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) = 0;
+    virtual TimeOfDay clock() = 0;
+};
+
+}  // namespace pf

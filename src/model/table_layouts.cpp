@@ -1,0 +1,43 @@
+#include "model/table_layouts.h"
+
+#include <string_view>
+
+namespace pf {
+
+namespace {
+
+std::string withRowLabels(std::string_view headings, std::string_view corner) {
+    std::string f(headings);
+    f += ';';
+    f += corner;
+    for (int k = 1; k <= kMaxRows; ++k) {
+        f += "| ";
+        f += std::to_string(k);
+        f += ' ';
+    }
+    return f;
+}
+
+}  // namespace
+
+std::string nodeGridFormat() {
+    return withRowLabels(
+        "節点> |  X (m)  |  Y (m)  | 支持 X | 支持 Y | 支持 M | 荷重 X | 荷重 Y | 荷重 M | 備考    ", " 節点 ");
+}
+
+std::string memberGridFormat() {
+    return withRowLabels(
+        "部材> | I 端番号  | J 端番号 | I 端条件 | J 端条件 | E(kN/cm2) | A  (cm2) | I  (cm4) |  備考    ",
+        " 部材 ");
+}
+
+std::string displacementGridFormat() {
+    return withRowLabels("節点> |  X (cm)  |  Y (cm)  |  θ (rad)   ", " 節点 ");
+}
+
+std::string forceGridFormat() {
+    return withRowLabels("部材> |部材長(m)| Ｎ(kN)  | Q(kN)  | M(kN・m)  | Ｎ(kN)  | Q(kN)  | M(kN・m)   ",
+                         " 部材 ");
+}
+
+}  // namespace pf

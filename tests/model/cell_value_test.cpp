@@ -1,0 +1,63 @@
+#include "model/cell_value.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+#include "model/failure.h"
+
+namespace pf {
+namespace {
+
+TEST(RealCellValue, Accepts) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0", 0.0},       {"1.5", 1.5},      {"-2", -2.0},    {"+3", 3.0},          {"  2168.21 ", 2168.21},
+        {".5", 0.5},      {"5.", 5.0},       {"1e3", 1000.0}, {"-1.5E-2", -0.015},  {"\t7\t", 7.0},
+        {"1e-400", 0.0},  {"007", 7.0},      {"2.5e+1", 25.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(realCellValue(c.text), c.value) << c.text;
+    }
+}
+
+TEST(RealCellValue, Rejects) {
+    for (const char* text : {"", " ", "abc", "12abc", "1.2.3", "inf", "-inf", "nan", "NaN", "0x10", "1e",
+                             "1e+", "+", "-", ".", "e5", "1 2", "1,5", "1e400", "１２", "--1", "1d5"}) {
+        EXPECT_THROW(realCellValue(text), Failure) << text;
+    }
+}
+
+TEST(RealCellValue, IgnoresTheProcessLocale) {
+    // A locale with a decimal comma must not change what "1.5" means.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+    EXPECT_DOUBLE_EQ(realCellValue("1.5"), 1.5);
+    EXPECT_THROW(realCellValue("1,5"), Failure);
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(WholeCellValue, RoundsHalvesToEvenWithinSixteenBits) {
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"2168.21", 2168}, {"2.5", 2},   {"3.5", 4},         {"-2.5", -2},   {"-3.5", -4},
+        {"0.5", 0},        {"1.5", 2},   {"2.51", 3},        {"32767", 32767}, {"-32768", -32768},
+        {"32767.4", 32767}, {"-32768.5", -32768}, {" 1 ", 1}, {"1e2", 100},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wholeCellValue(c.text), c.value) << c.text;
+    }
+}
+
+TEST(WholeCellValue, RejectsOutOfRangeAndJunk) {
+    for (const char* text : {"32768", "40000", "-32769", "32767.5", "-32768.51", "", "x", "1e10"}) {
+        EXPECT_THROW(wholeCellValue(text), Failure) << text;
+    }
+}
+
+}  // namespace
+}  // namespace pf
