@@ -20,8 +20,8 @@ public:
     void INPUT_ERROR();
     bool FRAME_SOLVE();
     void DISP_SHOW();
-    // The run command (計算 > 実行).
-    void CALC_EXE();
+    // The run command (計算 > 実行). True when every step succeeded.
+    bool CALC_EXE();
 
     // Counts stored by the last reader; 0 before the first.
     int NP = 0;

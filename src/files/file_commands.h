@@ -15,9 +15,10 @@ class FileCommands {
 public:
     FileCommands(Tables& tables, const Module1& module1, Desktop& desktop);
 
-    void F_SAVE();
-    void F_OPEN();
-    void exportResults();
+    // Each returns true when it succeeded; a failure has shown its message.
+    bool F_SAVE();
+    bool F_OPEN();
+    bool exportResults();
 
     Array2<std::string, 0, 100, 0, 9> NODE_BUF;
     Array2<std::string, 0, 100, 0, 8> MEMB_BUF;
