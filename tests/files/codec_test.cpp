@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/cp932.h"
+#include "files/item_reader.h"
+#include "files/item_writer.h"
+#include "model/failure.h"
+
+namespace pf {
+namespace {
+
+TEST(Cp932, EncodesTheCharactersOfJapaneseWindowsFiles) {
+    // 0x5C stays a backslash, and ① and ～ exist (SHIFT_JIS would refuse them).
+    EXPECT_EQ(encodeCp932("\\~①～備考 ｱ"), "\\~\x87\x40\x81\x60\x94\xF5\x8D\x6C\x20\xB1");
+    EXPECT_EQ(decodeCp932("\\~\x87\x40\x81\x60\x94\xF5\x8D\x6C\x20\xB1"), "\\~①～備考 ｱ");
+    EXPECT_EQ(encodeCp932(""), "");
+    EXPECT_EQ(decodeCp932("\r\n"), "\r\n");
+}
+
+TEST(Cp932, RefusesWhatTheOtherSideCannotHold) {
+    const std::vector<std::string> notEncodable = {
+        "caf\xC3\xA9",          // é
+        "\xF0\x9F\x8F\x97",     // an emoji
+        std::string("a\0b", 3),  // NUL
+        "\xFF",                 // not UTF-8
+    };
+    for (const auto& text : notEncodable) {
+        EXPECT_THROW(encodeCp932(text), Failure) << text;
+    }
+    const std::vector<std::string> notDecodable = {
+        "\x82",                   // a lead byte cut off at the end
+        "ab\x88",                 // the same after other text
+        "\x80",                   // not a CP932 byte
+        "\x82\x20",               // a lead byte without its trail byte
+        std::string("\"0\"\0", 4),  // binary
+        std::string("\xFF\xFE\"\x00", 4),  // UTF-16 with its byte order mark
+    };
+    for (const auto& bytes : notDecodable) {
+        EXPECT_THROW(decodeCp932(bytes), Failure);
+    }
+}
+
+TEST(ItemWriter, QuotesEveryItemAndDoublesQuotesInside) {
+    ItemWriter w;
+    w.writeLine({"3"});
+    w.writeLine({"", " a ", "say \"hi\"", "x,y"});
+    w.writeItem("\"");
+    w.endLine();
+    EXPECT_EQ(w.text(), "\"3\"\r\n\"\",\" a \",\"say \"\"hi\"\"\",\"x,y\"\r\n\"\"\"\"\r\n");
+}
+
+std::vector<std::string> readAll(const std::string& text) {
+    ItemReader r(text);
+    std::vector<std::string> items;
+    while (!r.atEnd()) items.push_back(r.next());
+    return items;
+}
+
+TEST(ItemReader, TakesItemsInFileOrder) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"quoted, CR LF", "\"3\"\r\n\"a\",\"\",\" b \"\r\n", {"3", "a", "", " b "}},
+        {"LF only, no last line end", "\"1\"\n\"2\",\"3\"", {"1", "2", "3"}},
+        {"CR only", "\"1\"\r\"2\"\r", {"1", "2"}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",\"\"\"\"", {"say \"hi\"", "\""}},
+        {"comma inside quotes", "\"x,y\",z", {"x,y", "z"}},
+        {"unquoted, blanks removed", "  12 ,\t a b \t,\r\n", {"12", "a b", ""}},
+        {"blanks before a quote", "  \" a \" ,\"b\"", {" a ", "b"}},
+        {"text after the closing quote", "\"a\"xyz,\"b\"", {"a", "b"}},
+        {"an empty line is an empty item", "\"a\"\r\n\r\n\"b\"\r\n", {"a", "", "b"}},
+        {"a line may hold any number of items", "\"1\",\"2\"\r\n\"3\"\r\n", {"1", "2", "3"}},
+        {"Japanese", "\"支点Ａ①\",梁", {"支点Ａ①", "梁"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAll(c.text), c.items) << c.name;
+    }
+}
+
+TEST(ItemReader, RunningOutOfItemsOrAnOpenQuoteFails) {
+    ItemReader r("\"1\"\r\n");
+    EXPECT_EQ(r.next(), "1");
+    EXPECT_THROW(r.next(), Failure);
+    EXPECT_THROW(ItemReader("").next(), Failure);
+    EXPECT_THROW(ItemReader("\"cut off").next(), Failure);
+    EXPECT_THROW(ItemReader("\"cut off\"\"").next(), Failure);
+}
+
+TEST(ItemReader, ReadsBackWhatTheWriterWrote) {
+    const std::vector<std::string> items = {"", " ", "a\"b", "\"", "\"\"", ",", " x , y ", "備考 ①"};
+    ItemWriter w;
+    for (const auto& item : items) w.writeItem(item);
+    w.endLine();
+    EXPECT_EQ(readAll(w.text()), items);
+}
+
+}  // namespace
+}  // namespace pf
