@@ -43,8 +43,19 @@ public:
     Array1<double, 0, 6> MEMB_DISP, MEMB_FG, MEMB_FL;
 
 private:
+    friend struct Module1Internals;  // the analysis tests reach the steps below
+
+    // Steps of FRAME_SOLVE; they throw and FRAME_SOLVE's handler reports.
+    void MEMB_STIFF(int m);
+    void GAUSS_SOLVE();
+    void fillMemberDof(int m);
+    void clearRowsBeyond(TextGrid& grid, int count);
+
     Tables& tables_;
     Desktop& desktop_;
+    // The plain dense elimination instead of the one that skips zeros; the
+    // tests use it as the reference the fast one must match bit for bit.
+    bool plainElimination_ = false;
 };
 
 }  // namespace pf

@@ -1,0 +1,286 @@
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/gauss_elimination.h"
+#include "analysis/module1.h"
+#include "model/cell_value.h"
+#include "model/failure.h"
+#include "model/number_format.h"
+
+namespace pf {
+
+namespace {
+
+const char* const kSupportMessage = "全ての支持条件を0、又は1には出来ません。";
+const char* const kZeroLengthMessage = "部材長を0には出来ません。";
+const char* const kUnstableMessage = "不安定架構です。";
+
+// Two coinciding end nodes: reported with their own message, unlike every
+// other failure of the solve.
+struct ZeroLengthMember {};
+
+const std::string& cellText(TextGrid& grid, int row, int col) {
+    grid.setRow(row);
+    grid.setCol(col);
+    return grid.text();
+}
+
+void setCellText(TextGrid& grid, int row, int col, std::string text) {
+    grid.setRow(row);
+    grid.setCol(col);
+    grid.setText(std::move(text));
+}
+
+void checkFinite(double v, const char* what) {
+    if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
+}
+
+}  // namespace
+
+void Module1::fillMemberDof(int m) {
+    const int i = MEMB_NI(m);
+    const int j = MEMB_NJ(m);
+    MEMB_DOF(1) = DOF_NO(3 * i - 2);
+    MEMB_DOF(2) = DOF_NO(3 * i - 1);
+    MEMB_DOF(3) = DOF_NO(3 * i);
+    MEMB_DOF(4) = DOF_NO(3 * j - 2);
+    MEMB_DOF(5) = DOF_NO(3 * j - 1);
+    MEMB_DOF(6) = DOF_NO(3 * j);
+}
+
+void Module1::MEMB_STIFF(int m) {
+    const int i = MEMB_NI(m);
+    const int j = MEMB_NJ(m);
+    const double E = MEMB_E(m);
+    const double A = MEMB_A(m);
+    const double I = MEMB_I(m);
+    const int t = MEMB_TYPE(m);
+
+    // Rows beyond NP are not part of the model: whatever coordinates they
+    // once held must not become a member.
+    if (i < 1 || i > NP || j < 1 || j > NP) {
+        throw Failure(FailureKind::OutsideArray, "member " + std::to_string(m) + " has an end node outside 1..NP");
+    }
+    const double dx = NODE_X(j) - NODE_X(i);
+    const double dy = NODE_Y(j) - NODE_Y(i);
+    const double L = std::pow(dx * dx + dy * dy, 0.5);
+    // The length is kept in single precision; one that does not fit is an
+    // overflow, not an infinite member.
+    if (!std::isfinite(L) || L > FLT_MAX) throw Failure(FailureKind::NonFinite, "member length overflows");
+    MEMB_LEN(m) = static_cast<float>(L);
+    if (L == 0) throw ZeroLengthMember{};
+
+    const double c = dx / L;
+    const double s = dy / L;
+
+    SK.fill(0.0);
+    TR.fill(0.0);
+    for (int k = 1; k <= 4; k += 3) {
+        TR(k, k) = c;
+        TR(k, k + 1) = s;
+        TR(k + 1, k) = -s;
+        TR(k + 1, k + 1) = c;
+        TR(k + 2, k + 2) = 1;
+    }
+
+    const double a = E * A / L;
+    const double b = E * I / L;
+    const double b2 = b / L;
+    const double b3 = b2 / L;
+
+    SK(1, 1) = a;
+    SK(1, 4) = -a;
+    SK(4, 4) = a;
+    switch (t) {
+        case 2:  // rigid at I, pinned at J
+            SK(2, 2) = 3 * b3;
+            SK(2, 3) = 3 * b2;
+            SK(2, 5) = -3 * b3;
+            SK(3, 3) = 3 * b;
+            SK(3, 5) = -3 * b2;
+            SK(5, 5) = 3 * b3;
+            break;
+        case 3:  // pinned at I, rigid at J
+            SK(2, 2) = 3 * b3;
+            SK(2, 5) = -3 * b3;
+            SK(2, 6) = 3 * b2;
+            SK(5, 5) = 3 * b3;
+            SK(5, 6) = -3 * b2;
+            SK(6, 6) = 3 * b;
+            break;
+        case 4:  // a bar: axial force only
+            break;
+        default:  // rigid at both ends
+            SK(2, 2) = 12 * b3;
+            SK(2, 3) = 6 * b2;
+            SK(2, 5) = -12 * b3;
+            SK(2, 6) = 6 * b2;
+            SK(3, 3) = 4 * b;
+            SK(3, 5) = -6 * b2;
+            SK(3, 6) = 2 * b;
+            SK(5, 5) = 12 * b3;
+            SK(5, 6) = -6 * b2;
+            SK(6, 6) = 4 * b;
+            break;
+    }
+    for (int p = 1; p <= 6; ++p) {
+        for (int q = p + 1; q <= 6; ++q) SK(q, p) = SK(p, q);
+    }
+
+    // Global axes: SK = TRᵀ · (SK · TR), each sum from 0 in increasing order
+    // of the middle index.
+    for (int p = 1; p <= 6; ++p) {
+        for (int q = 1; q <= 6; ++q) {
+            double w = 0;
+            for (int r = 1; r <= 6; ++r) w = w + SK(p, r) * TR(r, q);
+            WK(p, q) = w;
+        }
+    }
+    for (int p = 1; p <= 6; ++p) {
+        for (int q = 1; q <= 6; ++q) {
+            double w = 0;
+            for (int r = 1; r <= 6; ++r) w = w + TR(r, p) * WK(r, q);
+            SK(p, q) = w;
+        }
+    }
+}
+
+void Module1::GAUSS_SOLVE() {
+    if (plainElimination_) {
+        gaussEliminationPlain(GK, LOAD_VEC, DISP_VEC, NF);
+    } else {
+        gaussEliminationProfile(GK, LOAD_VEC, DISP_VEC, NF);
+    }
+}
+
+void Module1::clearRowsBeyond(TextGrid& grid, int count) {
+    for (int r = std::max(count, 0) + 1; r < grid.rowCount(); ++r) {
+        for (int c = 1; c < grid.colCount(); ++c) setCellText(grid, r, c, "");
+    }
+}
+
+bool Module1::FRAME_SOLVE() {
+    try {
+        const int N = 3 * NP;
+
+        // Free degrees of freedom first, then the fixed ones, each group in
+        // the order of the nodes. A code other than 0 or 1 is numbered in
+        // both passes and leaves an equation without stiffness behind, which
+        // the elimination then reports.
+        int c = 0;
+        for (int k = 1; k <= N; ++k) {
+            if (SUP_CODE(k) == 1) continue;
+            c = c + 1;
+            DOF_NO(k) = c;
+        }
+        NF = c;
+        if (NF == 0 || NF == 3 * NP) {
+            desktop_.showMessage(kSupportMessage, Icon::Warning);
+            return false;
+        }
+        for (int k = 1; k <= N; ++k) {
+            if (SUP_CODE(k) == 0) continue;
+            c = c + 1;
+            DOF_NO(k) = c;
+        }
+
+        GK(N, N) = 0;  // the one bounds check for the rows cleared below
+        for (int p = 1; p <= N; ++p) std::fill(GK.raw(p, 1), GK.raw(p, 1) + N, 0.0);
+
+        for (int m = 1; m <= NE; ++m) {
+            MEMB_STIFF(m);
+            fillMemberDof(m);
+            for (int p = 1; p <= 6; ++p) {
+                for (int q = 1; q <= 6; ++q) {
+                    GK(MEMB_DOF(p), MEMB_DOF(q)) = GK(MEMB_DOF(p), MEMB_DOF(q)) + SK(p, q);
+                }
+            }
+        }
+
+        // The loads are read here, not by the node reader: an empty load
+        // cell fails the run, not the confirm of the node table.
+        TextGrid& nodes = tables_.nodeGrid;
+        for (int k = 1; k <= NP; ++k) {
+            const double px = realCellValue(cellText(nodes, k, 6));
+            const double py = realCellValue(cellText(nodes, k, 7));
+            const double pm = realCellValue(cellText(nodes, k, 8));
+            LOAD_VEC(DOF_NO(3 * k - 2)) = px;
+            LOAD_VEC(DOF_NO(3 * k - 1)) = py;
+            LOAD_VEC(DOF_NO(3 * k)) = pm * 100;  // kN·m to kN·cm
+            checkFinite(LOAD_VEC(DOF_NO(3 * k)), "a nodal moment");
+        }
+
+        for (int k = 1; k <= N; ++k) DISP_VEC(k) = 0;
+
+        GAUSS_SOLVE();
+
+        // Every member is computed before the first row is written, so a
+        // failure leaves the member-force table as the last good run left it.
+        std::vector<std::array<std::string, 7>> rows;
+        for (int m = 1; m <= NE; ++m) {
+            fillMemberDof(m);
+            for (int p = 1; p <= 6; ++p) MEMB_DISP(p) = DISP_VEC(MEMB_DOF(p));
+            MEMB_STIFF(m);
+            for (int p = 1; p <= 6; ++p) {
+                double f = 0;
+                for (int q = 1; q <= 6; ++q) f = f + SK(p, q) * MEMB_DISP(q);
+                MEMB_FG(p) = f;
+            }
+            for (int p = 1; p <= 6; ++p) {
+                double f = 0;
+                for (int q = 1; q <= 6; ++q) f = f + TR(p, q) * MEMB_FG(q);
+                MEMB_FL(p) = f;
+                checkFinite(MEMB_FG(p), "an end force");
+                checkFinite(MEMB_FL(p), "an end force");
+            }
+            std::array<std::string, 7>& row = rows.emplace_back();
+            for (int p = 1; p <= 6; ++p) {
+                const bool moment = p == 3 || p == 6;
+                row[p] = formatFixed2(moment ? MEMB_FL(p) / 100 : MEMB_FL(p));  // kN·cm to kN·m
+            }
+            row[0] = formatFixed2(MEMB_LEN(m) / 100.0f);  // cm to m, single precision
+        }
+
+        TextGrid& forces = tables_.forceGrid;
+        for (int m = 1; m <= NE; ++m) {
+            const auto& row = rows[static_cast<std::size_t>(m - 1)];
+            for (int p = 1; p <= 6; ++p) setCellText(forces, m, p + 1, row[p]);
+            setCellText(forces, m, 1, row[0]);
+        }
+        clearRowsBeyond(forces, NE);
+        return true;
+    } catch (const ZeroLengthMember&) {
+        desktop_.showMessage(kZeroLengthMessage, Icon::Warning);
+        return false;
+    } catch (const Failure&) {
+        desktop_.showMessage(kUnstableMessage, Icon::Warning);
+        return false;
+    }
+}
+
+void Module1::DISP_SHOW() {
+    // No message of its own. Every index and value is checked before the
+    // first write, so arrays that no solve has made consistent (a count left
+    // above 100, equation numbers past 300) show nothing rather than half a
+    // table.
+    try {
+        std::vector<std::array<std::string, 3>> rows;
+        for (int k = 1; k <= NP; ++k) {
+            rows.push_back({formatFixed2(DISP_VEC(DOF_NO(3 * k - 2))), formatFixed2(DISP_VEC(DOF_NO(3 * k - 1))),
+                            formatFixed2(DISP_VEC(DOF_NO(3 * k)))});
+        }
+        TextGrid& grid = tables_.dispGrid;
+        for (int k = 1; k <= NP; ++k) {
+            const auto& row = rows[static_cast<std::size_t>(k - 1)];
+            for (int col = 1; col <= 3; ++col) setCellText(grid, k, col, row[static_cast<std::size_t>(col - 1)]);
+        }
+        clearRowsBeyond(grid, NP);
+    } catch (const Failure&) {
+    }
+}
+
+}  // namespace pf

@@ -1,0 +1,146 @@
+#include "analysis/gauss_elimination.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/failure.h"
+
+namespace pf {
+
+namespace {
+
+constexpr std::ptrdiff_t kStride = GlobalMatrix::stride;
+
+// The raw loops below index freely inside 0..300; this is their one check.
+void checkOrder(int nf) {
+    if (nf < 1 || nf > GlobalMatrix::rowHi || nf > GlobalMatrix::colHi || nf > EquationVector::hi) {
+        throw Failure(FailureKind::OutsideArray, "equation count " + std::to_string(nf) + " outside 1..300");
+    }
+}
+
+// Relative to the entry's own starting value, so that the test does not
+// depend on units: a pivot that has lost twelve decimal digits to
+// cancellation belongs to a mechanism, and dividing by it would only print
+// rounding noise as displacements.
+void checkPivot(double pivot, double original, int k) {
+    if (std::fabs(pivot) <= 1e-12 * std::fabs(original)) {
+        throw Failure(FailureKind::Pivot, "pivot " + std::to_string(k) + " vanishes");
+    }
+}
+
+void checkSolution(const double* x, int nf) {
+    for (int k = 1; k <= nf; ++k) {
+        if (!std::isfinite(x[k])) {
+            throw Failure(FailureKind::NonFinite, "displacement " + std::to_string(k) + " is not finite");
+        }
+    }
+}
+
+std::vector<double> diagonal(const double* a, int nf) {
+    std::vector<double> d(static_cast<std::size_t>(nf) + 1, 0.0);
+    for (int k = 1; k <= nf; ++k) d[k] = a[k * kStride + k];
+    return d;
+}
+
+}  // namespace
+
+void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+    checkOrder(nf);
+    double* const a = gk.raw(0, 0);
+    double* const b = load.raw(0);
+    double* const x = disp.raw(0);
+    const std::vector<double> diag = diagonal(a, nf);
+
+    for (int k = 1; k <= nf - 1; ++k) {
+        double* const rk = a + k * kStride;
+        checkPivot(rk[k], diag[k], k);
+        for (int j = k + 1; j <= nf; ++j) rk[j] = rk[j] / rk[k];
+        b[k] = b[k] / rk[k];
+        for (int i = k + 1; i <= nf; ++i) {
+            double* const ri = a + i * kStride;
+            const double m = ri[k];  // column k is not written in this step
+            for (int j = k + 1; j <= nf; ++j) ri[j] = ri[j] - m * rk[j];
+            b[i] = b[i] - m * b[k];
+        }
+    }
+    double* const rn = a + nf * kStride;
+    checkPivot(rn[nf], diag[nf], nf);
+    x[nf] = b[nf] / rn[nf];
+    for (int k = 1; k <= nf - 1; ++k) {
+        const int r = nf - k;
+        const double* const rr = a + r * kStride;
+        double v = b[r];
+        for (int j = r + 1; j <= nf; ++j) v = v - rr[j] * x[j];
+        x[r] = v;
+    }
+    checkSolution(x, nf);
+}
+
+void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+    checkOrder(nf);
+    double* const a = gk.raw(0, 0);
+    double* const b = load.raw(0);
+    double* const x = disp.raw(0);
+    const std::vector<double> diag = diagonal(a, nf);
+
+    // last[i]: no entry of row i right of it is non-zero (it only grows, by
+    // fill-in). rowEnd[k]: no row below it has a non-zero in column k. A row
+    // is only ever changed right of a pivot column it already reaches, so the
+    // entries left of its first non-zero stay zero for good.
+    std::vector<int> last(static_cast<std::size_t>(nf) + 1, 0);
+    std::vector<int> rowEnd(static_cast<std::size_t>(nf) + 1, 0);
+    for (int i = 1; i <= nf; ++i) {
+        const double* const ri = a + i * kStride;
+        int first = 1;
+        while (first <= nf && ri[first] == 0.0) ++first;
+        if (first > nf) continue;  // an empty row: its pivot is zero
+        int l = nf;
+        while (ri[l] == 0.0) --l;
+        last[i] = l;
+        if (i > rowEnd[first]) rowEnd[first] = i;
+    }
+    for (int k = 2; k <= nf; ++k) {
+        if (rowEnd[k - 1] > rowEnd[k]) rowEnd[k] = rowEnd[k - 1];
+    }
+
+    for (int k = 1; k <= nf - 1; ++k) {
+        double* const rk = a + k * kStride;
+        checkPivot(rk[k], diag[k], k);
+        const int lk = last[k];
+        for (int j = k + 1; j <= lk; ++j) rk[j] = rk[j] / rk[k];
+        b[k] = b[k] / rk[k];
+        // Skipping a zero multiplier times this row is exact only while the
+        // row is finite. Were it not, the plain loops would carry the
+        // overflow into this row's displacement and fail all the same.
+        for (int j = k + 1; j <= lk; ++j) {
+            if (!std::isfinite(rk[j])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
+        }
+        if (!std::isfinite(b[k])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
+
+        const int end = rowEnd[k];
+        for (int i = k + 1; i <= end; ++i) {
+            double* const ri = a + i * kStride;
+            const double m = ri[k];
+            if (m == 0.0) continue;
+            for (int j = k + 1; j <= lk; ++j) ri[j] = ri[j] - m * rk[j];
+            b[i] = b[i] - m * b[k];
+            if (lk > last[i]) last[i] = lk;
+        }
+    }
+    double* const rn = a + nf * kStride;
+    checkPivot(rn[nf], diag[nf], nf);
+    x[nf] = b[nf] / rn[nf];
+    for (int k = 1; k <= nf - 1; ++k) {
+        const int r = nf - k;
+        const double* const rr = a + r * kStride;
+        double v = b[r];
+        const int lr = last[r];
+        for (int j = r + 1; j <= lr; ++j) v = v - rr[j] * x[j];
+        x[r] = v;
+    }
+    checkSolution(x, nf);
+}
+
+}  // namespace pf
