@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/module1.h"
+#include "model/tables.h"
+#include "support/recording_desktop.h"
+#include "support/worked_examples.h"
+
+namespace pf {
+
+// The analysis tests reach the private steps through this friend.
+struct Module1Internals {
+    static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
+    static void MEMB_STIFF(Module1& m, int member) { m.MEMB_STIFF(member); }
+};
+
+namespace test {
+
+inline const std::string kInputError = "入力に誤りがあります。";
+inline const std::string kSupportError = "全ての支持条件を0、又は1には出来ません。";
+inline const std::string kZeroLength = "部材長を0には出来ません。";
+inline const std::string kUnstable = "不安定架構です。";
+inline const std::string kDoneIn0s = "計算時間 0分0秒  正常終了しました。";
+
+// The tables, a recording desktop and the analysis, as the program holds them.
+struct AnalysisRig {
+    RecordingDesktop desktop;
+    Tables tables;
+    Module1 m1{tables, desktop};
+
+    void type(const WorkedExample& ex) { typeModel(tables, ex); }
+    void type(const std::string& np, const Rows& nodes, const std::string& ne, const Rows& members) {
+        typeModel(tables, np, nodes, ne, members);
+    }
+    Rows displacements(int rows) const { return readRows(tables.dispGrid, rows, 3); }
+    Rows forces(int rows) const { return readRows(tables.forceGrid, rows, 7); }
+    bool solveOnly() { return m1.NODE_READ() && m1.MEMB_READ() && m1.FRAME_SOLVE(); }
+};
+
+}  // namespace test
+}  // namespace pf

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "analysis_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class WorkedExampleTest : public ::testing::TestWithParam<WorkedExample> {};
+
+// Every result cell of the frames checked by hand, through the run command
+// exactly as the menu runs it.
+TEST_P(WorkedExampleTest, RunShowsEveryResultCell) {
+    const WorkedExample& ex = GetParam();
+    AnalysisRig rig;
+    rig.type(ex);
+
+    EXPECT_TRUE(rig.m1.CALC_EXE());
+
+    EXPECT_EQ(rig.displacements(static_cast<int>(ex.dispRows.size())), ex.dispRows);
+    EXPECT_EQ(rig.forces(static_cast<int>(ex.forceRows.size())), ex.forceRows);
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kDoneIn0s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WorkedExampleTest, ::testing::ValuesIn(workedExamples()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pf::test
