@@ -1,0 +1,164 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "files/cp932.h"
+#include "support/worked_examples.h"
+
+extern char** environ;
+
+namespace pf::test {
+namespace {
+
+const char* const kUsage = "usage: planeframe-batch MODEL.rix RESULTS.csv";
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the built planeframe-batch with args, capturing stdout and stderr.
+RunResult runBatch(const TempDir& dir, const std::vector<std::string>& args) {
+    const std::string outPath = dir.file("stdout.txt");
+    const std::string errPath = dir.file("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {PLANEFRAME_BATCH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    RunResult r;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, PLANEFRAME_BATCH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << PLANEFRAME_BATCH;
+    if (rc != 0) return r;
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = readBytes(outPath);
+    r.err = readBytes(errPath);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
+    return r;
+}
+
+// Saves a typed model through the desktop program's save command.
+void saveModel(const WorkedExample& ex, const std::string& path) {
+    ProgramUnderTest p;
+    typeModel(p.tables, ex);
+    p.desktop.dialogAnswers.push_back(path);
+    ASSERT_TRUE(p.files.F_SAVE());
+}
+
+// The results file of a worked example, built from its expected texts.
+std::string expectedCsv(const WorkedExample& ex) {
+    const Tables t;  // headings and row labels as the grids hold them
+    std::string text;
+    auto line = [&](const std::vector<std::string>& items) {
+        for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ",\"" : "\"") + items[i] + "\"";
+        text += "\r\n";
+    };
+    auto table = [&](const TextGrid& grid, const Rows& rows) {
+        std::vector<std::string> heading;
+        for (int c = 0; c < grid.colCount(); ++c) heading.push_back(grid.cell(0, c));
+        line(heading);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::vector<std::string> items = {grid.cell(static_cast<int>(r) + 1, 0)};
+            items.insert(items.end(), rows[r].begin(), rows[r].end());
+            line(items);
+        }
+    };
+    table(t.dispGrid, ex.dispRows);
+    table(t.forceGrid, ex.forceRows);
+    return encodeCp932(text);
+}
+
+const std::regex kCompletion("計算時間 [0-9]+分[0-9]+秒  正常終了しました。\n");
+
+TEST(Batch, ReproducesTheResultsOfEveryWorkedExample) {
+    TempDir dir;
+    for (const auto& ex : workedExamples()) {
+        saveModel(ex, dir.file(ex.name + ".rix"));
+        const RunResult r = runBatch(dir, {dir.file(ex.name + ".rix"), dir.file(ex.name + ".csv")});
+        EXPECT_EQ(r.status, 0) << ex.name << ": " << r.err;
+        EXPECT_TRUE(std::regex_match(r.err, kCompletion)) << ex.name << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+        const std::string written = readBytes(dir.file(ex.name + ".csv"));
+        EXPECT_EQ(written, expectedCsv(ex)) << ex.name;
+
+        // The desktop program writes the same bytes after the same run.
+        ProgramUnderTest p;
+        typeModel(p.tables, ex);
+        p.program->module1.CALC_EXE();
+        p.desktop.dialogAnswers.push_back(dir.file(ex.name + "-desktop.csv"));
+        ASSERT_TRUE(p.files.exportResults());
+        EXPECT_EQ(readBytes(dir.file(ex.name + "-desktop.csv")), written) << ex.name;
+    }
+    EXPECT_EQ(readBytes(dir.file("PortalFrame.csv")), readBytes(fixture("portal_frame.csv")));
+}
+
+TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
+    TempDir dir;
+    const std::string old = "\"old\"\r\n";
+    saveModel(workedExamples()[0], dir.file("good.rix"));
+    // A cantilever with a pinned-pinned member is a mechanism.
+    WorkedExample mechanism = workedExamples()[0];
+    mechanism.memberRows[0][2] = "0";
+    mechanism.memberRows[0][3] = "0";
+    saveModel(mechanism, dir.file("mechanism.rix"));
+
+    // stderr as a pattern: every message in order, one line each.
+    const std::string completion = "計算時間 [0-9]+分[0-9]+秒  正常終了しました。\n";
+    struct Case {
+        const char* name;
+        std::string model, results;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"missing model", dir.file("missing.rix"), dir.file("out.csv"), "ファイルの読み込みに失敗しました。\n"},
+        // Whether the run command still reports its time after a failed
+        // step is the run command's business, not the batch runner's.
+        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"),
+         "不安定架構です。\n(" + completion + ")?"},
+        {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
+         completion + "ファイルの書き込みに失敗しました。\n"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file("out.csv"), old);
+        const RunResult r = runBatch(dir, {c.model, c.results});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << c.name << ": " << r.err;
+        EXPECT_EQ(readBytes(dir.file("out.csv")), old) << c.name;
+    }
+    EXPECT_FALSE(fileExists(dir.file("no")));
+}
+
+TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"model.rix"}, {"a.rix", "b.csv", "c"}, {"--frobnicate", "a.rix", "b.csv"}};
+    for (const auto& args : wrong) {
+        const RunResult r = runBatch(dir, args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_NE(r.err.find(kUsage), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const RunResult help = runBatch(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string(kUsage) + "\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_test_support.h"
+#include "files/cp932.h"
+#include "files/item_reader.h"
+#include "support/worked_examples.h"
+
+namespace pf::test {
+namespace {
+
+const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
+
+// The lines of a results file, each as its items.
+std::vector<std::vector<std::string>> csvLines(const std::string& bytes) {
+    std::vector<std::vector<std::string>> lines;
+    const std::string text = decodeCp932(bytes);
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = text.find("\r\n", begin);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+        if (end == std::string::npos) break;
+        const std::string line = text.substr(begin, end - begin);
+        ItemReader items(line);
+        std::vector<std::string> row;
+        while (!items.atEnd()) row.push_back(items.next());
+        lines.push_back(row);
+        begin = end + 2;
+    }
+    return lines;
+}
+
+const std::vector<std::string> kDispHeading = {" 節点 ", "  X (cm)  ", "  Y (cm)  ", "  θ (rad)   "};
+const std::vector<std::string> kForceHeading = {" 部材 ",    "部材長(m)", " Ｎ(kN)  ",    " Q(kN)  ",
+                                                " M(kN・m)  ", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)   "};
+
+class Export : public ::testing::Test {
+protected:
+    TempDir dir;
+    ProgramUnderTest p;
+
+    bool exportTo(const std::string& path) {
+        p.desktop.dialogAnswers.push_back(path);
+        return p.files.exportResults();
+    }
+    void run(const WorkedExample& ex) {
+        typeModel(p.tables, ex);
+        p.program->module1.CALC_EXE();
+        p.desktop.messages.clear();
+        p.desktop.pointerChanges.clear();
+    }
+};
+
+TEST_F(Export, WithoutARunOnlyTheHeadingsAreWritten) {
+    ASSERT_TRUE(exportTo(dir.file("results.csv")));
+    EXPECT_EQ(csvLines(readBytes(dir.file("results.csv"))), (std::vector<std::vector<std::string>>{kDispHeading, kForceHeading}));
+    EXPECT_TRUE(p.desktop.messages.empty());
+    ASSERT_EQ(p.desktop.dialogs.size(), 1u);
+    const auto& d = p.desktop.dialogs[0];
+    EXPECT_EQ(d.owner, DialogOwner::main_exe);
+    EXPECT_EQ(d.spec.kind, DialogKind::Save);
+    EXPECT_EQ(d.spec.title, "ファイルを保存する");
+    EXPECT_EQ(d.spec.filter, "CSV File (*.csv)|*.csv|All Files (*.*)|*.*|");
+    EXPECT_EQ(d.spec.defaultExt, "csv");
+    const std::vector<RecordingDesktop::PointerChange> restored = {{WindowName::main_exe, true},
+                                                                   {WindowName::main_exe, false}};
+    EXPECT_EQ(p.desktop.pointerChanges, restored);
+    EXPECT_EQ(p.tables.flags.GRID_BUSY, 0);
+}
+
+TEST_F(Export, ThePortalFrameGivesTheFixtureBytes) {
+    run(workedExamples()[5]);
+    ASSERT_TRUE(exportTo(dir.file("portal.csv")));
+    EXPECT_EQ(readBytes(dir.file("portal.csv")), readBytes(fixture("portal_frame.csv")));
+    // The last cells read.
+    EXPECT_EQ(std::pair(p.tables.dispGrid.row(), p.tables.dispGrid.col()), std::pair(4, 3));
+    EXPECT_EQ(std::pair(p.tables.forceGrid.row(), p.tables.forceGrid.col()), std::pair(3, 7));
+}
+
+TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
+    run(workedExamples()[5]);  // 4 nodes, 3 members
+    p.tables.NP_TEXT.setText("2");
+    ASSERT_TRUE(p.program->confirmNodes());
+    ASSERT_TRUE(exportTo(dir.file("two.csv")));
+    const auto lines = csvLines(readBytes(dir.file("two.csv")));
+    ASSERT_EQ(lines.size(), 1u + 2 + 1 + 3);
+    EXPECT_EQ(lines[0], kDispHeading);
+    EXPECT_EQ(lines[2], (std::vector<std::string>{" 2 ", "3.49", "0.01", "-0.01"}));
+    EXPECT_EQ(lines[3], kForceHeading);
+    EXPECT_EQ(lines[6][0], " 3 ");
+
+    // A larger count after a confirm writes rows that no run has filled.
+    p.tables.NE_TEXT.setText("4");
+    typeRows(p.tables.memberGrid, {{}, {}, {}, {"1", "3", "1", "1", "1", "1", "1"}});
+    ASSERT_TRUE(p.program->confirmMembers());
+    ASSERT_TRUE(exportTo(dir.file("four.csv")));
+    const auto more = csvLines(readBytes(dir.file("four.csv")));
+    ASSERT_EQ(more.size(), 1u + 2 + 1 + 4);
+    EXPECT_EQ(more.back(), (std::vector<std::string>{" 4 ", "", "", "", "", "", "", ""}));
+}
+
+TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
+    p.tables.NP_TEXT.setText("-1");
+    p.tables.NE_TEXT.setText("0");
+    p.program->confirmNodes();
+    p.program->confirmMembers();
+    p.tables.dispGrid.setRow(7);
+    ASSERT_TRUE(exportTo(dir.file("neg.csv")));
+    EXPECT_EQ(csvLines(readBytes(dir.file("neg.csv"))), std::vector<std::vector<std::string>>{kForceHeading});
+    // Its current cell does not move.
+    EXPECT_EQ(std::pair(p.tables.dispGrid.row(), p.tables.dispGrid.col()), std::pair(7, 1));
+
+    p.tables.NE_TEXT.setText("-2");
+    p.program->confirmMembers();
+    ASSERT_TRUE(exportTo(dir.file("none.csv")));
+    EXPECT_TRUE(fileExists(dir.file("none.csv")));
+    EXPECT_EQ(readBytes(dir.file("none.csv")), "");
+    EXPECT_TRUE(p.desktop.messages.empty());
+}
+
+TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
+    // A node count of 150 stored by a reader that then failed.
+    p.tables.NP_TEXT.setText("150");
+    p.program->confirmNodes();
+    ASSERT_EQ(p.program->module1.NP, 150);
+    p.desktop.messages.clear();
+    const std::string old = "\"old\",\"results\"\r\n";
+    writeBytes(dir.file("keep.csv"), old);
+
+    EXPECT_FALSE(exportTo(dir.file("keep.csv")));
+    EXPECT_EQ(p.desktop.messageTexts(), std::vector<std::string>{kWriteFailed});
+    EXPECT_EQ(p.desktop.messages[0].icon, Icon::None);
+    EXPECT_EQ(readBytes(dir.file("keep.csv")), old);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.csv"});
+    const std::vector<RecordingDesktop::PointerChange> restored = {{WindowName::main_exe, true},
+                                                                   {WindowName::main_exe, false}};
+    EXPECT_EQ(p.desktop.pointerChanges, restored);
+    EXPECT_EQ(p.tables.flags.GRID_BUSY, 0);
+
+    // A text that CP932 cannot hold, and a folder that does not exist.
+    p.tables.NP_TEXT.setText("0");
+    p.program->confirmNodes();
+    p.tables.forceGrid.setRow(0);
+    p.tables.forceGrid.setCol(1);
+    p.tables.forceGrid.setText("naïve");
+    EXPECT_FALSE(exportTo(dir.file("keep.csv")));
+    EXPECT_FALSE(exportTo(dir.file("missing/results.csv")));
+    EXPECT_EQ(readBytes(dir.file("keep.csv")), old);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.csv"});
+}
+
+}  // namespace
+}  // namespace pf::test

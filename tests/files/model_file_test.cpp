@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_test_support.h"
+#include "files/cp932.h"
+#include "support/worked_examples.h"
+
+namespace pf::test {
+namespace {
+
+const char* const kReadFailed = "ファイルの読み込みに失敗しました。";
+const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
+
+// The model of model_mixed.rix: Japanese remarks, blanks around texts, empty
+// cells, texts that would not convert, and a member count of 2.5 (rows 1
+// and 2; row 3 is typed but not part of the model).
+const Rows kMixedNodes = {
+    {"0", " 0 ", "1", "1", "1", "", "", "", "支点Ａ①"},
+    {"3.5", "abc", "0", "", "0", "１０", "-10", "0", " 梁の中央 ～ \\ "},
+    {"", "", "", "", "", "", "", "", ""},
+};
+const Rows kMixedMembers = {
+    {"1", "2", "1", "1", "20000", "100", "1000", "柱 H-200×100"},
+    {"2", "3", "1", "0", "2168.21", "1e2", "40000", ""},
+};
+
+class ModelFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    ProgramUnderTest p;
+
+    void typeMixedModel() {
+        typeModel(p.tables, "3", kMixedNodes, " 2.5 ", kMixedMembers);
+        typeRows(p.tables.memberGrid, {{}, {}, {"9", "9", "9", "9", "9", "9", "9", "not saved"}});
+    }
+    bool save(const std::string& path) {
+        p.desktop.dialogAnswers.push_back(path);
+        return p.files.F_SAVE();
+    }
+    bool open(const std::string& path) {
+        p.desktop.dialogAnswers.push_back(path);
+        return p.files.F_OPEN();
+    }
+    // The pointer turned busy once and back, GRID_BUSY back at 0.
+    void expectRestored(WindowName window) {
+        const std::vector<RecordingDesktop::PointerChange> expected = {{window, true}, {window, false}};
+        EXPECT_EQ(p.desktop.pointerChanges, expected);
+        EXPECT_EQ(p.tables.flags.GRID_BUSY, 0);
+    }
+};
+
+TEST_F(ModelFile, SaveWritesQuotedItemsInCp932WithCrLf) {
+    typeMixedModel();
+    ASSERT_TRUE(save(dir.file("model.rix")));
+
+    EXPECT_EQ(readBytes(dir.file("model.rix")), readBytes(fixture("model_mixed.rix")));
+    EXPECT_TRUE(p.desktop.messages.empty());
+    ASSERT_EQ(p.desktop.dialogs.size(), 1u);
+    const auto& d = p.desktop.dialogs[0];
+    EXPECT_EQ(d.owner, DialogOwner::MAIN);
+    EXPECT_EQ(d.spec.kind, DialogKind::Save);
+    EXPECT_EQ(d.spec.title, "ファイルを保存する");
+    EXPECT_EQ(d.spec.filter, "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|");
+    EXPECT_EQ(d.spec.defaultExt, "rix");
+    expectRestored(WindowName::MAIN);
+    // The last cells read.
+    EXPECT_EQ(std::pair(p.tables.nodeGrid.row(), p.tables.nodeGrid.col()), std::pair(3, 9));
+    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(2, 8));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"model.rix"});
+}
+
+TEST_F(ModelFile, SaveWithBothCountsZeroWritesTwoLines) {
+    p.tables.NP_TEXT.setText("0");
+    p.tables.NE_TEXT.setText("0");
+    p.tables.nodeGrid.setRow(5);
+    ASSERT_TRUE(save(dir.file("empty.rix")));
+    EXPECT_EQ(readBytes(dir.file("empty.rix")), readBytes(fixture("counts_zero.rix")));
+    // A count below 1 does not move the current cell.
+    EXPECT_EQ(std::pair(p.tables.nodeGrid.row(), p.tables.nodeGrid.col()), std::pair(5, 1));
+    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(1, 1));
+}
+
+TEST_F(ModelFile, SaveWalksRowFirstWithGridBusySet) {
+    typeModel(p.tables, "2", {{"1"}, {"2"}}, "0", {});
+    p.tables.nodeGrid.setRow(1);
+    p.tables.nodeGrid.setCol(1);
+    std::vector<std::vector<int>> seen;  // row, column, GRID_BUSY
+    p.tables.nodeGrid.currentCellChanged.connect([&] {
+        seen.push_back({p.tables.nodeGrid.row(), p.tables.nodeGrid.col(), p.tables.flags.GRID_BUSY});
+    });
+    ASSERT_TRUE(save(dir.file("walk.rix")));
+
+    std::vector<std::vector<int>> expected;
+    for (int c = 2; c <= 9; ++c) expected.push_back({1, c, 1});
+    expected.push_back({2, 9, 1});  // row first: the column is still 9
+    for (int c = 1; c <= 9; ++c) expected.push_back({2, c, 1});
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ModelFile, OpenGivesBackEveryCellAndCountText) {
+    // The model of a 5-node frame is there before; the file replaces it.
+    const auto& portal = workedExamples()[5];
+    typeModel(p.tables, portal);
+    p.tables.NP_TEXT.setText("5");
+    typeRows(p.tables.nodeGrid, {{}, {}, {}, {}, {"9", "9", "9", "9", "9", "9", "9", "9", "fifth"}});
+    const auto resultsBefore = snapshot(p.tables);
+
+    ASSERT_TRUE(open(fixture("model_mixed.rix")));
+
+    EXPECT_TRUE(p.desktop.messages.empty());
+    ASSERT_EQ(p.desktop.dialogs.size(), 1u);
+    EXPECT_EQ(p.desktop.dialogs[0].owner, DialogOwner::MAIN);
+    EXPECT_EQ(p.desktop.dialogs[0].spec.kind, DialogKind::Open);
+    EXPECT_EQ(p.desktop.dialogs[0].spec.title, "ファイルを開く");
+    EXPECT_EQ(p.desktop.dialogs[0].spec.filter, "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|");
+    EXPECT_EQ(p.desktop.dialogs[0].spec.defaultExt, "rix");
+    expectRestored(WindowName::MAIN);
+
+    EXPECT_EQ(p.tables.NP_TEXT.text(), "3");
+    EXPECT_EQ(p.tables.NE_TEXT.text(), " 2.5 ");
+    Rows nodes = kMixedNodes;
+    Rows members = kMixedMembers;
+    for (int k = 4; k <= 100; ++k) nodes.push_back(std::vector<std::string>(9));
+    for (int k = 3; k <= 100; ++k) members.push_back(std::vector<std::string>(8));
+    EXPECT_EQ(readRows(p.tables.nodeGrid, 100, 9), nodes);
+    EXPECT_EQ(readRows(p.tables.memberGrid, 100, 8), members);
+    // The last cells written.
+    EXPECT_EQ(std::pair(p.tables.nodeGrid.row(), p.tables.nodeGrid.col()), std::pair(3, 9));
+    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(2, 8));
+    // Results are not part of the model.
+    const auto after = snapshot(p.tables);
+    EXPECT_TRUE(std::equal(after.cells.begin() + 101 * 19, after.cells.end(), resultsBefore.cells.begin() + 101 * 19));
+
+    // Saved again, the file comes out byte for byte the same.
+    ASSERT_TRUE(save(dir.file("again.rix")));
+    EXPECT_EQ(readBytes(dir.file("again.rix")), readBytes(fixture("model_mixed.rix")));
+}
+
+TEST_F(ModelFile, OpenAFileWithFewerRowsEmptiesTheRest) {
+    typeModel(p.tables, workedExamples()[5]);  // 4 nodes, 3 members
+    typeRows(p.tables.nodeGrid, {{}, {}, {}, {}, {"8", "0", "1", "1", "1", "0", "0", "0", "fifth"}});
+    writeBytes(dir.file("two.rix"),
+               "\"2\"\r\n\"0\",\"0\",\"1\",\"1\",\"1\",\"0\",\"0\",\"0\",\"\"\r\n"
+               "\"2\",\"0\",\"0\",\"0\",\"0\",\"0\",\"-10\",\"0\",\"tip\"\r\n\"0\"\r\n");
+    ASSERT_TRUE(open(dir.file("two.rix")));
+    Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0", ""}, {"2", "0", "0", "0", "0", "0", "-10", "0", "tip"}};
+    for (int k = 3; k <= 5; ++k) nodes.push_back(std::vector<std::string>(9));
+    EXPECT_EQ(readRows(p.tables.nodeGrid, 5, 9), nodes);
+    EXPECT_EQ(readRows(p.tables.memberGrid, 3, 8), Rows(3, std::vector<std::string>(8)));
+    EXPECT_EQ(p.tables.NE_TEXT.text(), "0");
+    // A count below 1 leaves the current cell where the clearing ended.
+    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(100, 8));
+}
+
+TEST_F(ModelFile, ALineWithTooFewItemsShiftsEveryLaterItem) {
+    const std::string shifted =
+        "\"2\"\r\n\"a1\",\"a2\",\"a3\",\"a4\",\"a5\",\"a6\",\"a7\",\"a8\"\r\n"
+        "\"b1\",\"b2\",\"b3\",\"b4\",\"b5\",\"b6\",\"b7\",\"b8\",\"b9\"\r\n\"0\"\r\n";
+    // With one item to spare at the end the shifted file still reads.
+    writeBytes(dir.file("spare.rix"), shifted + "\"0\"\r\n");
+    ASSERT_TRUE(open(dir.file("spare.rix")));
+    EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9),
+              (Rows{{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1"},
+                    {"b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "0"}}));
+    EXPECT_EQ(p.tables.NE_TEXT.text(), "0");
+}
+
+TEST_F(ModelFile, OpenCountsRowsLikeTheLoopsDo) {
+    // 2.5 copies rows 1 and 2; blanks around a count are allowed; below 1 none.
+    const std::vector<std::pair<std::string, int>> cases = {{"2.5", 2}, {" 1 ", 1}, {"0.9", 0}, {"-3", 0}};
+    for (const auto& [count, rows] : cases) {
+        std::string file = "\"" + count + "\"\r\n";
+        for (int k = 1; k <= rows; ++k) file += "\"r" + std::to_string(k) + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        file += "\"0\"\r\n";
+        writeBytes(dir.file("count.rix"), file);
+        ASSERT_TRUE(open(dir.file("count.rix"))) << count;
+        EXPECT_EQ(p.tables.NP_TEXT.text(), count);
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(p.tables.nodeGrid.cell(k, 1), k <= rows ? "r" + std::to_string(k) : "") << count;
+        }
+    }
+}
+
+TEST_F(ModelFile, AQuoteInACellSurvivesSaveAndOpen) {
+    typeModel(p.tables, "1", {{"1", "2", "0", "0", "0", "0", "0", "0", "say \"hi\" \"\""}}, "0", {});
+    ASSERT_TRUE(save(dir.file("quote.rix")));
+    EXPECT_EQ(readBytes(dir.file("quote.rix")),
+              "\"1\"\r\n\"1\",\"2\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"say \"\"hi\"\" \"\"\"\"\"\r\n\"0\"\r\n");
+    ProgramUnderTest fresh;
+    fresh.desktop.dialogAnswers.push_back(dir.file("quote.rix"));
+    ASSERT_TRUE(fresh.files.F_OPEN());
+    EXPECT_EQ(fresh.tables.nodeGrid.cell(1, 9), "say \"hi\" \"\"");
+}
+
+TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
+    const std::string good = readBytes(fixture("model_mixed.rix"));
+    std::string count101 = "\"101\"\r\n";
+    for (int k = 1; k <= 101; ++k) count101 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
+    count101 += "\"0\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : std::string("\"0\"\r\n\"0\"\r\n")) utf16 += std::string{ch, '\0'};
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a node line with 8 items, then out of items",
+         "\"2\"\r\n\"a1\",\"a2\",\"a3\",\"a4\",\"a5\",\"a6\",\"a7\",\"a8\"\r\n"
+         "\"b1\",\"b2\",\"b3\",\"b4\",\"b5\",\"b6\",\"b7\",\"b8\",\"b9\"\r\n\"0\"\r\n"},
+        {"node count 101", count101},
+        {"a count that does not convert", "\"two\"\r\n\"0\"\r\n"},
+        {"an empty count", "\"\"\r\n\"0\"\r\n"},
+        {"no member count", "\"0\"\r\n"},
+        {"an empty file", ""},
+        {"the model in UTF-8", decodeCp932(good)},
+        {"UTF-16", utf16},
+        {"cut in the middle of a character", good.substr(0, good.find("\x87\x40") + 1)},
+        {"cut in the middle of an item", good.substr(0, good.size() - 20)},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x82\xFF\x10", 15)},
+        {"larger than 4 MiB", good + std::string((4u << 20) - good.size() + 1, ' ')},
+    };
+    for (const auto& c : cases) {
+        ProgramUnderTest q;
+        typeModel(q.tables, workedExamples()[5]);
+        const auto before = snapshot(q.tables);
+        writeBytes(dir.file("broken.rix"), c.bytes);
+        q.desktop.dialogAnswers.push_back(dir.file("broken.rix"));
+
+        EXPECT_FALSE(q.files.F_OPEN()) << c.name;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kReadFailed}) << c.name;
+        EXPECT_EQ(q.desktop.messages[0].icon, Icon::None);
+        EXPECT_TRUE(snapshot(q.tables) == before) << c.name;
+        EXPECT_EQ(q.tables.flags.GRID_BUSY, 0) << c.name;
+        EXPECT_FALSE(q.desktop.isBusy(WindowName::MAIN)) << c.name;
+    }
+}
+
+TEST_F(ModelFile, OpenWithoutAReadableFileFails) {
+    for (const std::string& path : {dir.file("missing.rix"), dir.path(), std::string("")}) {
+        ProgramUnderTest q;
+        typeModel(q.tables, workedExamples()[0]);
+        const auto before = snapshot(q.tables);
+        q.desktop.dialogAnswers.push_back(path);
+        EXPECT_FALSE(q.files.F_OPEN()) << path;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kReadFailed}) << path;
+        EXPECT_TRUE(snapshot(q.tables) == before) << path;
+        const std::vector<RecordingDesktop::PointerChange> restored = {{WindowName::MAIN, true},
+                                                                       {WindowName::MAIN, false}};
+        EXPECT_EQ(q.desktop.pointerChanges, restored);
+        EXPECT_EQ(q.tables.flags.GRID_BUSY, 0);
+    }
+}
+
+TEST_F(ModelFile, ACancelledDialogShowsTheMessageAndChangesNothingElse) {
+    struct Case {
+        const char* name;
+        bool (FileCommands::*command)();
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"open", &FileCommands::F_OPEN, kReadFailed},
+        {"save", &FileCommands::F_SAVE, kWriteFailed},
+        {"export", &FileCommands::exportResults, kWriteFailed},
+    };
+    for (const auto& c : cases) {
+        ProgramUnderTest q;
+        typeModel(q.tables, workedExamples()[0]);
+        const auto before = snapshot(q.tables);
+        q.tables.flags.GRID_BUSY = 0;
+        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_EQ(q.desktop.dialogs.size(), 1u) << c.name;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(q.desktop.pointerChanges.empty()) << c.name;
+        EXPECT_TRUE(snapshot(q.tables) == before) << c.name;
+        EXPECT_EQ(q.tables.flags.GRID_BUSY, 0) << c.name;
+    }
+}
+
+TEST_F(ModelFile, AFailedSaveKeepsTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::string np, ne;
+        Rows nodes;
+    };
+    const Rows oneNode = {{"0", "0", "1", "1", "1", "0", "0", "0", ""}};
+    Rows hundredOne(101, std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1"});
+    hundredOne.resize(100);  // the grid has rows 1..100
+    const std::vector<Case> cases = {
+        {"empty node count", "", "0", oneNode},
+        {"node count 101", "101", "0", hundredOne},
+        {"member count never typed", "1", "", oneNode},
+        {"a character outside CP932", "1", "0", {{"0", "0", "1", "1", "1", "0", "0", "0", "café"}}},
+        {"a count that does not convert", "1", "one", oneNode},
+    };
+    const std::string old = "\"old\"\r\n";
+    for (const auto& c : cases) {
+        ProgramUnderTest q;
+        typeModel(q.tables, c.np, c.nodes, c.ne, {});
+        writeBytes(dir.file("keep.rix"), old);
+        q.desktop.dialogAnswers.push_back(dir.file("keep.rix"));
+
+        EXPECT_FALSE(q.files.F_SAVE()) << c.name;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kWriteFailed}) << c.name;
+        EXPECT_EQ(readBytes(dir.file("keep.rix")), old) << c.name;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.rix"}) << c.name;
+        EXPECT_EQ(q.tables.flags.GRID_BUSY, 0) << c.name;
+        EXPECT_FALSE(q.desktop.isBusy(WindowName::MAIN)) << c.name;
+    }
+}
+
+TEST_F(ModelFile, AFailedSaveCreatesNoFile) {
+    p.tables.NP_TEXT.setText("");
+    ASSERT_FALSE(save(dir.file("new.rix")));
+    EXPECT_TRUE(dir.names().empty());
+
+    // A folder that does not exist, and a folder in place of the file.
+    typeModel(p.tables, workedExamples()[0]);
+    EXPECT_FALSE(save(dir.file("no/such/folder.rix")));
+    ::mkdir(dir.file("folder.rix").c_str(), 0755);
+    EXPECT_FALSE(save(dir.file("folder.rix")));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"folder.rix"});
+    EXPECT_EQ(p.desktop.messageTexts(), (std::vector<std::string>{kWriteFailed, kWriteFailed, kWriteFailed}));
+}
+
+TEST_F(ModelFile, SaveReplacesAnExistingFileAndKeepsItsMode) {
+    writeBytes(dir.file("model.rix"), std::string(5000, 'x'));
+    ::chmod(dir.file("model.rix").c_str(), 0640);
+    p.tables.NP_TEXT.setText("0");
+    p.tables.NE_TEXT.setText("0");
+    ASSERT_TRUE(save(dir.file("model.rix")));
+    EXPECT_EQ(readBytes(dir.file("model.rix")), readBytes(fixture("counts_zero.rix")));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("model.rix").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace pf::test
