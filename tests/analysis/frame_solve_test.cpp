@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis_fixture.h"
+
+namespace pf::test {
+namespace {
+
+using Message = RecordingDesktop::Message;
+
+const std::vector<std::string> kRigid{"1", "1", "20000", "100", "1000"};
+
+std::vector<std::string> member(const std::string& i, const std::string& j,
+                                const std::vector<std::string>& rest = kRigid) {
+    std::vector<std::string> row{i, j};
+    row.insert(row.end(), rest.begin(), rest.end());
+    return row;
+}
+
+// Free degrees of freedom are numbered first, then the fixed ones.
+TEST(FrameSolve, NumbersFreeDofsFirstThenFixedOnes) {
+    AnalysisRig rig;
+    rig.type("2", {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"2", "0", "0", "0", "0", "0", "-10", "0"}}, "1",
+             {member("1", "2")});
+
+    ASSERT_TRUE(rig.solveOnly());
+    EXPECT_EQ(rig.m1.NF, 3);
+    const std::vector<int> expected{4, 5, 6, 1, 2, 3};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rig.m1.DOF_NO(k), expected[k - 1]) << "DOF " << k;
+}
+
+struct FailingFrame {
+    const char* name;
+    std::string np;
+    Rows nodes;
+    std::string ne;
+    Rows members;
+    std::string message;
+};
+
+class FailingFrameTest : public ::testing::TestWithParam<FailingFrame> {};
+
+// Each failure shows its own message only, and neither result table changes.
+TEST_P(FailingFrameTest, ShowsItsMessageAndLeavesTheResultTables) {
+    const FailingFrame& f = GetParam();
+    AnalysisRig rig;
+    rig.type(workedExamples().front());
+    ASSERT_TRUE(rig.m1.CALC_EXE());
+    const Rows dispBefore = rig.displacements(100);
+    const Rows forcesBefore = rig.forces(100);
+    rig.desktop.messages.clear();
+
+    for (int r = 1; r <= 100; ++r) {  // a clean slate for the typed frame
+        for (int c = 1; c <= 9; ++c) {
+            rig.tables.nodeGrid.setRow(r);
+            rig.tables.nodeGrid.setCol(c);
+            rig.tables.nodeGrid.setText("");
+            rig.tables.memberGrid.setRow(r);
+            rig.tables.memberGrid.setCol(std::min(c, 8));
+            rig.tables.memberGrid.setText("");
+        }
+    }
+    rig.type(f.np, f.nodes, f.ne, f.members);
+    EXPECT_FALSE(rig.m1.CALC_EXE());
+
+    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{f.message, Icon::Warning}}));
+    EXPECT_EQ(rig.displacements(100), dispBefore);
+    EXPECT_EQ(rig.forces(100), forcesBefore);
+}
+
+const Rows kFixed2{{"0", "0", "1", "1", "1", "0", "0", "0"}, {"2", "0", "1", "1", "1", "0", "0", "0"}};
+const Rows kCantileverNodes{{"0", "0", "1", "1", "1", "0", "0", "0"}, {"2", "0", "0", "0", "0", "0", "-10", "0"}};
+// Pinned column bases, a 4 m by 3 m portal.
+const Rows kPortalNodes{{"0", "0", "1", "1", "0", "0", "0", "0"},
+                        {"0", "3", "0", "0", "0", "10", "0", "0"},
+                        {"4", "3", "0", "0", "0", "0", "0", "0"},
+                        {"4", "0", "1", "1", "0", "0", "0", "0"}};
+const std::vector<std::string> kBar{"0", "0", "20000", "100", "1000"};
+
+// Three nodes on one inclined line joined by two pin-ended bars: the middle
+// node can move across the line. The stiffness matrix is singular only up to
+// rounding (the direction cosines are not exact), so the pivot is tiny, not
+// zero.
+const Rows kLinkageNodes{{"0", "0", "1", "1", "1", "0", "0", "0"},
+                         {"1.1", "2.3", "0", "0", "1", "3", "-4", "0"},
+                         {"2.2", "4.6", "1", "1", "1", "0", "0", "0"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FailingFrameTest,
+    ::testing::Values(
+        FailingFrame{"EveryDofFixed", "2", kFixed2, "1", {member("1", "2")}, kSupportError},
+        FailingFrame{"EveryDofFree", "1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {}, kSupportError},
+        FailingFrame{"NoNodes", "0", {}, "0", {}, kSupportError},
+        FailingFrame{"CoincidingEndNodes",
+                     "3",
+                     {kCantileverNodes[0], kCantileverNodes[1], {"2", "0", "0", "0", "0", "0", "0", "0"}},
+                     "2",
+                     {member("1", "2"), member("2", "3")},
+                     kZeroLength},
+        FailingFrame{"Type4Cantilever", "2", kCantileverNodes, "1", {member("1", "2", kBar)}, kUnstable},
+        FailingFrame{"AllType4Portal",
+                     "4",
+                     kPortalNodes,
+                     "3",
+                     {member("1", "2", kBar), member("2", "3", kBar), member("4", "3", kBar)},
+                     kUnstable},
+        FailingFrame{"NoMembers", "2", kCantileverNodes, "0", {}, kUnstable},
+        FailingFrame{"NearlySingularLinkage",
+                     "3",
+                     kLinkageNodes,
+                     "2",
+                     {member("1", "2", kBar), member("2", "3", kBar)},
+                     kUnstable},
+        // Row 3 holds coordinates, but it is not part of a 2-node model.
+        FailingFrame{"EndNodeAboveNp",
+                     "2",
+                     {kCantileverNodes[0], kCantileverNodes[1], {"4", "0", "0", "0", "0", "0", "0", "0"}},
+                     "1",
+                     {member("1", "3")},
+                     kUnstable},
+        FailingFrame{"EndNodeZero", "2", kCantileverNodes, "1", {member("0", "2")}, kUnstable},
+        // The invalid member comes first, so the zero length behind it is
+        // never reached.
+        FailingFrame{"EndNodeOutsideBeforeZeroLength",
+                     "2",
+                     kCantileverNodes,
+                     "2",
+                     {member("1", "5"), member("2", "2")},
+                     kUnstable},
+        FailingFrame{"ZeroLengthBeforeEndNodeOutside",
+                     "2",
+                     kCantileverNodes,
+                     "2",
+                     {member("2", "2"), member("1", "5")},
+                     kZeroLength},
+        FailingFrame{"EmptyLoadCell",
+                     "2",
+                     {kCantileverNodes[0], {"2", "0", "0", "0", "0", "0", "", "0"}},
+                     "1",
+                     {member("1", "2")},
+                     kUnstable},
+        // A code of 2 is numbered in both passes and leaves an equation with
+        // no stiffness behind.
+        FailingFrame{"SupportCode2",
+                     "2",
+                     {kCantileverNodes[0], {"2", "0", "2", "0", "0", "0", "-10", "0"}},
+                     "1",
+                     {member("1", "2")},
+                     kUnstable},
+        FailingFrame{"MomentOverflowingInKNcm",
+                     "2",
+                     {kCantileverNodes[0], {"2", "0", "0", "0", "0", "0", "0", "1e307"}},
+                     "1",
+                     {member("1", "2")},
+                     kUnstable},
+        FailingFrame{"LengthOverflows",
+                     "2",
+                     {kCantileverNodes[0], {"1e306", "1e306", "0", "0", "0", "0", "-10", "0"}},
+                     "1",
+                     {member("1", "2")},
+                     kUnstable},
+        // A soft, long cantilever under the largest load: the deflection
+        // overflows.
+        FailingFrame{"DisplacementOverflows",
+                     "2",
+                     {kCantileverNodes[0], {"30000", "0", "0", "0", "0", "0", "-1e308", "0"}},
+                     "1",
+                     {member("1", "2", {"1", "1", "1", "1", "1"})},
+                     kUnstable}),
+    [](const auto& info) { return info.param.name; });
+
+// The same portal with rigid members is stable, so the failure above is the
+// pins, not the geometry.
+TEST(FrameSolve, PinnedBasePortalWithRigidMembersSolves) {
+    AnalysisRig rig;
+    rig.type("4", kPortalNodes, "3", {member("1", "2"), member("2", "3"), member("4", "3")});
+    EXPECT_TRUE(rig.solveOnly());
+    EXPECT_TRUE(rig.desktop.messages.empty());
+}
+
+// The linkage braced by a third bar from the support is a stable truss; the
+// vanishing-pivot rule leaves it alone.
+TEST(FrameSolve, LinkageBracedByAThirdBarSolves) {
+    AnalysisRig rig;
+    Rows nodes = kLinkageNodes;
+    nodes.push_back({"2.2", "0", "1", "1", "1", "0", "0", "0"});
+    rig.type("4", nodes, "3", {member("1", "2", kBar), member("2", "3", kBar), member("4", "2", kBar)});
+    EXPECT_TRUE(rig.solveOnly());
+    EXPECT_TRUE(rig.desktop.messages.empty());
+}
+
+// Equation numbers past 300 fail through the index check, not by writing
+// outside the arrays.
+TEST(FrameSolve, EquationNumbersPast300AreUnstable) {
+    AnalysisRig rig;
+    Rows nodes{{"0", "0", "1", "1", "1", "0", "0", "0"}};
+    for (int k = 2; k <= 100; ++k) nodes.push_back({std::to_string(k), "0", "2", "2", "2", "0", "0", "0"});
+    rig.type("100", nodes, "1", {member("1", "2")});
+    EXPECT_FALSE(rig.solveOnly());
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable});
+}
+
+// A node count left above 100 by a failed read runs the numbering past the
+// arrays: "unstable", and the displacement writer shows nothing at all.
+TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
+    AnalysisRig rig;
+    rig.type(workedExamples().front());
+    ASSERT_TRUE(rig.m1.CALC_EXE());
+    const Rows dispBefore = rig.displacements(100);
+    rig.desktop.messages.clear();
+    rig.tables.NP_TEXT.setText("101");
+
+    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_FALSE(rig.m1.FRAME_SOLVE());
+    rig.m1.DISP_SHOW();
+
+    EXPECT_EQ(rig.desktop.messageTexts(), (std::vector<std::string>{kInputError, kUnstable}));
+    EXPECT_EQ(rig.displacements(100), dispBefore);
+}
+
+// Type 2 drawn from I to J and type 3 drawn back from J to I are the same
+// member: the same global matrix with the ends exchanged.
+TEST(MemberStiffness, Type2AndReversedType3AreTheSameMember) {
+    AnalysisRig rig;
+    rig.type("2", {{"0", "0", "1", "1", "1"}, {"2.5", "1.3", "0", "0", "0"}}, "2",
+             {member("1", "2", {"1", "0", "20000", "80", "1200"}), member("2", "1", {"0", "1", "20000", "80", "1200"})});
+    ASSERT_TRUE(rig.m1.NODE_READ());
+    ASSERT_TRUE(rig.m1.MEMB_READ());
+
+    Module1Internals::MEMB_STIFF(rig.m1, 1);
+    const auto forward = rig.m1.SK;
+    Module1Internals::MEMB_STIFF(rig.m1, 2);
+    const auto swap = [](int p) { return p <= 3 ? p + 3 : p - 3; };
+    for (int p = 1; p <= 6; ++p) {
+        for (int q = 1; q <= 6; ++q) {
+            EXPECT_DOUBLE_EQ(forward(p, q), rig.m1.SK(swap(p), swap(q))) << p << "," << q;
+        }
+    }
+}
+
+// A vertical rigid member: the bending stiffness acts along global X and the
+// axial stiffness along global Y.
+TEST(MemberStiffness, VerticalMemberTurnsTheLocalMatrix) {
+    AnalysisRig rig;
+    rig.type("2", {{"0", "0", "1", "1", "1"}, {"0", "3", "0", "0", "0"}}, "1", {member("1", "2")});
+    ASSERT_TRUE(rig.m1.NODE_READ());
+    ASSERT_TRUE(rig.m1.MEMB_READ());
+
+    Module1Internals::MEMB_STIFF(rig.m1, 1);
+    const double L = 300, a = 20000.0 * 100 / L, b3 = 20000.0 * 1000 / L / L / L;
+    EXPECT_EQ(rig.m1.MEMB_LEN(1), 300.0f);
+    EXPECT_EQ(rig.m1.SK(1, 1), 12 * b3);
+    EXPECT_EQ(rig.m1.SK(2, 2), a);
+    EXPECT_EQ(rig.m1.SK(2, 5), -a);
+    EXPECT_EQ(rig.m1.TR(1, 2), 1);
+    EXPECT_EQ(rig.m1.TR(2, 1), -1);
+}
+
+}  // namespace
+}  // namespace pf::test

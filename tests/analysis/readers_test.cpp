@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "analysis_fixture.h"
+
+namespace pf::test {
+namespace {
+
+using Message = RecordingDesktop::Message;
+
+const Message kInputErrorBox{kInputError, Icon::Warning};
+
+// One member row typed into the member table and what the reader makes of it.
+struct MemberCase {
+    const char* name;
+    std::vector<std::string> row;  // I, J, ci, cj, E, A, I
+    bool reads;
+    int type = 0, e = 0, a = 0;
+    double i = 0;
+};
+
+class MemberReaderTest : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {
+    const MemberCase& c = GetParam();
+    AnalysisRig rig;
+    rig.type("", {}, "1", {c.row});
+
+    EXPECT_EQ(rig.m1.MEMB_READ(), c.reads);
+    if (c.reads) {
+        EXPECT_TRUE(rig.desktop.messages.empty());
+        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
+        EXPECT_EQ(rig.m1.MEMB_NI(1), 1);
+        EXPECT_EQ(rig.m1.MEMB_NJ(1), 2);
+        EXPECT_EQ(rig.m1.MEMB_TYPE(1), c.type);
+        EXPECT_EQ(rig.m1.MEMB_E(1), c.e);
+        EXPECT_EQ(rig.m1.MEMB_A(1), c.a);
+        EXPECT_EQ(rig.m1.MEMB_I(1), c.i);
+    } else {
+        EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MemberReaderTest,
+    ::testing::Values(
+        MemberCase{"Plain", {"1", "2", "1", "1", "20000", "50", "32767"}, true, 1, 20000, 50, 32767},
+        MemberCase{"FractionOfEIsRounded", {"1", "2", "1", "1", "2168.21", "10", "500"}, true, 1, 2168, 10, 500},
+        MemberCase{"HalvesGoToEven", {"1", "2", "1", "1", "2.5", "3.5", "-0.5"}, true, 1, 2, 4, 0},
+        MemberCase{"BlanksSignsExponents", {" 1 ", "+2", "1", "1", " 2e4", "-32768", "1.5E+2 "}, true, 1, 20000,
+                   -32768, 150},
+        MemberCase{"RigidPinIsType2", {"1", "2", "1", "0", "1", "1", "1"}, true, 2, 1, 1, 1},
+        MemberCase{"PinRigidIsType3", {"1", "2", "0", "1", "1", "1", "1"}, true, 3, 1, 1, 1},
+        MemberCase{"PinPinIsType4", {"1", "2", "0", "0", "1", "1", "1"}, true, 4, 1, 1, 1},
+        MemberCase{"Codes2And1AreType4", {"1", "2", "2", "1", "1", "1", "1"}, true, 4, 1, 1, 1},
+        MemberCase{"Codes1And5AreType4", {"1", "2", "1", "5", "1", "1", "1"}, true, 4, 1, 1, 1},
+        MemberCase{"IOf40000", {"1", "2", "1", "1", "20000", "50", "40000"}, false},
+        MemberCase{"IOf32768", {"1", "2", "1", "1", "20000", "50", "32768"}, false},
+        MemberCase{"EBelowMinus32768", {"1", "2", "1", "1", "-32769", "50", "1"}, false},
+        MemberCase{"EmptyArea", {"1", "2", "1", "1", "20000", "", "1"}, false},
+        MemberCase{"TrailingJunk", {"1", "2abc", "1", "1", "20000", "50", "1"}, false},
+        MemberCase{"Hex", {"1", "2", "1", "1", "0x10", "50", "1"}, false},
+        MemberCase{"Infinity", {"1", "2", "1", "1", "20000", "inf", "1"}, false},
+        MemberCase{"CommaAsDecimalPoint", {"1", "2", "1", "1", "2168,21", "50", "1"}, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NodeReader, CoordinatesBecomeCentimetresAndCodesAreStored) {
+    AnalysisRig rig;
+    rig.type("2", {{"1.5", "-2", "1", "0", "1"}, {"0", "1e-2", "0", "1", "0"}}, "", {});
+
+    ASSERT_TRUE(rig.m1.NODE_READ());
+    EXPECT_EQ(rig.m1.NP, 2);
+    EXPECT_EQ(rig.m1.NODE_X(1), 150);
+    EXPECT_EQ(rig.m1.NODE_Y(1), -200);
+    EXPECT_EQ(rig.m1.NODE_Y(2), 1);
+    const std::vector<int> codes{1, 0, 1, 0, 1, 0};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rig.m1.SUP_CODE(k), codes[k - 1]) << "DOF " << k;
+    EXPECT_TRUE(rig.desktop.messages.empty());
+}
+
+// The count is rounded like every whole value: 2.5 reads two rows (row 3
+// holds junk that must not be reached), 3.5 reads four.
+TEST(NodeReader, CountWithAFractionRoundsHalvesToEven) {
+    const Rows rows{{"1", "0", "0", "0", "0"}, {"2", "0", "0", "0", "0"}, {"3", "0", "0", "0", "0"},
+                    {"4", "0", "0", "0", "0"}, {"x", "0", "0", "0", "0"}};
+    for (const auto& [count, np] : std::vector<std::pair<std::string, int>>{{"2.5", 2}, {"3.5", 4}}) {
+        AnalysisRig rig;
+        Rows typed = rows;
+        typed[static_cast<std::size_t>(np)][0] = "junk";
+        rig.type(count, typed, "", {});
+        EXPECT_TRUE(rig.m1.NODE_READ()) << count;
+        EXPECT_EQ(rig.m1.NP, np) << count;
+        EXPECT_EQ(rig.m1.NODE_X(np), np * 100) << count;
+    }
+}
+
+TEST(NodeReader, CountOfZeroOrBelowReadsNothingAndReportsNothing) {
+    for (const char* count : {"0", "-3"}) {
+        AnalysisRig rig;
+        rig.type(count, {{"junk"}}, "", {});
+        EXPECT_TRUE(rig.m1.NODE_READ()) << count;
+        EXPECT_TRUE(rig.desktop.messages.empty()) << count;
+        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
+    }
+}
+
+// A count that does not convert leaves the count of the previous read.
+TEST(NodeReader, BadCountKeepsThePreviousCount) {
+    for (const char* count : {"", "  ", "two", "40000"}) {
+        AnalysisRig rig;
+        rig.type("1", {{"0", "0", "1", "1", "1"}}, "", {});
+        ASSERT_TRUE(rig.m1.NODE_READ());
+        rig.tables.NP_TEXT.setText(count);
+        EXPECT_FALSE(rig.m1.NODE_READ()) << count;
+        EXPECT_EQ(rig.m1.NP, 1) << count;
+        EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox}) << count;
+    }
+}
+
+// The walk stops at the first cell that does not convert; what was read
+// before it stays, and the current cell stays on the bad cell.
+TEST(NodeReader, EmptySupportCellStopsTheWalkThere) {
+    AnalysisRig rig;
+    rig.m1.SUP_CODE(4) = 7;  // left over from an earlier read
+    rig.type("3", {{"1", "2", "1", "1", "1"}, {"3", "4", "", "0", "0"}, {"5", "6", "0", "0", "0"}}, "", {});
+
+    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
+    EXPECT_EQ(rig.m1.NP, 3);
+    EXPECT_EQ(rig.m1.SUP_CODE(3), 1);
+    EXPECT_EQ(rig.m1.NODE_X(2), 300);
+    EXPECT_EQ(rig.m1.NODE_Y(2), 400);
+    EXPECT_EQ(rig.m1.SUP_CODE(4), 7);
+    EXPECT_EQ(rig.m1.NODE_X(3), 0);
+    EXPECT_EQ(rig.tables.nodeGrid.row(), 2);
+    EXPECT_EQ(rig.tables.nodeGrid.col(), 3);
+}
+
+// Row 101 does not exist: the count is stored, then the walk fails there.
+TEST(Readers, CountOf101IsStoredAndThenFails) {
+    AnalysisRig rig;
+    Rows nodes(100, {"0", "0", "0", "0", "0"});
+    Rows members(100, {"1", "2", "1", "1", "1", "1", "1"});
+    rig.type("101", nodes, "101", members);
+
+    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_FALSE(rig.m1.MEMB_READ());
+    EXPECT_EQ(rig.m1.NP, 101);
+    EXPECT_EQ(rig.m1.NE, 101);
+    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{kInputErrorBox, kInputErrorBox}));
+    EXPECT_EQ(rig.tables.nodeGrid.row(), 100);
+}
+
+// A coordinate so large that the conversion to cm overflows is an input
+// error like unreadable text.
+TEST(NodeReader, CoordinateOverflowingInCentimetresIsAnInputError) {
+    AnalysisRig rig;
+    rig.type("1", {{"1e307", "0", "1", "1", "1"}}, "", {});
+    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+}
+
+// Every cell is reached by moving the current cell, row first, in the
+// order the columns are listed: the cell editor follows this walk.
+TEST(Readers, WalkTheCellsRowThenColumnInColumnOrder) {
+    AnalysisRig rig;
+    rig.type(workedExamples().front());
+    std::vector<std::pair<int, int>> visited;
+    TextGrid& grid = rig.tables.memberGrid;
+    grid.setRow(9);
+    grid.setCol(8);
+    grid.currentCellChanged.connect([&] { visited.emplace_back(grid.row(), grid.col()); });
+
+    ASSERT_TRUE(rig.m1.MEMB_READ());
+    const std::vector<std::pair<int, int>> expected{{1, 8}, {1, 1}, {1, 2}, {1, 3}, {1, 4},
+                                                    {1, 5}, {1, 6}, {1, 7}};
+    EXPECT_EQ(visited, expected);
+}
+
+}  // namespace
+}  // namespace pf::test
