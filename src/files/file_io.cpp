@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -83,11 +84,15 @@ std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
     }
 
     // Read to the end rather than trusting the size: the file may change
-    // under us, and it must not grow past the limit while it is read.
+    // under us, and it must not grow past the limit while it is read. The
+    // buffer has room for one byte more than the file held, so the end is
+    // seen in one pass, and grows (to one byte past the limit) if it grew.
+    const std::size_t limit = maxBytes + 1;
     std::string bytes;
-    bytes.resize(maxBytes + 1);
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t used = 0;
-    while (used < bytes.size()) {
+    while (used < limit) {
+        if (used == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
         const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
