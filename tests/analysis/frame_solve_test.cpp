@@ -39,6 +39,8 @@ struct FailingFrame {
     std::string message;
 };
 
+void PrintTo(const FailingFrame& f, std::ostream* os) { *os << f.name; }
+
 class FailingFrameTest : public ::testing::TestWithParam<FailingFrame> {};
 
 // Each failure shows its own message only, and neither result table changes.

@@ -21,6 +21,8 @@ struct MemberCase {
     double i = 0;
 };
 
+void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
+
 class MemberReaderTest : public ::testing::TestWithParam<MemberCase> {};
 
 TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct WorkedExample {
     Rows dispRows;    // rows 1..NP of the displacement table, columns 1..3
     Rows forceRows;   // rows 1..NE of the member-force table, columns 1..7
 };
+
+// Test runners print the name, not the bytes.
+inline void PrintTo(const WorkedExample& ex, std::ostream* os) { *os << ex.name; }
 
 // Writes rows 1.. of a grid through its current cell (row, then column, then
 // the text), the way the cell editor and the file commands reach a cell.
