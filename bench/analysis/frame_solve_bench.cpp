@@ -1,0 +1,119 @@
+// The solve on the largest model the tables hold (100 nodes, 100 members)
+// and on a small one, readers included, as a run does it.
+//
+//   cmake --build build-analysis --target analysis_bench
+//   build-analysis/bench/analysis/analysis_bench --benchmark_repetitions=10
+//       --benchmark_report_aggregates_only=true   (one line)
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+
+#include "analysis/module1.h"
+#include "model/desktop.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// The benchmark reaches the reference elimination through the same friend
+// the tests use.
+struct Module1Internals {
+    static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
+};
+
+namespace {
+
+class QuietDesktop : public Desktop {
+public:
+    void showMessage(const std::string& text, Icon) override { last = text; }
+    void setBusyPointer(WindowName, bool) override {}
+    std::optional<std::string> askFile(DialogOwner, const FileDialogSpec&) override { return std::nullopt; }
+    TimeOfDay clock() override { return {}; }
+    std::string last;
+};
+
+void typeCell(TextGrid& grid, int row, int col, const std::string& text) {
+    grid.setRow(row);
+    grid.setCol(col);
+    grid.setText(text);
+}
+
+// A multi-bay, multi-storey frame numbered floor by floor from the fixed
+// bases up: `columns` columns 6 m apart, `levels` levels 3.5 m apart (the
+// bases included). Every column is there; beams are laid from the roof down
+// until the frame has `members` members. Wind at the left end of every
+// floor, gravity at every node above the bases.
+void typeFrame(Tables& t, int columns, int levels, int members) {
+    int node = 0;
+    for (int level = 0; level < levels; ++level) {
+        for (int c = 0; c < columns; ++c) {
+            ++node;
+            const bool base = level == 0;
+            const std::string fixed = base ? "1" : "0";
+            const std::string cells[8] = {std::to_string(6 * c), std::to_string(3.5 * level), fixed, fixed, fixed,
+                                          !base && c == 0 ? "12.5" : "0", base ? "0" : "-30.25", "0"};
+            for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, node, col, cells[col - 1]);
+        }
+    }
+    t.NP_TEXT.setText(std::to_string(node));
+
+    const int columnMembers = columns * (levels - 1);
+    int beams = members - columnMembers;  // the ones that fit, top floors first
+    int member = 0;
+    auto add = [&](int i, int j, const char* e, const char* a, const char* inertia) {
+        ++member;
+        const std::string cells[7] = {std::to_string(i), std::to_string(j), "1", "1", e, a, inertia};
+        for (int col = 1; col <= 7; ++col) typeCell(t.memberGrid, member, col, cells[col - 1]);
+    };
+    for (int level = 1; level < levels; ++level) {
+        for (int c = 0; c < columns; ++c) {
+            add((level - 1) * columns + c + 1, level * columns + c + 1, "20500", "218", "32767");
+        }
+        const int beamsHere = std::min(columns - 1, std::max(0, beams - (columns - 1) * (levels - 1 - level)));
+        for (int c = 0; c < beamsHere; ++c) {
+            add(level * columns + c + 1, level * columns + c + 2, "20500", "120", "28700");
+        }
+    }
+    t.NE_TEXT.setText(std::to_string(member));
+}
+
+struct Model {
+    QuietDesktop desktop;
+    Tables tables;
+    Module1 m1{tables, desktop};
+};
+
+void solveLoop(benchmark::State& state, bool plain) {
+    Model model;
+    const int columns = static_cast<int>(state.range(0));
+    const int levels = static_cast<int>(state.range(1));
+    typeFrame(model.tables, columns, levels, static_cast<int>(state.range(2)));
+    if (plain) Module1Internals::usePlainElimination(model.m1);
+    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
+        state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        bool ok = model.m1.NODE_READ();
+        ok = model.m1.MEMB_READ() && ok;
+        ok = model.m1.FRAME_SOLVE() && ok;
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["NP"] = model.m1.NP;
+    state.counters["NE"] = model.m1.NE;
+    state.counters["NF"] = model.m1.NF;
+}
+
+// Readers and FRAME_SOLVE with the elimination the program uses.
+void BM_FrameSolve(benchmark::State& state) { solveLoop(state, false); }
+// The same with the dense reference loops, for comparison.
+void BM_FrameSolveDense(benchmark::State& state) { solveLoop(state, true); }
+
+// {columns, levels, members}: 10 x 10 nodes (9 storeys, 9 bays: the widest
+// band a floor-by-floor numbering of 100 nodes gives), 5 x 20, and 2 x 5.
+BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSolveDense)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pf
