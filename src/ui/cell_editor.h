@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "model/tables.h"
+#include "model/text_grid.h"
+
+namespace pf {
+
+class GridView;
+
+// The yellow edit box (Text1) laid over an entry grid. It follows the grid's
+// current cell wherever the move comes from (a key, a click, a reader, a
+// command's walk): it takes the cell's place, size and text, and the focus
+// unless a command is walking the grids. Enter and the arrow keys store its
+// text into the current cell and move on; see editorKeyDown.
+class CellEditor : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // initialPlace: where the box stands on its window until the current
+    // cell first changes.
+    CellEditor(GridView& grid, const Flags& flags, QWidget* window, const QRect& initialPlace);
+    ~CellEditor() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void placeAndLoad();
+    // Keeps the box over its cell when the cells move under it (a scroll),
+    // and out of sight while the cell is.
+    void followCell();
+
+    GridView& grid_;
+    TextGrid& cells_;
+    const Flags& flags_;
+    Signal<>::Token token_;
+    bool placed_ = false;
+};
+
+}  // namespace pf

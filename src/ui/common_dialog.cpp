@@ -1,0 +1,47 @@
+#include "ui/common_dialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <QWidget>
+
+namespace pf {
+
+QString qtFileFilter(const std::string& filter) {
+    const QStringList items = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList choices;
+    for (int i = 0; i + 1 < items.size(); i += 2) {
+        const QString& label = items[i];
+        const QString& pattern = items[i + 1];
+        if (label.isEmpty() && pattern.isEmpty()) continue;
+        // Qt reads the patterns from the parentheses of the label.
+        const QString named = QStringLiteral("(%1)").arg(pattern);
+        choices << (label.endsWith(named) ? label : QStringLiteral("%1 %2").arg(label, named));
+    }
+    return choices.join(QStringLiteral(";;"));
+}
+
+CommonDialog::CommonDialog(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("CommonDialog1"));
+}
+
+std::optional<QString> CommonDialog::ask(const FileDialogSpec& spec) {
+    QFileDialog dialog(window_, QString::fromStdString(spec.title), QString(), qtFileFilter(spec.filter));
+    if (spec.kind == DialogKind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        // A name typed for a file that does not exist goes to the command,
+        // which reports it as a file it cannot read.
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    if (!lastPath_.isEmpty()) dialog.selectFile(lastPath_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    lastPath_ = chosen.front();
+    return lastPath_;
+}
+
+}  // namespace pf

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "model/desktop.h"
+
+class QWidget;
+
+namespace pf {
+
+// "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|" → "RIX File (*.rix);;All Files (*.*)".
+// A label that does not already name its pattern gets it appended.
+QString qtFileFilter(const std::string& filter);
+
+// A file dialog component (CommonDialog1 of MAIN and of main_exe): a
+// non-visual child of its window that shows the open or save dialog and
+// keeps the path chosen last, which it offers again the next time.
+class CommonDialog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CommonDialog(QWidget* window);
+
+    // The chosen path, or nothing when the user cancelled. The save dialog
+    // asks before it replaces an existing file.
+    std::optional<QString> ask(const FileDialogSpec& spec);
+    const QString& lastPath() const { return lastPath_; }
+
+private:
+    QWidget* window_;
+    QString lastPath_;
+};
+
+}  // namespace pf

@@ -1,0 +1,58 @@
+#include "ui/desktop_program.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <memory>
+
+#include "program/program.h"
+#include "ui/main_window.h"
+#include "ui/qt_desktop.h"
+
+namespace pf {
+
+namespace {
+
+// Quits once the watched window has painted itself.
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int runDesktopProgram(int& argc, char** argv, StartMode mode) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("planeframe"));
+    QApplication::setApplicationDisplayName(QString());
+    // Only 終了 or closing MAIN ends the program; hiding the last child
+    // window must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtDesktop desktop;
+    // Program holds the analysis arrays: far too large for the stack.
+    auto program = std::make_unique<Program>(desktop);
+    MainWindow main(*program);
+    desktop.setWindowLookup([&main](WindowName name) { return main.windowNamed(name); });
+    QObject::connect(&main, &MainWindow::programEnded, &app, &QCoreApplication::quit);
+
+    QuitAfterFirstPaint quitter;
+    if (mode == StartMode::QuitWhenShown) main.installEventFilter(&quitter);
+
+    main.show();
+    return app.exec();
+}
+
+}  // namespace pf

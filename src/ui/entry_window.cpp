@@ -1,0 +1,44 @@
+#include "ui/entry_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "program/program.h"
+#include "ui/cell_editor.h"
+#include "ui/grid_view.h"
+#include "ui/window_style.h"
+
+namespace pf {
+
+EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout) : program_(program) {
+    setObjectName(QString::fromLatin1(layout.name));
+    setWindowTitle(QString::fromLatin1(layout.caption));
+    resize(twips(layout.width), twips(layout.height));
+
+    Command2 = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
+    Command1 = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
+
+    MSFlexGrid1 = new GridView(grid, program_.tables.flags, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    // Taller than the room below it: the window's edge cuts the grid off.
+    MSFlexGrid1->setGeometry(twipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
+
+    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, this,
+                           twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
+
+    connect(Command2, &QPushButton::clicked, this, &EntryWindow::back);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (confirm()) hide();
+    });
+}
+
+void EntryWindow::back() { hide(); }
+
+// A close from the window frame puts the window away as "戻る" does: the
+// typed tables are the model, and nothing else holds them.
+void EntryWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    back();
+}
+
+}  // namespace pf

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include "model/text_grid.h"
+
+class QPushButton;
+
+namespace pf {
+
+class CellEditor;
+class GridView;
+class Program;
+
+// What the node and member windows share: the back button "戻る"
+// (Command2), the confirm button "確定終了" (Command1), the entry grid
+// (MSFlexGrid1) and the cell editor over it (Text1).
+class EntryWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    QPushButton* Command1 = nullptr;  // 確定終了
+    QPushButton* Command2 = nullptr;  // 戻る
+    GridView* MSFlexGrid1 = nullptr;
+    CellEditor* Text1 = nullptr;
+
+protected:
+    struct Layout {
+        const char* name;
+        const char* caption;
+        int width, height;    // client area, twips
+        int gridLeft, gridTop, gridWidth, gridHeight;
+        int editorLeft, editorTop;  // the cell editor before the first move
+    };
+    EntryWindow(Program& program, TextGrid& grid, const Layout& layout);
+
+    // Reads the table; true when it read cleanly and the window is to hide.
+    virtual bool confirm() = 0;
+
+    void closeEvent(QCloseEvent* event) override;
+
+    Program& program_;
+
+private:
+    void back();
+};
+
+}  // namespace pf

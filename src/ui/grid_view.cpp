@@ -1,0 +1,207 @@
+#include "ui/grid_view.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+
+namespace pf {
+
+// ---------------------------------------------------------------- model
+
+TextGridModel::TextGridModel(TextGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    textToken_ = grid_.cellTextChanged.connect([this](int r, int c) {
+        if (r >= 1 && c >= 1) {
+            const QModelIndex i = index(r - 1, c - 1);
+            emit dataChanged(i, i, {Qt::DisplayRole});
+        } else if (r == 0 && c >= 1) {
+            emit headerDataChanged(Qt::Horizontal, c - 1, c - 1);
+        } else if (c == 0 && r >= 1) {
+            emit headerDataChanged(Qt::Vertical, r - 1, r - 1);
+        }
+    });
+}
+
+TextGridModel::~TextGridModel() { grid_.cellTextChanged.disconnect(textToken_); }
+
+int TextGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.rowCount() - 1;
+}
+
+int TextGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.colCount() - 1;
+}
+
+QVariant TextGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(grid_.cell(index.row() + 1, index.column() + 1));
+}
+
+QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section + 1 >= grid_.colCount()) return {};
+        return QString::fromStdString(grid_.cell(0, section + 1));
+    }
+    if (section < 0 || section + 1 >= grid_.rowCount()) return {};
+    return QString::fromStdString(grid_.cell(section + 1, 0));
+}
+
+// ---------------------------------------------------------------- view
+
+GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
+    : QTableView(parent), grid_(grid), flags_(flags), model_(grid, this) {
+    setModel(&model_);
+    // The grid only shows text; typing happens in the cell editor laid
+    // over it, and Tab leaves the grid for the next control.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    // Scrolling is decided in followTextGrid/followView: a command's walk
+    // must not scroll the view at every cell.
+    setAutoScroll(false);
+    setCornerButtonEnabled(false);
+
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(rowHeight / 2);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    sizeColumnsToHeadings();
+
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->inherits("QTableCornerButton")) corner_ = button;
+    }
+    if (corner_) corner_->installEventFilter(this);
+    viewport()->installEventFilter(this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { followView(current); });
+    currentToken_ = grid_.currentCellChanged.connect([this] { followTextGrid(); });
+    cornerToken_ = grid_.cellTextChanged.connect([this](int r, int c) {
+        if (r == 0 && c == 0 && corner_) corner_->update();
+    });
+    followTextGrid();
+}
+
+GridView::~GridView() {
+    grid_.currentCellChanged.disconnect(currentToken_);
+    grid_.cellTextChanged.disconnect(cornerToken_);
+}
+
+void GridView::sizeColumnsToHeadings() {
+    // The blanks in the headings are part of the layout: each column is as
+    // wide as its heading text, blanks included, plus the header's margins.
+    QHeaderView* header = horizontalHeader();
+    for (int section = 0; section < model_.columnCount(); ++section) {
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.text = model_.headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
+        header->resizeSection(section, size.width());
+    }
+    // The label column also carries the corner text.
+    QStyleOptionHeader opt;
+    opt.initFrom(verticalHeader());
+    opt.text = QString::fromStdString(grid_.cell(0, 0));
+    const QSize corner = verticalHeader()->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(),
+                                                                     verticalHeader());
+    verticalHeader()->setMinimumWidth(corner.width());
+}
+
+void GridView::followTextGrid() {
+    if (following_) return;
+    const int r = grid_.row();
+    const int c = grid_.col();
+    following_ = true;
+    if (r >= 1 && c >= 1) {
+        selectionModel()->setCurrentIndex(model_.index(r - 1, c - 1), QItemSelectionModel::ClearAndSelect);
+    } else {
+        // A heading cell: no data cell is current.
+        selectionModel()->clear();
+    }
+    following_ = false;
+    if (flags_.GRID_BUSY != 1) scrollToCurrent();
+}
+
+void GridView::followView(const QModelIndex& current) {
+    if (following_ || !current.isValid()) return;
+    following_ = true;
+    // Row first, then column, as every walk reaches a cell; each move tells
+    // the cell editor.
+    grid_.setRow(current.row() + 1);
+    grid_.setCol(current.column() + 1);
+    following_ = false;
+    if (flags_.GRID_BUSY != 1) scrollToCurrent();
+}
+
+void GridView::scrollToCurrent() {
+    if (!isVisible()) return;
+    const int r = grid_.row();
+    const int c = grid_.col();
+    if (r >= 1 && c >= 1) scrollTo(model_.index(r - 1, c - 1), QAbstractItemView::EnsureVisible);
+}
+
+QRect GridView::cellRect(int row, int col) const {
+    const QRect vp = viewport()->geometry();
+    int x, width, y, height;
+    if (col == 0) {
+        x = verticalHeader()->geometry().x();
+        width = verticalHeader()->width();
+    } else {
+        x = vp.x() + columnViewportPosition(col - 1);
+        width = columnWidth(col - 1);
+    }
+    if (row == 0) {
+        y = horizontalHeader()->geometry().y();
+        height = horizontalHeader()->height();
+    } else {
+        y = vp.y() + rowViewportPosition(row - 1);
+        height = rowHeight(row - 1);
+    }
+    return QRect(x, y, width, height);
+}
+
+QRect GridView::visibleArea(int row, int col) const {
+    if (row >= 1 && col >= 1) return viewport()->geometry();
+    if (row == 0 && col == 0) return corner_ ? corner_->geometry() : QRect();
+    if (row == 0) return horizontalHeader()->geometry();
+    return verticalHeader()->geometry();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        paintCorner(corner_);
+        return true;
+    }
+    if (watched == viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        emit cellsMoved();
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void GridView::paintCorner(QWidget* corner) {
+    // The corner cell is a cell of the TextGrid like any other heading.
+    QPainter painter(corner);
+    QStyleOptionHeader opt;
+    opt.initFrom(corner);
+    opt.rect = corner->rect();
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    opt.orientation = Qt::Horizontal;
+    opt.textAlignment = Qt::AlignCenter;
+    opt.state |= QStyle::State_Raised | QStyle::State_Enabled;  // drawn as a heading, not as a disabled button
+    opt.text = QString::fromStdString(grid_.cell(0, 0));
+    corner->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
+}
+
+}  // namespace pf

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include "model/tables.h"
+#include "model/text_grid.h"
+
+namespace pf {
+
+// The Qt face of a core TextGrid: data cells are model rows/columns from 0,
+// row 0 and column 0 of the TextGrid are the header sections. Every text is
+// read from the TextGrid when the view asks for it; nothing is copied.
+class TextGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit TextGridModel(TextGrid& grid, QObject* parent = nullptr);
+    ~TextGridModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    TextGrid& grid() { return grid_; }
+
+private:
+    TextGrid& grid_;
+    Signal<int, int>::Token textToken_;
+};
+
+// A grid control: a table with one fixed heading row and one fixed label
+// column whose current cell is the TextGrid's current cell, both ways. It
+// stays in its fixed rectangle and scrolls inside it.
+class GridView : public QTableView {
+    Q_OBJECT
+
+public:
+    // flags tells whether a command is walking the grids (GRID_BUSY): such
+    // walks move the current cell without scrolling the view.
+    GridView(TextGrid& grid, const Flags& flags, QWidget* parent);
+    ~GridView() override;
+
+    TextGrid& textGrid() { return grid_; }
+    // Where cell (row, col) of the TextGrid lies, headings included, in this
+    // widget's coordinates as laid out now.
+    QRect cellRect(int row, int col) const;
+    // The part of this widget in which cell (row, col) can be seen.
+    QRect visibleArea(int row, int col) const;
+    // Brings the TextGrid's current cell into view.
+    void scrollToCurrent();
+
+signals:
+    // The cells moved on the widget: a scroll, or the viewport laid out anew.
+    void cellsMoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followTextGrid();
+    void followView(const QModelIndex& current);
+    void paintCorner(QWidget* corner);
+    void sizeColumnsToHeadings();
+
+    TextGrid& grid_;
+    const Flags& flags_;
+    TextGridModel model_;
+    QWidget* corner_ = nullptr;
+    Signal<>::Token currentToken_;
+    Signal<int, int>::Token cornerToken_;
+    bool following_ = false;
+};
+
+}  // namespace pf

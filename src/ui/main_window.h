@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "model/desktop.h"
+
+class QAction;
+class QMenu;
+
+namespace pf {
+
+class CommonDialog;
+class MemberInputWindow;
+class NodeInputWindow;
+class Program;
+class ResultsWindow;
+
+// MAIN: the menu bar from which every command starts. The child windows are
+// created the first time anything refers to them and live, shown or hidden,
+// until the program ends.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Program& program);
+    ~MainWindow() override;
+
+    QMenu* F_IO = nullptr;
+    QAction* F_OPEN = nullptr;
+    QAction* F_SAVE = nullptr;
+    QAction* F_END = nullptr;
+    QMenu* NODE = nullptr;
+    QAction* NODE_SET = nullptr;
+    QMenu* MEMB = nullptr;
+    QAction* MEMB_SET = nullptr;
+    QMenu* CALC = nullptr;
+    QAction* CALC_EXE = nullptr;
+    QMenu* DISP = nullptr;
+    QAction* CALC_PRT = nullptr;
+    CommonDialog* CommonDialog1 = nullptr;
+
+    // Null until first referred to.
+    NodeInputWindow* main_inp() const { return main_inp_.get(); }
+    MemberInputWindow* main_memb() const { return main_memb_.get(); }
+    ResultsWindow* main_exe() const { return main_exe_.get(); }
+    // The window of that name, or null when it does not exist yet.
+    QWidget* windowNamed(WindowName name) const;
+
+    // Created on first reference, hidden.
+    NodeInputWindow& nodeInputWindow();
+    MemberInputWindow& memberInputWindow();
+    ResultsWindow& resultsWindow();
+
+signals:
+    // 終了: the program is to end now.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openModel();
+    void saveModel();
+    void endProgram();
+    void runAnalysis();
+    static void present(QWidget& window);
+
+    Program& program_;
+    std::unique_ptr<NodeInputWindow> main_inp_;
+    std::unique_ptr<MemberInputWindow> main_memb_;
+    std::unique_ptr<ResultsWindow> main_exe_;
+};
+
+}  // namespace pf

@@ -1,0 +1,60 @@
+#include "ui/member_input_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "model/concrete_modulus.h"
+#include "program/program.h"
+#include "ui/cell_editor.h"
+#include "ui/count_box.h"
+#include "ui/grid_view.h"
+#include "ui/window_style.h"
+
+namespace pf {
+
+MemberInputWindow::MemberInputWindow(Program& program)
+    : EntryWindow(program, program.tables.memberGrid,
+                  {"main_memb", "main_memb", 8940, 6270, 120, 1200, 8055, 5535, 720, 1440}) {
+    const QFont fontA = labelFontA();
+    Label2 = makeLabel(this, "Label2", QStringLiteral("部材数＝"), fontA, 2280, 240);
+    NE_TEXT = new CountBox(program.tables.NE_TEXT, this);
+    placeRightAligned(NE_TEXT, "NE_TEXT", 3240, 120, 735, 390);
+
+    // The calculator's captions leave blanks for the boxes and the figure
+    // laid over them, so that each line reads caption, value, unit.
+    Label4 = makeLabel(this, "Label4", QStringLiteral("STEEL = 20000.00 kN/cm2"), fontA, 4320, 120);
+    Label7 = makeLabel(this, "Label7", QStringLiteral("CONC =               kN/cm2"), fontA, 4320, 360);
+    Label8 = makeLabel(this, "Label8", QStringLiteral("2168.21"), fontA, 5340, 360);
+    Label8->setAutoFillBackground(true);  // covers the blanks of Label7
+    Label5 = makeLabel(this, "Label5", QStringLiteral("Fc =        N/mm2"), fontA, 4320, 600);
+    Text2 = new QLineEdit(QStringLiteral("21"), this);
+    placeRightAligned(Text2, "Text2", 4800, 570, 375, 270);
+    Label6 = makeLabel(this, "Label6", QStringLiteral("γ =        kN/m2"), fontA, 4320, 840);
+    Text3 = new QLineEdit(QStringLiteral("23"), this);
+    placeRightAligned(Text3, "Text3", 4800, 840, 375, 270);
+
+    Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
+    Text1->raise();
+
+    connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
+    connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
+
+    setTabOrder(NE_TEXT, Command2);
+    setTabOrder(Command2, Command1);
+    setTabOrder(Command1, MSFlexGrid1);
+    setTabOrder(MSFlexGrid1, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Text3);
+    NE_TEXT->setFocus();
+}
+
+bool MemberInputWindow::confirm() { return program_.confirmMembers(); }
+
+void MemberInputWindow::computeModulus() {
+    Label8->setText(QString::fromStdString(concreteModulusText(Text2->text().toStdString(), Text3->text().toStdString())));
+    Label8->adjustSize();
+}
+
+}  // namespace pf

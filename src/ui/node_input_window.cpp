@@ -1,0 +1,42 @@
+#include "ui/node_input_window.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "program/program.h"
+#include "ui/cell_editor.h"
+#include "ui/count_box.h"
+#include "ui/grid_view.h"
+#include "ui/window_style.h"
+
+namespace pf {
+
+NodeInputWindow::NodeInputWindow(Program& program)
+    : EntryWindow(program, program.tables.nodeGrid,
+                  {"main_inp", "main", 7860, 6435, 120, 960, 7575, 5535, 720, 1200}) {
+    Label1 = makeLabel(this, "Label1", QStringLiteral("節点数＝"), labelFontA(), 2280, 240);
+    NP_TEXT = new CountBox(program.tables.NP_TEXT, this);
+    placeRightAligned(NP_TEXT, "NP_TEXT", 3240, 120, 735, 390);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("節点番号抜けは出来ません。"), labelFontA(), 0, 720, &kRed);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("0:自由　1:固定"), labelFontB(), 2640, 720, &kBlue);
+    Text1->raise();
+
+    setTabOrder(NP_TEXT, Command1);
+    setTabOrder(Command1, MSFlexGrid1);
+    setTabOrder(MSFlexGrid1, Text1);
+    setTabOrder(Text1, Command2);
+    NP_TEXT->setFocus();
+
+    // The node window opens in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool NodeInputWindow::confirm() { return program_.confirmNodes(); }
+
+}  // namespace pf

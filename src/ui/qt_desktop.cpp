@@ -1,0 +1,46 @@
+#include "ui/qt_desktop.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTime>
+#include <QWidget>
+
+#include "ui/common_dialog.h"
+
+namespace pf {
+
+const char* const QtDesktop::kTitle = "平面応力解析";
+
+void QtDesktop::showMessage(const std::string& text, Icon icon) {
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent) parent = window(WindowName::MAIN);
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, QString::fromUtf8(kTitle),
+                    QString::fromStdString(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtDesktop::setBusyPointer(WindowName name, bool busy) {
+    QWidget* w = window(name);
+    if (!w) return;
+    if (busy) {
+        w->setCursor(Qt::WaitCursor);
+    } else {
+        w->unsetCursor();
+    }
+}
+
+std::optional<std::string> QtDesktop::askFile(DialogOwner owner, const FileDialogSpec& spec) {
+    QWidget* w = window(owner == DialogOwner::MAIN ? WindowName::MAIN : WindowName::main_exe);
+    CommonDialog* dialog = w ? w->findChild<CommonDialog*>(QStringLiteral("CommonDialog1")) : nullptr;
+    if (!dialog) return std::nullopt;
+    const std::optional<QString> path = dialog->ask(spec);
+    if (!path) return std::nullopt;
+    return path->toStdString();
+}
+
+TimeOfDay QtDesktop::clock() {
+    const QTime now = QTime::currentTime();
+    return {now.hour(), now.minute(), now.second()};
+}
+
+}  // namespace pf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include "model/desktop.h"
+
+class QWidget;
+
+namespace pf {
+
+// The desktop side of the core's Desktop port: message boxes, each window's
+// hourglass pointer, the windows' file dialog components and the clock.
+class QtDesktop : public Desktop {
+public:
+    // The title of every message box.
+    static const char* const kTitle;
+
+    // How to find a window by name; null for a window not created yet.
+    using WindowLookup = std::function<QWidget*(WindowName)>;
+    void setWindowLookup(WindowLookup lookup) { lookup_ = std::move(lookup); }
+
+    void showMessage(const std::string& text, Icon icon) override;
+    void setBusyPointer(WindowName window, bool busy) override;
+    std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
+    TimeOfDay clock() override;
+
+private:
+    QWidget* window(WindowName name) const { return lookup_ ? lookup_(name) : nullptr; }
+
+    WindowLookup lookup_;
+};
+
+}  // namespace pf

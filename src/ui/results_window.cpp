@@ -1,0 +1,44 @@
+#include "ui/results_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "program/program.h"
+#include "ui/common_dialog.h"
+#include "ui/grid_view.h"
+#include "ui/window_style.h"
+
+namespace pf {
+
+ResultsWindow::ResultsWindow(Program& program) : program_(program) {
+    setObjectName(QStringLiteral("main_exe"));
+    setWindowTitle(QStringLiteral("main_exe"));
+    resize(twips(10485), twips(6360));
+
+    Command1 = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
+    Command2 = makeButton(this, "Command2", QStringLiteral("結果出力"), 1320, 120, 975, 495);
+    MSFlexGrid1 = new GridView(program_.tables.dispGrid, program_.tables.flags, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setGeometry(twipsRect(120, 720, 3495, 5535));
+    MSFlexGrid2 = new GridView(program_.tables.forceGrid, program_.tables.flags, this);
+    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->setGeometry(twipsRect(3720, 720, 6615, 5535));
+    CommonDialog1 = new CommonDialog(this);
+
+    setTabOrder(MSFlexGrid1, Command1);
+    setTabOrder(Command1, MSFlexGrid2);
+    setTabOrder(MSFlexGrid2, Command2);
+    MSFlexGrid1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(Command2, &QPushButton::clicked, this, [this] { program_.files.exportResults(); });
+}
+
+// A close from the window frame hides the window as "戻る" does, so the
+// results of the last run stay there to be read and exported.
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+}  // namespace pf

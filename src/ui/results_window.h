@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace pf {
+
+class CommonDialog;
+class GridView;
+class Program;
+
+// main_exe: the displacement table and the member-force table of the last
+// run, side by side, with "戻る" and the export "結果出力".
+class ResultsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultsWindow(Program& program);
+
+    QPushButton* Command1 = nullptr;  // 戻る
+    QPushButton* Command2 = nullptr;  // 結果出力
+    GridView* MSFlexGrid1 = nullptr;  // displacements
+    GridView* MSFlexGrid2 = nullptr;  // member end forces
+    CommonDialog* CommonDialog1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Program& program_;
+};
+
+}  // namespace pf

@@ -1,0 +1,233 @@
+#include <QScrollBar>
+
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class CellEditorTest : public UiTest {
+protected:
+    // Fills every data cell with its own name "r,c", so a box that loaded
+    // the wrong cell shows it. Walked as a command walks, without focus.
+    void nameCells(TextGrid& grid) {
+        tables().flags.GRID_BUSY = 1;
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            for (int c = 1; c < grid.colCount(); ++c) setCell(grid, r, c, std::to_string(r) + "," + std::to_string(c));
+        }
+        tables().flags.GRID_BUSY = 0;
+    }
+};
+
+TEST_F(CellEditorTest, StandsAtItsInitialPlaceUntilTheCurrentCellFirstChanges) {
+    NodeInputWindow& nodes = showNodes();
+    EXPECT_EQ(nodes.Text1->geometry(), twipsRect(720, 1200, 750, 270));
+    MemberInputWindow& members = showMembers();
+    EXPECT_EQ(members.Text1->geometry(), twipsRect(720, 1440, 750, 270));
+    // It edits the first data cell all the same.
+    QTest::keyClicks(nodes.Text1, "7");
+    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().nodeGrid.cell(1, 1), "7");
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+}
+
+// Enter and the arrow keys: store the box's text, move, reload.
+TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
+    struct Case {
+        const char* name;
+        bool memberTable;
+        int row, col;  // the current cell when the key is pressed
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int toRow, toCol;  // the current cell afterwards
+        bool refused;      // the grid refused the move: the box keeps "typed"
+    };
+    const std::vector<Case> cases = {
+        {"EnterInColumn1", false, 3, 1, Qt::Key_Return, {}, 3, 2, false},
+        {"KeypadEnter", false, 3, 1, Qt::Key_Enter, {}, 3, 2, false},
+        {"RightInColumn1", false, 3, 1, Qt::Key_Right, {}, 3, 2, false},
+        {"ShiftEnterActsAsEnter", false, 3, 1, Qt::Key_Return, Qt::ShiftModifier, 3, 2, false},
+        {"CtrlDownActsAsDown", false, 5, 2, Qt::Key_Down, Qt::ControlModifier, 6, 2, false},
+        {"LeftInColumn4", false, 3, 4, Qt::Key_Left, {}, 3, 3, false},
+        {"UpInRow3", false, 3, 4, Qt::Key_Up, {}, 2, 4, false},
+        {"DownInRow99", false, 99, 4, Qt::Key_Down, {}, 100, 4, false},
+        {"LeftInColumn1StaysAndReloads", false, 3, 1, Qt::Key_Left, {}, 3, 1, false},
+        {"UpInRow1StaysAndReloads", false, 1, 3, Qt::Key_Up, {}, 1, 3, false},
+        {"EnterInTheLastNodeColumn", false, 3, 9, Qt::Key_Return, {}, 3, 9, true},
+        {"RightInTheLastNodeColumn", false, 3, 9, Qt::Key_Right, {}, 3, 9, true},
+        {"EnterInTheLastMemberColumn", true, 3, 8, Qt::Key_Return, {}, 3, 8, true},
+        {"EnterInColumn7OfMembers", true, 3, 7, Qt::Key_Return, {}, 3, 8, false},
+        {"DownInRow100", false, 100, 2, Qt::Key_Down, {}, 100, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWindow& window = c.memberTable ? static_cast<EntryWindow&>(showMembers())
+                                            : static_cast<EntryWindow&>(showNodes());
+        TextGrid& grid = c.memberTable ? tables().memberGrid : tables().nodeGrid;
+        nameCells(grid);
+        grid.setRow(c.row);
+        grid.setCol(c.col);
+        EXPECT_EQ(window.Text1->text().toStdString(), grid.text());
+        window.Text1->clear();
+        QTest::keyClicks(window.Text1, "typed");
+        QTest::keyClick(window.Text1, c.key, c.modifiers);
+
+        EXPECT_EQ(grid.cell(c.row, c.col), "typed");
+        EXPECT_EQ(grid.row(), c.toRow);
+        EXPECT_EQ(grid.col(), c.toCol);
+        const std::string expectedText =
+            c.refused || (c.toRow == c.row && c.toCol == c.col) ? "typed" : grid.cell(c.toRow, c.toCol);
+        EXPECT_EQ(window.Text1->text().toStdString(), expectedText);
+        EXPECT_EQ(window.Text1->geometry(), editorPlaceFor(*window.MSFlexGrid1));
+        EXPECT_TRUE(window.Text1->isVisible());  // the keys bring the cell into view
+        EXPECT_EQ(window.focusWidget(), window.Text1);
+        // Nothing else was written.
+        if (c.toRow != c.row || c.toCol != c.col) {
+            EXPECT_EQ(grid.cell(c.toRow, c.toCol), std::to_string(c.toRow) + "," + std::to_string(c.toCol));
+        }
+        window.hide();
+    }
+}
+
+TEST_F(CellEditorTest, TextNotStoredByAKeyIsLostOnTheNextMove) {
+    NodeInputWindow& nodes = showNodes();
+    setCell(tables().nodeGrid, 2, 3, "old");
+    setCell(tables().nodeGrid, 5, 1, "other");
+    tables().nodeGrid.setRow(2);
+    tables().nodeGrid.setCol(3);
+    QTest::keyClicks(nodes.Text1, "new");
+    clickCell(*nodes.MSFlexGrid1, 5, 1);
+    EXPECT_EQ(tables().nodeGrid.cell(2, 3), "old");
+    EXPECT_EQ(nodes.Text1->text(), "other");
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+
+    // Nor does a confirm store it: the reader finds the cell as it was.
+    tables().NP_TEXT.setText("1");
+    for (int c = 1; c <= 5; ++c) setCell(tables().nodeGrid, 1, c, "0");
+    tables().nodeGrid.setCol(1);
+    nodes.Text1->setText("");
+    QTest::keyClicks(nodes.Text1, "x");  // a text the reader would reject
+    nodes.Command1->click();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(nodes.isVisible());
+    EXPECT_EQ(tables().nodeGrid.cell(1, 1), "0");
+    // The editor stands on the last cell the reader visited.
+    EXPECT_EQ(tables().nodeGrid.row(), 1);
+    EXPECT_EQ(tables().nodeGrid.col(), 5);
+    EXPECT_EQ(nodes.Text1->text(), "0");
+}
+
+TEST_F(CellEditorTest, ClickingTheCurrentCellIsNoChange) {
+    NodeInputWindow& nodes = showNodes();
+    tables().nodeGrid.setRow(4);
+    tables().nodeGrid.setCol(2);
+    QTest::keyClicks(nodes.Text1, "kept");
+    const QRect place = nodes.Text1->geometry();
+    nodes.NP_TEXT->setFocus();
+    clickCell(*nodes.MSFlexGrid1, 4, 2);
+    EXPECT_EQ(nodes.Text1->text(), "kept");
+    EXPECT_EQ(nodes.Text1->geometry(), place);
+    EXPECT_NE(nodes.focusWidget(), nodes.Text1);
+}
+
+// The box follows every move; it takes the focus only when no command is
+// walking the grids.
+TEST_F(CellEditorTest, FollowsEveryMoveAndTakesTheFocusOnlyWhenTheGridsAreNotBusy) {
+    NodeInputWindow& nodes = showNodes();
+    setCell(tables().nodeGrid, 6, 3, "six-three");
+    nodes.NP_TEXT->setFocus();
+    for (int busy : {1, 0}) {
+        SCOPED_TRACE(busy);
+        nodes.NP_TEXT->setFocus();
+        tables().flags.GRID_BUSY = busy;
+        tables().nodeGrid.setRow(2);
+        tables().nodeGrid.setCol(3);
+        tables().nodeGrid.setRow(6);
+        EXPECT_EQ(nodes.Text1->text(), "six-three");
+        EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+        EXPECT_EQ(nodes.focusWidget(), busy ? static_cast<QWidget*>(nodes.NP_TEXT) : nodes.Text1);
+    }
+    // A key takes the focus to the grid and back to the box in any case.
+    tables().flags.GRID_BUSY = 1;
+    nodes.NP_TEXT->setFocus();
+    QTest::keyClick(nodes.Text1, Qt::Key_Up);
+    EXPECT_EQ(tables().nodeGrid.row(), 5);
+    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+}
+
+TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFocus) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    nodes.NP_TEXT->setFocus();
+    QTest::keyClicks(nodes.Text1, "typed");
+    desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
+    main->F_OPEN->trigger();
+    ASSERT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(tables().nodeGrid.row(), 3);
+    EXPECT_EQ(tables().nodeGrid.col(), 9);
+    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(3, 9));
+    EXPECT_EQ(tables().memberGrid.row(), 2);
+    EXPECT_EQ(tables().memberGrid.col(), 8);
+    EXPECT_EQ(members.Text1->text().toStdString(), tables().memberGrid.cell(2, 8));
+    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
+    QApplication::processEvents();
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(tables().flags.GRID_BUSY, 0);
+}
+
+// Moving past the visible rows scrolls the grid; scrolling the grid carries
+// the box with its cell and hides it while the cell is out of sight.
+TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
+    NodeInputWindow& nodes = showNodes();
+    GridView& grid = *nodes.MSFlexGrid1;
+    ASSERT_EQ(grid.verticalScrollBar()->value(), 0);
+    tables().nodeGrid.setRow(1);
+    tables().nodeGrid.setCol(2);
+    for (int i = 0; i < 40; ++i) QTest::keyClick(nodes.Text1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(tables().nodeGrid.row(), 41);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(grid.viewport()->geometry().contains(grid.cellRect(41, 2)));
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
+    EXPECT_TRUE(nodes.Text1->isVisible());
+
+    const int scrolled = grid.verticalScrollBar()->value();
+    grid.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(nodes.Text1->isVisible());
+    grid.verticalScrollBar()->setValue(scrolled - 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
+
+    // A command's walk moves the box but never scrolls the grid.
+    const int value = grid.verticalScrollBar()->value();
+    tables().flags.GRID_BUSY = 1;
+    tables().nodeGrid.setRow(2);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), value);
+    EXPECT_FALSE(nodes.Text1->isVisible());
+    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 2));
+}
+
+TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {
+    NodeInputWindow& nodes = showNodes();
+    GridView& grid = *nodes.MSFlexGrid1;
+    clickCell(grid, 8, 4);
+    EXPECT_EQ(tables().nodeGrid.row(), 8);
+    EXPECT_EQ(tables().nodeGrid.col(), 4);
+    tables().nodeGrid.setRow(3);
+    tables().nodeGrid.setCol(6);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.currentIndex().column(), 5);
+    // The grid's own keys move the table's current cell; the box follows.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(tables().nodeGrid.row(), 4);
+    EXPECT_EQ(tables().nodeGrid.col(), 6);
+    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
+}
+
+}  // namespace
+}  // namespace pf::test

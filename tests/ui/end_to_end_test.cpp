@@ -1,0 +1,75 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/worked_examples.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class EndToEndTest : public UiTest {
+protected:
+    // Types the rows as a user does: a click on the first cell of a row,
+    // then each text followed by Enter.
+    static void typeThroughTheEditor(EntryWindow& window, const Rows& rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r > 0) clickCell(*window.MSFlexGrid1, static_cast<int>(r) + 1, 1);
+            for (const std::string& text : rows[r]) {
+                window.Text1->selectAll();
+                QTest::keyClicks(window.Text1, QString::fromStdString(text));
+                QTest::keyClick(window.Text1, Qt::Key_Return);
+            }
+        }
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(EndToEndTest, PortalFrameTypedRunShownAndExported) {
+    const WorkedExample& portal = workedExamples()[5];
+    ASSERT_EQ(portal.name, "PortalFrame");
+
+    NodeInputWindow& nodes = showNodes();
+    QTest::keyClicks(nodes.NP_TEXT, QString::fromStdString(portal.npText));
+    typeThroughTheEditor(nodes, portal.nodeRows);
+    nodes.Command1->click();
+    EXPECT_FALSE(nodes.isVisible());
+
+    MemberInputWindow& members = showMembers();
+    QTest::keyClicks(members.NE_TEXT, QString::fromStdString(portal.neText));
+    typeThroughTheEditor(members, portal.memberRows);
+    members.Command1->click();
+    EXPECT_FALSE(members.isVisible());
+    ASSERT_TRUE(desktop.messages.empty()) << desktop.messageTexts().front();
+    EXPECT_EQ(readRows(tables().nodeGrid, 4, 8), portal.nodeRows);
+    EXPECT_EQ(readRows(tables().memberGrid, 3, 7), portal.memberRows);
+
+    main->CALC_EXE->trigger();
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+
+    ResultsWindow& results = showResults();
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 3; ++c) EXPECT_EQ(shown(*results.MSFlexGrid1, r, c), portal.dispRows[r - 1][c - 1]);
+    }
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 7; ++c) EXPECT_EQ(shown(*results.MSFlexGrid2, r, c), portal.forceRows[r - 1][c - 1]);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("portal.csv"));
+    desktop.dialogAnswers.push_back(path.toStdString());
+    results.Command2->click();
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.dialogs.back().owner, DialogOwner::main_exe);
+    EXPECT_EQ(readFile(path), readFile(QStringLiteral(PLANEFRAME_FIXTURES "/portal_frame.csv")));
+    // The export's walk left both grids on the last cell it read.
+    EXPECT_EQ(results.MSFlexGrid1->currentIndex(), results.MSFlexGrid1->model()->index(3, 2));
+    EXPECT_EQ(results.MSFlexGrid2->currentIndex(), results.MSFlexGrid2->model()->index(2, 6));
+}
+
+}  // namespace
+}  // namespace pf::test

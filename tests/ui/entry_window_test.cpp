@@ -1,0 +1,255 @@
+#include <QFontInfo>
+#include <QLabel>
+
+#include "support/worked_examples.h"
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class EntryWindowTest : public UiTest {};
+
+// Every control at its place, in twips on the client area.
+TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
+    struct Control {
+        const char* name;
+        int left, top, width, height;
+        const char* text;  // nullptr: no text to compare
+    };
+    struct Window {
+        QWidget* window;
+        QSize client;
+        std::vector<Control> controls;
+    };
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    const std::vector<Window> windows = {
+        {&nodes,
+         {7860, 6435},
+         {{"Command2", 0, 120, 855, 495, "戻る"},
+          {"Command1", 960, 120, 1095, 495, "確定終了"},
+          {"NP_TEXT", 3240, 120, 735, 390, ""},
+          {"MSFlexGrid1", 120, 960, 7575, 5535, nullptr},
+          {"Text1", 720, 1200, 750, 270, ""}}},
+        {&members,
+         {8940, 6270},
+         {{"Command2", 0, 120, 855, 495, "戻る"},
+          {"Command1", 960, 120, 1095, 495, "確定終了"},
+          {"NE_TEXT", 3240, 120, 735, 390, ""},
+          {"Text2", 4800, 570, 375, 270, "21"},
+          {"Text3", 4800, 840, 375, 270, "23"},
+          {"MSFlexGrid1", 120, 1200, 8055, 5535, nullptr},
+          {"Text1", 720, 1440, 750, 270, ""}}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        EXPECT_EQ(w.window->size(), QSize(twips(w.client.width()), twips(w.client.height())));
+        for (const Control& c : w.controls) {
+            SCOPED_TRACE(c.name);
+            auto* control = w.window->findChild<QWidget*>(c.name);
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->geometry(), twipsRect(c.left, c.top, c.width, c.height));
+            if (!c.text) continue;
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                EXPECT_EQ(button->text().toStdString(), c.text);
+            } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                EXPECT_EQ(box->text().toStdString(), c.text);
+            }
+        }
+    }
+    EXPECT_EQ(nodes.NP_TEXT->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(members.Text3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(nodes.Text1->palette().color(QPalette::Base), QColor(255, 255, 192));
+    EXPECT_FALSE(nodes.Text1->hasFrame());
+}
+
+TEST_F(EntryWindowTest, LabelsUseAJapaneseGothicBoldAtTheirSizesAndColours) {
+    struct Label {
+        QWidget* window;
+        const char* name;
+        const char* caption;
+        int left, top;
+        double points;
+        QColor colour;  // invalid: the default text colour
+    };
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    const std::vector<Label> labels = {
+        {&nodes, "Label1", "節点数＝", 2280, 240, 9.75, {}},
+        {&nodes, "Label3", "節点番号抜けは出来ません。", 0, 720, 9.75, QColor(255, 0, 0)},
+        {&nodes, "Label2", "0:自由\u30001:固定", 2640, 720, 8.25, QColor(0, 0, 255)},
+        {&members, "Label2", "部材数＝", 2280, 240, 9.75, {}},
+        {&members, "Label4", "STEEL = 20000.00 kN/cm2", 4320, 120, 9.75, {}},
+        {&members, "Label7", "CONC =               kN/cm2", 4320, 360, 9.75, {}},
+        {&members, "Label8", "2168.21", 5340, 360, 9.75, {}},
+        {&members, "Label5", "Fc =        N/mm2", 4320, 600, 9.75, {}},
+        {&members, "Label6", "γ =        kN/m2", 4320, 840, 9.75, {}},
+        {&members, "Label3", "部材番号抜けは出来ません。", 0, 960, 9.75, QColor(255, 0, 0)},
+        {&members, "Label1", "0:自由\u30001:固定", 2760, 960, 8.25, QColor(0, 0, 255)},
+    };
+    for (const Label& l : labels) {
+        SCOPED_TRACE(std::string(l.window->objectName().toStdString()) + "." + l.name);
+        auto* label = l.window->findChild<QLabel*>(l.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), l.caption);
+        EXPECT_EQ(label->pos(), QPoint(twips(l.left), twips(l.top)));
+        EXPECT_EQ(label->size(), label->sizeHint());  // sized to its caption
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_DOUBLE_EQ(label->font().pointSizeF(), l.points);
+        EXPECT_EQ(label->font().families().value(0).toStdString(), "ＭＳ Ｐゴシック");
+        // The face actually used draws kana and kanji.
+        EXPECT_TRUE(QFontMetrics(label->font()).inFontUcs4(U'節'));
+        if (l.colour.isValid()) {
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), l.colour);
+        }
+    }
+}
+
+TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
+    EXPECT_EQ(tabOrder(nodes.NP_TEXT),
+              (std::vector<std::string>{"NP_TEXT", "Command1", "MSFlexGrid1", "Text1", "Command2"}));
+    EXPECT_EQ(members.focusWidget(), members.NE_TEXT);
+    EXPECT_EQ(tabOrder(members.NE_TEXT),
+              (std::vector<std::string>{"NE_TEXT", "Command2", "Command1", "MSFlexGrid1", "Text1", "Text2", "Text3"}));
+}
+
+// The grid shows the TextGrid as it is: headings with their blanks, row
+// labels, and a column per heading as wide as the heading text.
+TEST_F(EntryWindowTest, GridShowsTheHeadingsAndLabelsOfItsTable) {
+    NodeInputWindow& nodes = showNodes();
+    GridView& grid = *nodes.MSFlexGrid1;
+    EXPECT_EQ(grid.model()->rowCount(), 100);
+    EXPECT_EQ(grid.model()->columnCount(), 9);
+    EXPECT_EQ(shown(grid, 0, 1), "  X (m)  ");
+    EXPECT_EQ(shown(grid, 0, 9), " 備考    ");
+    EXPECT_EQ(shown(grid, 0, 0), " 節点 ");
+    EXPECT_EQ(shown(grid, 1, 0), " 1 ");
+    EXPECT_EQ(shown(grid, 100, 0), " 100 ");
+    const QFontMetrics fm(grid.horizontalHeader()->font());
+    for (int c = 1; c <= 9; ++c) {
+        const QString heading = QString::fromStdString(shown(grid, 0, c));
+        EXPECT_GE(grid.columnWidth(c - 1), fm.horizontalAdvance(heading)) << c;
+        EXPECT_LE(grid.columnWidth(c - 1), fm.horizontalAdvance(heading) + 20) << c;
+    }
+    // A command's text shows at once; the view keeps no copy.
+    setCell(tables().nodeGrid, 7, 2, "12.5");
+    EXPECT_EQ(shown(grid, 7, 2), "12.5");
+}
+
+// The confirm button "確定終了": its reader decides whether the window hides.
+TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
+    struct Case {
+        const char* name;
+        std::string npText;
+        Rows rows;
+        int inputErrBefore;  // what an earlier run left
+        std::vector<std::string> messages;
+        bool hides;
+        int row, col;  // the current cell afterwards
+    };
+    const Rows clean = {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "0", "0"}};
+    const std::vector<Case> cases = {
+        {"EmptyCount", "", clean, 0, {kInputError}, false, 1, 1},
+        {"CountZero", "0", {}, 0, {}, true, 1, 1},
+        {"Clean", "2", clean, 0, {}, true, 2, 5},
+        {"CleanAfterARunThatFailed", "2", clean, 1, {}, true, 2, 5},
+        {"BadCell", "2", {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}}, 0, {kInputError}, false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_unique<Program>(desktop);
+        main.reset();
+        program = std::move(fresh);
+        main = std::make_unique<MainWindow>(*program);
+        desktop.messages.clear();
+        NodeInputWindow& nodes = showNodes();
+        tables().NP_TEXT.setText(c.npText);
+        typeRows(tables().nodeGrid, c.rows);
+        tables().nodeGrid.setRow(1);
+        tables().nodeGrid.setCol(1);
+        tables().flags.INPUT_ERR = c.inputErrBefore;
+
+        nodes.Command1->click();
+        EXPECT_EQ(desktop.messageTexts(), c.messages);
+        EXPECT_EQ(nodes.isVisible(), !c.hides);
+        EXPECT_EQ(tables().flags.INPUT_ERR, 0);
+        EXPECT_EQ(tables().nodeGrid.row(), c.row);
+        EXPECT_EQ(tables().nodeGrid.col(), c.col);
+        // The editor followed the reader and stands on the last cell it read.
+        EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.text());
+        if (!c.hides) {
+            EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+            if (c.row != 1 || c.col != 1) {
+                EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+            }
+        }
+    }
+}
+
+TEST_F(EntryWindowTest, ConfirmOfTheMemberWindowLeavesTheNodeWindowAlone) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    tables().NE_TEXT.setText("0");
+    members.Command1->click();
+    EXPECT_FALSE(members.isVisible());
+    EXPECT_TRUE(nodes.isVisible());
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+// "戻る" and a close from the frame both put the window away with every
+// text kept: the table, the count, the editor and the calculator.
+TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
+    for (bool fromFrame : {false, true}) {
+        SCOPED_TRACE(fromFrame ? "frame close" : "戻る");
+        MemberInputWindow& members = showMembers();
+        tables().NE_TEXT.setText("abc");  // would not read: no message all the same
+        setCell(tables().memberGrid, 4, 6, "100");
+        members.Text1->setText("typed");
+        members.Text2->setText("60");
+        members.Text3->setText("24");
+        if (fromFrame) {
+            EXPECT_TRUE(members.close() || !members.isVisible());
+        } else {
+            members.Command2->click();
+        }
+        EXPECT_FALSE(members.isVisible());
+        EXPECT_TRUE(desktop.messages.empty());
+
+        MemberInputWindow& again = showMembers();
+        EXPECT_EQ(&again, &members);
+        EXPECT_EQ(again.NE_TEXT->text(), "abc");
+        EXPECT_EQ(shown(*again.MSFlexGrid1, 4, 6), "100");
+        EXPECT_EQ(again.Text1->text(), "typed");
+        EXPECT_EQ(again.Text2->text(), "60");
+        EXPECT_EQ(again.Text3->text(), "24");
+        EXPECT_EQ(again.Label8->text(), "3350.00");
+        again.Text2->setText("21");
+        again.Text3->setText("23");
+    }
+}
+
+TEST_F(EntryWindowTest, CalculatorFollowsEveryKeystrokeInEitherBox) {
+    MemberInputWindow& members = showMembers();
+    EXPECT_EQ(members.Label8->text(), "2168.21");
+    members.Text2->selectAll();
+    QTest::keyClick(members.Text2, Qt::Key_Backspace);
+    EXPECT_EQ(members.Label8->text(), "ERR");
+    QTest::keyClicks(members.Text2, "6");
+    EXPECT_EQ(members.Label8->text(), "1428.05");  // 6 and 23
+    QTest::keyClicks(members.Text2, "0");
+    members.Text3->selectAll();
+    QTest::keyClicks(members.Text3, "24");
+    EXPECT_EQ(members.Label8->text(), "3350.00");
+    QTest::keyClicks(members.Text3, "x");
+    EXPECT_EQ(members.Label8->text(), "ERR");
+    EXPECT_EQ(members.Label8->size(), members.Label8->sizeHint());
+    // The calculator writes nothing into the member table.
+    EXPECT_EQ(shown(*members.MSFlexGrid1, 1, 5), "");
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,182 @@
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class MainWindowTest : public UiTest {};
+
+TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
+    struct Entry {
+        const char* name;
+        const char* caption;
+    };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Menu> expected = {
+        {"F_IO", "ファイル", {{"F_OPEN", "開く"}, {"F_SAVE", "保存"}, {"F_END", "終了"}}},
+        {"NODE", "節点", {{"NODE_SET", "設定"}}},
+        {"MEMB", "部材", {{"MEMB_SET", "設定"}}},
+        {"CALC", "計算", {{"CALC_EXE", "実行"}}},
+        {"DISP", "表示", {{"CALC_PRT", "計算結果"}}},
+    };
+    const QList<QAction*> menus = main->menuBar()->actions();
+    ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
+    for (int m = 0; m < menus.size(); ++m) {
+        SCOPED_TRACE(expected[m].name);
+        QMenu* menu = menus[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName().toStdString(), expected[m].name);
+        EXPECT_EQ(menus[m]->text().toStdString(), expected[m].caption);  // no '&': no access key
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), static_cast<int>(expected[m].entries.size()));
+        for (int e = 0; e < entries.size(); ++e) {
+            EXPECT_EQ(entries[e]->objectName().toStdString(), expected[m].entries[e].name);
+            EXPECT_EQ(entries[e]->text().toStdString(), expected[m].entries[e].caption);
+            EXPECT_TRUE(entries[e]->shortcut().isEmpty());
+            EXPECT_FALSE(entries[e]->isCheckable());
+            EXPECT_FALSE(entries[e]->isSeparator());
+        }
+    }
+    // The named members are those entries.
+    EXPECT_EQ(main->F_IO->actions().at(0), main->F_OPEN);
+    EXPECT_EQ(main->DISP->actions().at(0), main->CALC_PRT);
+}
+
+TEST_F(MainWindowTest, StartsWithItsCaptionAWhiteClientAreaAndNoChildWindow) {
+    QApplication::processEvents();
+    EXPECT_EQ(main->objectName(), "MAIN");
+    EXPECT_EQ(main->windowTitle().toStdString(), "平面応力解析");
+    QWidget* client = main->centralWidget();
+    EXPECT_EQ(client->size(), QSize(twips(7755), twips(6165)));
+    EXPECT_EQ(client->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(client->autoFillBackground());
+    EXPECT_EQ(client->findChildren<QWidget*>().size(), 0);
+    EXPECT_EQ(main->main_inp(), nullptr);
+    EXPECT_EQ(main->main_memb(), nullptr);
+    EXPECT_EQ(main->main_exe(), nullptr);
+}
+
+TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
+    struct Show {
+        QAction* MainWindow::*action;
+        WindowName window;
+        const char* name;
+        const char* caption;
+    };
+    for (const Show& s : {Show{&MainWindow::NODE_SET, WindowName::main_inp, "main_inp", "main"},
+                          Show{&MainWindow::MEMB_SET, WindowName::main_memb, "main_memb", "main_memb"},
+                          Show{&MainWindow::CALC_PRT, WindowName::main_exe, "main_exe", "main_exe"}}) {
+        SCOPED_TRACE(s.name);
+        (main.get()->*s.action)->trigger();
+        QWidget* first = main->windowNamed(s.window);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->objectName().toStdString(), s.name);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_TRUE(first->isWindow());
+        EXPECT_EQ(first->windowTitle().toStdString(), s.caption);
+        first->hide();
+        (main.get()->*s.action)->trigger();
+        EXPECT_EQ(main->windowNamed(s.window), first);
+        EXPECT_TRUE(first->isVisible());
+        int copies = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) copies += w->objectName() == s.name ? 1 : 0;
+        EXPECT_EQ(copies, 1);
+    }
+
+    // The texts survive hiding and showing again.
+    NodeInputWindow& nodes = *main->main_inp();
+    tables().NP_TEXT.setText("2");
+    setCell(tables().nodeGrid, 2, 3, "1");
+    nodes.Command2->click();
+    EXPECT_FALSE(nodes.isVisible());
+    NodeInputWindow& again = showNodes();
+    EXPECT_EQ(&again, &nodes);
+    EXPECT_EQ(again.NP_TEXT->text(), "2");
+    EXPECT_EQ(shown(*again.MSFlexGrid1, 2, 3), "1");
+}
+
+TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWindowsHidden) {
+    main->CALC_EXE->trigger();
+    // Each reader reports its empty table; a failed run says nothing more.
+    EXPECT_EQ(desktop.messageTexts(), (std::vector<std::string>{kInputError, kInputError}));
+    EXPECT_EQ(desktop.messages.front().icon, Icon::Warning);
+    ASSERT_NE(main->main_inp(), nullptr);
+    ASSERT_NE(main->main_memb(), nullptr);
+    ASSERT_NE(main->main_exe(), nullptr);
+    EXPECT_FALSE(main->main_inp()->isVisible());
+    EXPECT_FALSE(main->main_memb()->isVisible());
+    EXPECT_FALSE(main->main_exe()->isVisible());
+
+    NodeInputWindow& nodes = showNodes();
+    EXPECT_TRUE(nodes.NP_TEXT->text().isEmpty());
+    for (int r = 1; r <= 100; ++r) {
+        for (int c = 1; c <= 9; ++c) ASSERT_EQ(shown(*nodes.MSFlexGrid1, r, c), "") << r << "," << c;
+    }
+    EXPECT_EQ(tables().flags.GRID_BUSY, 0);
+}
+
+TEST_F(MainWindowTest, ResultsBeforeAnyRunShowHeadingsAndRowLabelsOnly) {
+    ResultsWindow& results = showResults();
+    EXPECT_EQ(shown(*results.MSFlexGrid1, 0, 3), "  θ (rad)   ");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), " M(kN・m)  ");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 0), " 部材 ");
+    EXPECT_EQ(shown(*results.MSFlexGrid1, 100, 0), " 100 ");
+    EXPECT_EQ(shown(*results.MSFlexGrid1, 1, 1), "");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 100, 7), "");
+}
+
+TEST_F(MainWindowTest, EndAndFrameCloseEndTheProgramWithoutAQuestion) {
+    for (bool fromFrame : {false, true}) {
+        SCOPED_TRACE(fromFrame ? "frame close" : "終了");
+        showNodes();
+        showResults();
+        QSignalSpy ended(main.get(), &MainWindow::programEnded);
+        if (fromFrame) {
+            main->close();
+        } else {
+            main->F_END->trigger();
+        }
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(main->main_inp()->isVisible());
+        EXPECT_FALSE(main->main_exe()->isVisible());
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_TRUE(desktop.dialogs.empty());
+        main->show();
+    }
+}
+
+TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog) {
+    desktop.dialogAnswers.push_back(std::nullopt);
+    main->F_SAVE->trigger();
+    ASSERT_NE(main->main_inp(), nullptr);
+    ASSERT_NE(main->main_memb(), nullptr);
+    EXPECT_EQ(main->main_exe(), nullptr);
+    EXPECT_FALSE(main->main_inp()->isVisible());
+    EXPECT_FALSE(main->main_memb()->isVisible());
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::MAIN);
+    EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの書き込みに失敗しました。"});
+
+    desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
+    main->F_OPEN->trigger();
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[1].spec.kind, DialogKind::Open);
+    EXPECT_FALSE(main->main_inp()->isVisible());
+    EXPECT_EQ(main->main_inp()->NP_TEXT->text(), "3");
+    EXPECT_EQ(main->main_memb()->NE_TEXT->text(), " 2.5 ");
+    EXPECT_EQ(shown(*main->main_inp()->MSFlexGrid1, 1, 9), "支点Ａ①");
+    EXPECT_EQ(shown(*main->main_memb()->MSFlexGrid1, 2, 5), "2168.21");
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,66 @@
+#include "support/worked_examples.h"
+#include "ui/common_dialog.h"
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class ResultsWindowTest : public UiTest {};
+
+TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
+    ResultsWindow& results = showResults();
+    EXPECT_EQ(results.size(), QSize(twips(10485), twips(6360)));
+    EXPECT_EQ(results.Command1->text(), "戻る");
+    EXPECT_EQ(results.Command1->geometry(), twipsRect(120, 120, 975, 495));
+    EXPECT_EQ(results.Command2->text(), "結果出力");
+    EXPECT_EQ(results.Command2->geometry(), twipsRect(1320, 120, 975, 495));
+    EXPECT_EQ(results.MSFlexGrid1->geometry(), twipsRect(120, 720, 3495, 5535));
+    EXPECT_EQ(results.MSFlexGrid2->geometry(), twipsRect(3720, 720, 6615, 5535));
+    EXPECT_EQ(results.MSFlexGrid1->model()->rowCount(), 100);
+    EXPECT_EQ(results.MSFlexGrid2->model()->columnCount(), 7);
+    EXPECT_EQ(results.CommonDialog1->objectName(), "CommonDialog1");
+    EXPECT_EQ(results.CommonDialog1->parent(), &results);
+    EXPECT_NE(results.CommonDialog1, main->CommonDialog1);
+    EXPECT_EQ(tabOrder(results.MSFlexGrid1),
+              (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "Command2"}));
+}
+
+// A run fills the tables whether the window is shown or not; "戻る" and a
+// frame close only hide it.
+TEST_F(ResultsWindowTest, KeepsTheLastRunThroughBackAndFrameClose) {
+    const WorkedExample& portal = workedExamples()[5];
+    ASSERT_EQ(portal.name, "PortalFrame");
+    typeModel(tables(), portal);
+    main->CALC_EXE->trigger();
+    ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+    ASSERT_NE(main->main_exe(), nullptr);
+    EXPECT_FALSE(main->main_exe()->isVisible());
+
+    for (int step = 0; step < 3; ++step) {
+        ResultsWindow& results = showResults();
+        EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
+        EXPECT_EQ(shown(*results.MSFlexGrid2, 3, 4), "17.70");
+        if (step == 0) results.Command1->click();
+        if (step == 1) results.close();
+        EXPECT_EQ(results.isVisible(), step == 2);
+    }
+    EXPECT_EQ(desktop.messages.size(), 1u);
+}
+
+// The export walks the tables through their current cells; the grids follow
+// and nothing else happens to them.
+TEST_F(ResultsWindowTest, ExportUsesTheWindowsOwnDialogAndMovesTheGrids) {
+    typeModel(tables(), workedExamples()[5]);
+    main->CALC_EXE->trigger();
+    ResultsWindow& results = showResults();
+    desktop.dialogAnswers.push_back(std::nullopt);
+    results.Command2->click();
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::main_exe);
+    EXPECT_EQ(desktop.dialogs[0].spec.defaultExt, "csv");
+    EXPECT_EQ(desktop.messageTexts().back(), "ファイルの書き込みに失敗しました。");
+}
+
+}  // namespace
+}  // namespace pf::test

@@ -1,0 +1,46 @@
+// Lays the program out for the picture in docs/: the portal frame typed in
+// and run, MAIN with the node, member and results windows beside it. Stays
+// up for the given milliseconds (default 5000) so that the screen can be
+// grabbed, e.g. under Xvfb with ImageMagick's import.
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+#include "program/program.h"
+#include "support/recording_desktop.h"
+#include "support/worked_examples.h"
+#include "ui/main_window.h"
+#include "ui/member_input_window.h"
+#include "ui/node_input_window.h"
+#include "ui/results_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int stayMs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
+
+    pf::test::RecordingDesktop desktop;  // the run's completion message is not in the picture
+    auto program = std::make_unique<pf::Program>(desktop);
+    pf::MainWindow main(*program);
+    main.move(10, 10);
+    main.show();
+
+    const auto& examples = pf::test::workedExamples();
+    for (const auto& ex : examples) {
+        if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
+    }
+    main.CALC_EXE->trigger();
+
+    main.NODE_SET->trigger();
+    main.main_inp()->move(560, 10);
+    main.MEMB_SET->trigger();
+    main.main_memb()->move(10, 500);
+    main.CALC_PRT->trigger();
+    main.main_exe()->move(640, 500);
+    // The node window's editor on the sway load, as the user left it.
+    program->tables.nodeGrid.setRow(2);
+    program->tables.nodeGrid.setCol(6);
+    main.main_inp()->raise();
+
+    QTimer::singleShot(stayMs, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program/program.h"
+#include "support/recording_desktop.h"
+#include "ui/cell_editor.h"
+#include "ui/count_box.h"
+#include "ui/grid_view.h"
+#include "ui/main_window.h"
+#include "ui/member_input_window.h"
+#include "ui/node_input_window.h"
+#include "ui/results_window.h"
+
+namespace pf::test {
+
+inline const std::string kInputError = "入力に誤りがあります。";
+inline const std::string kRunDone = "計算時間 0分0秒  正常終了しました。";
+
+// The program as it starts: MAIN, no child window yet, a recording desktop.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : program(std::make_unique<Program>(desktop)), main(std::make_unique<MainWindow>(*program)) {
+        main->show();
+    }
+    ~UiTest() override {
+        main.reset();
+        QApplication::processEvents();
+    }
+
+    Tables& tables() { return program->tables; }
+
+    NodeInputWindow& showNodes() {
+        main->NODE_SET->trigger();
+        QApplication::processEvents();
+        return *main->main_inp();
+    }
+    MemberInputWindow& showMembers() {
+        main->MEMB_SET->trigger();
+        QApplication::processEvents();
+        return *main->main_memb();
+    }
+    ResultsWindow& showResults() {
+        main->CALC_PRT->trigger();
+        QApplication::processEvents();
+        return *main->main_exe();
+    }
+
+    // The text a grid view shows for cell (row, col) of its TextGrid,
+    // headings included.
+    static std::string shown(GridView& grid, int row, int col) {
+        QAbstractItemModel* model = grid.model();
+        QVariant v;
+        if (row == 0 && col == 0) return grid.textGrid().cell(0, 0);
+        if (row == 0) {
+            v = model->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole);
+        } else if (col == 0) {
+            v = model->headerData(row - 1, Qt::Vertical, Qt::DisplayRole);
+        } else {
+            v = model->data(model->index(row - 1, col - 1), Qt::DisplayRole);
+        }
+        return v.toString().toStdString();
+    }
+
+    // Where the cell editor must stand for the current cell of its grid.
+    static QRect editorPlaceFor(GridView& grid) {
+        const TextGrid& cells = grid.textGrid();
+        return grid.cellRect(cells.row(), cells.col()).translated(grid.pos());
+    }
+
+    // A mouse click on data cell (row, col) of a grid.
+    static void clickCell(GridView& grid, int row, int col) {
+        const QRect r = grid.visualRect(grid.model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    }
+
+    // The controls that Tab visits, in order, starting at first.
+    static std::vector<std::string> tabOrder(QWidget* first) {
+        std::vector<std::string> names;
+        QWidget* w = first;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() == first->window()) {
+                names.push_back(w->objectName().toStdString());
+            }
+            w = w->nextInFocusChain();
+        } while (w != first);
+        return names;
+    }
+
+    static void setCell(TextGrid& grid, int row, int col, const std::string& text) {
+        grid.setRow(row);
+        grid.setCol(col);
+        grid.setText(text);
+    }
+
+    RecordingDesktop desktop;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<MainWindow> main;
+};
+
+}  // namespace pf::test
