@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,7 +83,35 @@ std::string expectedCsv(const WorkedExample& ex) {
     return encodeCp932(text);
 }
 
-const std::regex kCompletion("計算時間 [0-9]+分[0-9]+秒  正常終了しました。\n");
+// stderr as its lines, with the run's completion message (whose seconds
+// vary) replaced by "<completion>".
+std::vector<std::string> messageLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (begin < err.size()) {
+        std::size_t end = err.find('\n', begin);
+        if (end == std::string::npos) end = err.size();
+        std::string line = err.substr(begin, end - begin);
+        const std::string head = "計算時間 ", tail = "秒  正常終了しました。";
+        if (line.rfind(head, 0) == 0 && line.size() > head.size() + tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+            const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
+            const auto minutes = middle.find("分");
+            auto digits = [](const std::string& s) {
+                return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+            };
+            if (minutes != std::string::npos && digits(middle.substr(0, minutes)) &&
+                digits(middle.substr(minutes + std::string("分").size()))) {
+                line = "<completion>";
+            }
+        }
+        lines.push_back(line);
+        begin = end + 1;
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
 
 TEST(Batch, ReproducesTheResultsOfEveryWorkedExample) {
     TempDir dir;
@@ -92,7 +119,8 @@ TEST(Batch, ReproducesTheResultsOfEveryWorkedExample) {
         saveModel(ex, dir.file(ex.name + ".rix"));
         const RunResult r = runBatch(dir, {dir.file(ex.name + ".rix"), dir.file(ex.name + ".csv")});
         EXPECT_EQ(r.status, 0) << ex.name << ": " << r.err;
-        EXPECT_TRUE(std::regex_match(r.err, kCompletion)) << ex.name << ": " << r.err;
+        EXPECT_EQ(messageLines(r.err), Lines{"<completion>"}) << ex.name;
+        EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << ex.name;
         EXPECT_EQ(r.out, "");
         const std::string written = readBytes(dir.file(ex.name + ".csv"));
         EXPECT_EQ(written, expectedCsv(ex)) << ex.name;
@@ -118,27 +146,26 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     mechanism.memberRows[0][3] = "0";
     saveModel(mechanism, dir.file("mechanism.rix"));
 
-    // stderr as a pattern: every message in order, one line each.
-    const std::string completion = "計算時間 [0-9]+分[0-9]+秒  正常終了しました。\n";
     struct Case {
         const char* name;
         std::string model, results;
-        std::string err;
+        Lines err;  // every message in order, one line each
     };
     const std::vector<Case> cases = {
-        {"missing model", dir.file("missing.rix"), dir.file("out.csv"), "ファイルの読み込みに失敗しました。\n"},
-        // Whether the run command still reports its time after a failed
-        // step is the run command's business, not the batch runner's.
-        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"),
-         "不安定架構です。\n(" + completion + ")?"},
+        {"missing model", dir.file("missing.rix"), dir.file("out.csv"), {"ファイルの読み込みに失敗しました。"}},
+        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
-         completion + "ファイルの書き込みに失敗しました。\n"},
+         {"<completion>", "ファイルの書き込みに失敗しました。"}},
     };
     for (const auto& c : cases) {
         writeBytes(dir.file("out.csv"), old);
         const RunResult r = runBatch(dir, {c.model, c.results});
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << c.name << ": " << r.err;
+        Lines err = messageLines(r.err);
+        // Whether the run command still reports its time after a failed
+        // step is the run command's business, not the batch runner's.
+        if (err.size() == c.err.size() + 1 && err.back() == "<completion>") err.pop_back();
+        EXPECT_EQ(err, c.err) << c.name;
         EXPECT_EQ(readBytes(dir.file("out.csv")), old) << c.name;
     }
     EXPECT_FALSE(fileExists(dir.file("no")));

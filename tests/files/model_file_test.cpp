@@ -200,6 +200,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     std::string count101 = "\"101\"\r\n";
     for (int k = 1; k <= 101; ++k) count101 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
     count101 += "\"0\"\r\n";
+    static const char kBinary[] = "\x7F" "ELF\x02\x01\x01\0\0\0\x82\xFF\x10";
     std::string utf16 = "\xFF\xFE";
     for (const char ch : std::string("\"0\"\r\n\"0\"\r\n")) utf16 += std::string{ch, '\0'};
 
@@ -220,7 +221,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
         {"UTF-16", utf16},
         {"cut in the middle of a character", good.substr(0, good.find("\x87\x40") + 1)},
         {"cut in the middle of an item", good.substr(0, good.size() - 20)},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x82\xFF\x10", 15)},
+        {"binary", std::string(kBinary, sizeof kBinary - 1)},
         {"larger than 4 MiB", good + std::string((4u << 20) - good.size() + 1, ' ')},
     };
     for (const auto& c : cases) {
