@@ -1,5 +1,6 @@
 #include "files/file_commands.h"
 
+#include <new>
 #include <utility>
 
 #include "files/cp932.h"
