@@ -240,6 +240,13 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     }
 }
 
+TEST_F(ModelFile, AFileOfExactly4MiBStillOpens) {
+    const std::string good = readBytes(fixture("model_mixed.rix"));
+    writeBytes(dir.file("big.rix"), good + std::string((4u << 20) - good.size(), ' '));
+    ASSERT_TRUE(open(dir.file("big.rix")));
+    EXPECT_EQ(p.tables.nodeGrid.cell(1, 9), "支点Ａ①");
+}
+
 TEST_F(ModelFile, OpenWithoutAReadableFileFails) {
     for (const std::string& path : {dir.file("missing.rix"), dir.path(), std::string("")}) {
         ProgramUnderTest q;
