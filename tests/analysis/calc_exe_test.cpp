@@ -47,6 +47,7 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
         (badNodes ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText("x");
         EXPECT_FALSE(rig.m1.CALC_EXE());
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{kInputError, Icon::Warning}})) << badNodes;
+        EXPECT_EQ(badNodes ? rig.m1.NE : rig.m1.NP, badNodes ? 1 : 2) << "the other reader ran";
         EXPECT_EQ(rig.tables.forceGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.tables.dispGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);

@@ -181,6 +181,18 @@ TEST(FrameSolve, PinnedBasePortalWithRigidMembersSolves) {
     EXPECT_TRUE(rig.desktop.messages.empty());
 }
 
+// The linkage's last pivot is not exactly zero: dividing by it, as a solver
+// without the vanishing-pivot rule would, gives displacements of rounding
+// noise.
+TEST(FrameSolve, LinkagePivotIsTinyButNotZero) {
+    AnalysisRig rig;
+    rig.type("3", kLinkageNodes, "2", {member("1", "2", kBar), member("2", "3", kBar)});
+    EXPECT_FALSE(rig.solveOnly());
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable});
+    ASSERT_EQ(rig.m1.NF, 2);
+    EXPECT_NE(rig.m1.GK(2, 2), 0.0);
+}
+
 // The linkage braced by a third bar from the support is a stable truss; the
 // vanishing-pivot rule leaves it alone.
 TEST(FrameSolve, LinkageBracedByAThirdBarSolves) {
