@@ -18,7 +18,11 @@ public:
     bool NODE_READ();
     bool MEMB_READ();
     void INPUT_ERROR();
+    // Numbers, assembles, solves and writes the member-force table (rows
+    // beyond NE emptied); on failure neither result table changes.
     bool FRAME_SOLVE();
+    // Writes the displacement table from the last solve (rows beyond NP
+    // emptied). Arrays that no solve has made consistent show nothing.
     void DISP_SHOW();
     // The run command (計算 > 実行). True when every step succeeded.
     bool CALC_EXE();
@@ -43,7 +47,7 @@ public:
     Array1<double, 0, 6> MEMB_DISP, MEMB_FG, MEMB_FL;
 
 private:
-    friend struct Module1Internals;  // the analysis tests reach the steps below
+    friend struct Module1Internals;  // tests and benchmarks reach the steps below
 
     // Steps of FRAME_SOLVE; they throw and FRAME_SOLVE's handler reports.
     void MEMB_STIFF(int m);
