@@ -22,7 +22,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -46,7 +46,9 @@ int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     auto program = std::make_unique<Program>(desktop);
     MainWindow main(*program);
     desktop.setWindowLookup([&main](WindowName name) { return main.windowNamed(name); });
-    QObject::connect(&main, &MainWindow::programEnded, &app, &QCoreApplication::quit);
+    // 終了 leaves the event loop at once; quit() would first offer every
+    // window a close, and no further handler is to run.
+    QObject::connect(&main, &MainWindow::programEnded, &app, [] { QCoreApplication::exit(0); });
 
     QuitAfterFirstPaint quitter;
     if (mode == StartMode::QuitWhenShown) main.installEventFilter(&quitter);

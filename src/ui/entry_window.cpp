@@ -36,9 +36,11 @@ void EntryWindow::back() { hide(); }
 
 // A close from the window frame puts the window away as "戻る" does: the
 // typed tables are the model, and nothing else holds them.
+// Accepting the close keeps the window: without WA_DeleteOnClose Qt only
+// hides it, and an application that quits is not held up by it.
 void EntryWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
     back();
+    event->accept();
 }
 
 }  // namespace pf

@@ -194,12 +194,12 @@ void GridView::paintCorner(QWidget* corner) {
     // The corner cell is a cell of the TextGrid like any other heading.
     QPainter painter(corner);
     QStyleOptionHeader opt;
-    opt.initFrom(corner);
+    opt.initFrom(horizontalHeader());  // drawn as an enabled heading, not as a disabled button
     opt.rect = corner->rect();
     opt.position = QStyleOptionHeader::OnlyOneSection;
     opt.orientation = Qt::Horizontal;
     opt.textAlignment = Qt::AlignCenter;
-    opt.state |= QStyle::State_Raised | QStyle::State_Enabled;  // drawn as a heading, not as a disabled button
+    opt.state |= QStyle::State_Raised;
     opt.text = QString::fromStdString(grid_.cell(0, 0));
     corner->style()->drawControl(QStyle::CE_Header, &opt, &painter, corner);
 }

@@ -130,11 +130,14 @@ void MainWindow::runAnalysis() {
 
 // 終了 ends the program at once: every window goes, nothing is asked.
 void MainWindow::endProgram() {
+    if (ending_) return;  // hiding MAIN below must not end it twice
+    ending_ = true;
     for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb), windowNamed(WindowName::main_exe)}) {
         if (child) child->hide();
     }
     hide();
     emit programEnded();
+    ending_ = false;
 }
 
 // Closing MAIN from its frame ends the program as 終了 does.

@@ -67,6 +67,7 @@ private:
     static void present(QWidget& window);
 
     Program& program_;
+    bool ending_ = false;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;

@@ -37,6 +37,9 @@ MemberInputWindow::MemberInputWindow(Program& program)
     Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
     Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
     Text1->raise();
+    widenBlanksUnder(Label7, Label8);
+    widenBlanksUnder(Label5, Text2);
+    widenBlanksUnder(Label6, Text3);
 
     connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
     connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);

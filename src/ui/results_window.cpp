@@ -37,8 +37,8 @@ ResultsWindow::ResultsWindow(Program& program) : program_(program) {
 // A close from the window frame hides the window as "戻る" does, so the
 // results of the last run stay there to be read and exported.
 void ResultsWindow::closeEvent(QCloseEvent* event) {
-    event->ignore();
     hide();
+    event->accept();
 }
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #include "ui/window_style.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -41,6 +42,31 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     label->move(twips(left), twips(top));
     label->adjustSize();
     return label;
+}
+
+void widenBlanksUnder(QLabel* caption, const QWidget* overlay) {
+    const QString text = caption->text();
+    const int first = static_cast<int>(text.indexOf(QStringLiteral("  ")));
+    if (first < 0) return;
+    int last = first;
+    while (last < text.size() && text[last] == QLatin1Char(' ')) ++last;
+    const QString upToUnit = text.left(last);
+    const qreal wanted = overlay->geometry().right() + 1 + twips(45);
+    // Word spacing is added per run of blanks by some text engines and per
+    // blank by others: measure rather than assume.
+    QFont font = caption->font();
+    for (int step = 0; step < 4; ++step) {
+        const qreal runEnd = caption->x() + QFontMetricsF(font).horizontalAdvance(upToUnit);
+        if (runEnd >= wanted) break;
+        const qreal spacing = font.wordSpacing();
+        const qreal before = QFontMetricsF(font).horizontalAdvance(upToUnit);
+        font.setWordSpacing(spacing + 1);
+        const qreal perUnit = QFontMetricsF(font).horizontalAdvance(upToUnit) - before;
+        if (perUnit <= 0) return;
+        font.setWordSpacing(spacing + (wanted - runEnd) / perUnit);
+    }
+    caption->setFont(font);
+    caption->adjustSize();
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,

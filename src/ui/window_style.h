@@ -31,6 +31,12 @@ inline const QColor kEditorYellow{255, 255, 192};
 // at (left, top) twips.
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left,
                   int top, const QColor* textColour = nullptr);
+// A caption that leaves a run of blanks for a box or figure laid over it
+// ("Fc =        N/mm2"): in the program's own face the blanks are as wide as
+// the box, a fallback face may draw them narrower and let the box hide the
+// unit. The blanks are then widened until the unit clears the overlay.
+void widenBlanksUnder(QLabel* caption, const QWidget* overlay);
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
                         int width, int height);
 // A single-line box with its text aligned right (count and calculator boxes).

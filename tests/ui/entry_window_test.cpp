@@ -106,6 +106,26 @@ TEST_F(EntryWindowTest, LabelsUseAJapaneseGothicBoldAtTheirSizesAndColours) {
     }
 }
 
+// Each calculator line reads caption, value, unit: the box or figure lies
+// on the blanks of its caption, whatever face drew them.
+TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
+    MemberInputWindow& members = showMembers();
+    const std::vector<std::pair<QLabel*, QWidget*>> lines = {
+        {members.Label5, members.Text2}, {members.Label6, members.Text3}, {members.Label7, members.Label8}};
+    for (const auto& [caption, overlay] : lines) {
+        SCOPED_TRACE(caption->objectName().toStdString());
+        const QString text = caption->text();
+        const int first = static_cast<int>(text.indexOf(QStringLiteral("  ")));
+        int last = first;
+        while (text[last] == QLatin1Char(' ')) ++last;
+        const QFontMetricsF fm(caption->font());
+        EXPECT_LE(caption->x() + fm.horizontalAdvance(text.left(first)), overlay->x());
+        EXPECT_GE(caption->x() + fm.horizontalAdvance(text.left(last)), overlay->geometry().right() + 1);
+        EXPECT_GT(overlay->y() + overlay->height(), caption->y());  // on the same line
+        EXPECT_LT(overlay->y(), caption->y() + caption->height());
+    }
+}
+
 TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();

@@ -176,6 +176,13 @@ TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog
     EXPECT_EQ(main->main_memb()->NE_TEXT->text(), " 2.5 ");
     EXPECT_EQ(shown(*main->main_inp()->MSFlexGrid1, 1, 9), "支点Ａ①");
     EXPECT_EQ(shown(*main->main_memb()->MSFlexGrid1, 2, 5), "2168.21");
+
+    // The editor followed the walk while its window was hidden; shown, it
+    // stands over the last cell written, with that cell's text.
+    NodeInputWindow& nodes = showNodes();
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(3, 9));
 }
 
 }  // namespace

@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
     program->tables.nodeGrid.setCol(6);
     main.main_inp()->raise();
 
-    QTimer::singleShot(stayMs, &app, &QCoreApplication::quit);
+    QTimer::singleShot(stayMs, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }
