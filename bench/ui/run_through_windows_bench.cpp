@@ -69,7 +69,7 @@ void typeLargestFrame(pf::Tables& t) {
     t.flags.GRID_BUSY = 0;
 }
 
-void runThroughWindows(benchmark::State& state, bool shown) {
+void runThroughWindows(benchmark::State& state, bool shown, bool paint) {
     QuietDesktop desktop;
     auto program = std::make_unique<pf::Program>(desktop);
     pf::MainWindow main(*program);
@@ -89,18 +89,22 @@ void runThroughWindows(benchmark::State& state, bool shown) {
     for (auto _ : state) {
         main.CALC_EXE->trigger();
         // What the run left for the screen: the repaint of the moved views.
-        QApplication::processEvents();
+        if (paint) QApplication::processEvents();
     }
     if (desktop.last.find("正常終了しました。") == std::string::npos || desktop.messages != state.iterations()) {
         state.SkipWithError(("the run failed: " + desktop.last).c_str());
     }
 }
 
-void BM_RunThroughHiddenWindows(benchmark::State& state) { runThroughWindows(state, false); }
-void BM_RunThroughShownWindows(benchmark::State& state) { runThroughWindows(state, true); }
+void BM_RunThroughHiddenWindows(benchmark::State& state) { runThroughWindows(state, false, true); }
+// The run alone, and the run with the repaint it causes: the figure a user
+// waits for.
+void BM_RunThroughShownWindows(benchmark::State& state) { runThroughWindows(state, true, false); }
+void BM_RunThroughShownWindowsAndRepaint(benchmark::State& state) { runThroughWindows(state, true, true); }
 
 BENCHMARK(BM_RunThroughHiddenWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunThroughShownWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunThroughShownWindowsAndRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "ui/cell_editor.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPalette>
 
 #include "model/cell_editor.h"
@@ -69,6 +71,8 @@ void CellEditor::followCell() {
     }
     if (isHidden()) show();
 }
+
+void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     // Modifiers are not looked at: Shift+Enter acts as Enter.

@@ -25,6 +25,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel over the box scrolls the grid under it.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void placeAndLoad();

@@ -50,6 +50,8 @@ public:
     QRect visibleArea(int row, int col) const;
     // Brings the TextGrid's current cell into view.
     void scrollToCurrent();
+    // Typing while the grid has the focus does not jump to a matching cell.
+    void keyboardSearch(const QString&) override {}
 
 signals:
     // The cells moved on the widget: a scroll, or the viewport laid out anew.

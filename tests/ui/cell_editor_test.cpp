@@ -1,4 +1,5 @@
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "ui/window_style.h"
 #include "ui_fixture.h"
@@ -208,6 +209,12 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     EXPECT_EQ(grid.verticalScrollBar()->value(), value);
     EXPECT_FALSE(nodes.Text1->isVisible());
     EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 2));
+
+    // The wheel over the box scrolls the grid beneath it.
+    QWheelEvent wheel(QPointF(5, 5), nodes.Text1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nodes.Text1, &wheel);
+    EXPECT_LT(grid.verticalScrollBar()->value(), value);
 }
 
 TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {

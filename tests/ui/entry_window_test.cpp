@@ -232,7 +232,8 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
         members.Text2->setText("60");
         members.Text3->setText("24");
         if (fromFrame) {
-            EXPECT_TRUE(members.close() || !members.isVisible());
+            // Accepted, so that it never holds up the application's quit.
+            EXPECT_TRUE(members.close());
         } else {
             members.Command2->click();
         }

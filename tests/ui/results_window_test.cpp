@@ -42,7 +42,9 @@ TEST_F(ResultsWindowTest, KeepsTheLastRunThroughBackAndFrameClose) {
         EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
         EXPECT_EQ(shown(*results.MSFlexGrid2, 3, 4), "17.70");
         if (step == 0) results.Command1->click();
-        if (step == 1) results.close();
+        if (step == 1) {
+            EXPECT_TRUE(results.close());
+        }
         EXPECT_EQ(results.isVisible(), step == 2);
     }
     EXPECT_EQ(desktop.messages.size(), 1u);
