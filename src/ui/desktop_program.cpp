@@ -36,7 +36,9 @@ private:
 int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("planeframe"));
-    QApplication::setApplicationDisplayName(QString());
+    // Captions stay exactly as set ("main", "main_exe"): an empty display
+    // name keeps the platform from appending the program's name to them.
+    QApplication::setApplicationDisplayName(QStringLiteral(""));
     // Only 終了 or closing MAIN ends the program; hiding the last child
     // window must not.
     QApplication::setQuitOnLastWindowClosed(false);
