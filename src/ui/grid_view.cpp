@@ -58,8 +58,10 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     // The grid only shows text; typing happens in the cell editor laid
     // over it, and Tab leaves the grid for the next control.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The current cell is the one marked cell (a focus frame while the grid
+    // has the focus); there is no selection to keep up at every step of a
+    // command's walk.
+    setSelectionMode(QAbstractItemView::NoSelection);
     setTabKeyNavigation(false);
     setWordWrap(false);
     // Scrolling is decided in followTextGrid/followView: a command's walk
@@ -125,10 +127,10 @@ void GridView::followTextGrid() {
     const int c = grid_.col();
     following_ = true;
     if (r >= 1 && c >= 1) {
-        selectionModel()->setCurrentIndex(model_.index(r - 1, c - 1), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(model_.index(r - 1, c - 1), QItemSelectionModel::NoUpdate);
     } else {
         // A heading cell: no data cell is current.
-        selectionModel()->clear();
+        selectionModel()->clearCurrentIndex();
     }
     following_ = false;
     if (flags_.GRID_BUSY != 1) scrollToCurrent();
