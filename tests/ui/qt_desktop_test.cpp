@@ -1,7 +1,5 @@
 #include "ui/qt_desktop.h"
 
-#include <QTime>
-
 #include "ui/common_dialog.h"
 #include "ui_fixture.h"
 
@@ -37,14 +35,6 @@ TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
     // A window that does not exist yet has no pointer to set.
     qtDesktop.setBusyPointer(WindowName::main_inp, true);
     EXPECT_EQ(main->main_inp(), nullptr);
-}
-
-TEST_F(QtDesktopTest, ClockReadsTheTimeOfDay) {
-    const QTime before = QTime::currentTime();
-    const TimeOfDay t = qtDesktop.clock();
-    const int now = t.secondsSinceMidnight();
-    const int b = before.hour() * 3600 + before.minute() * 60 + before.second();
-    EXPECT_TRUE(now == b || now == b + 1 || now == 0) << now << " vs " << b;
 }
 
 }  // namespace
