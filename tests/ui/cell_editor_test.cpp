@@ -217,6 +217,18 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     EXPECT_LT(grid.verticalScrollBar()->value(), value);
 }
 
+// The member grid reaches below its window's edge: a key never leaves the
+// box behind that edge.
+TEST_F(CellEditorTest, KeysKeepTheBoxAboveTheWindowsEdge) {
+    MemberInputWindow& members = showMembers();
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(members.Text1, Qt::Key_Down);
+        ASSERT_LE(members.Text1->geometry().bottom(), members.height() - 1) << "row " << tables().memberGrid.row();
+        ASSERT_TRUE(members.Text1->isVisible());
+    }
+    EXPECT_EQ(tables().memberGrid.row(), 31);
+}
+
 TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {
     NodeInputWindow& nodes = showNodes();
     GridView& grid = *nodes.MSFlexGrid1;
