@@ -24,23 +24,25 @@ CommonDialog::CommonDialog(QWidget* window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("CommonDialog1"));
 }
 
-std::optional<QString> CommonDialog::ask(const FileDialogSpec& spec) {
-    QFileDialog dialog(window_, QString::fromStdString(spec.title), QString(), qtFileFilter(spec.filter));
-    if (spec.kind == DialogKind::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // A name typed for a file that does not exist goes to the command,
-        // which reports it as a file it cannot read.
-        dialog.setFileMode(QFileDialog::AnyFile);
-    }
+void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) const {
+    dialog.setWindowTitle(QString::fromStdString(spec.title));
+    dialog.setNameFilter(qtFileFilter(spec.filter));
+    // A name typed for a file that does not exist goes to Open too, which
+    // reports it as a file it cannot read. Save asks before it replaces a
+    // file (Qt's default, left as it is).
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(spec.kind == DialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
     if (!lastPath_.isEmpty()) dialog.selectFile(lastPath_);
+}
+
+std::optional<QString> CommonDialog::ask(const FileDialogSpec& spec) {
+    QFileDialog dialog(window_);
+    prepare(dialog, spec);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    lastPath_ = chosen.front();
+    remember(chosen.front());
     return lastPath_;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/desktop.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace pf {
@@ -27,6 +28,11 @@ public:
     // asks before it replaces an existing file.
     std::optional<QString> ask(const FileDialogSpec& spec);
     const QString& lastPath() const { return lastPath_; }
+
+    // Sets a dialog up as ask shows it: title, filter, default extension,
+    // open or save, and the path chosen last.
+    void prepare(QFileDialog& dialog, const FileDialogSpec& spec) const;
+    void remember(const QString& path) { lastPath_ = path; }
 
 private:
     QWidget* window_;

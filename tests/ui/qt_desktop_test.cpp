@@ -1,5 +1,9 @@
 #include "ui/qt_desktop.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 #include "ui/common_dialog.h"
 #include "ui_fixture.h"
 
@@ -12,6 +16,35 @@ TEST(QtFileFilter, TurnsLabelPatternPairsIntoQtsFilterList) {
     // A label that does not name its pattern gets it, or Qt would list nothing.
     EXPECT_EQ(qtFileFilter("Models|*.rix;*.txt|"), "Models (*.rix;*.txt)");
     EXPECT_EQ(qtFileFilter(""), "");
+}
+
+// The dialog as CommonDialog1 shows it (set up, never opened).
+TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
+    QWidget window;
+    CommonDialog component(&window);
+    EXPECT_EQ(component.objectName(), "CommonDialog1");
+    const FileDialogSpec save{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|", "rix"};
+    {
+        QFileDialog dialog;
+        component.prepare(dialog, save);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "ファイルを保存する");
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"RIX File (*.rix)", "All Files (*.*)"}));
+        EXPECT_EQ(dialog.defaultSuffix(), "rix");
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    }
+    QTemporaryDir dir;
+    const QString last = dir.filePath(QStringLiteral("frame.rix"));
+    component.remember(last);
+    QFileDialog dialog;
+    FileDialogSpec open = save;
+    open.kind = DialogKind::Open;
+    open.title = "ファイルを開く";
+    component.prepare(dialog, open);
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(dialog.selectedFiles().value(0), last);
 }
 
 class QtDesktopTest : public UiTest {
