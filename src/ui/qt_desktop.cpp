@@ -11,12 +11,16 @@ namespace pf {
 
 const char* const QtDesktop::kTitle = "平面応力解析";
 
+std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon icon, QWidget* parent) {
+    return std::make_unique<QMessageBox>(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                         QString::fromUtf8(kTitle), QString::fromStdString(text), QMessageBox::Ok,
+                                         parent);
+}
+
 void QtDesktop::showMessage(const std::string& text, Icon icon) {
     QWidget* parent = QApplication::activeWindow();
     if (!parent) parent = window(WindowName::MAIN);
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, QString::fromUtf8(kTitle),
-                    QString::fromStdString(text), QMessageBox::Ok, parent);
-    box.exec();
+    messageBox(text, icon, parent)->exec();
 }
 
 void QtDesktop::setBusyPointer(WindowName name, bool busy) {

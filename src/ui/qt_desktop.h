@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "model/desktop.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace pf {
@@ -18,6 +20,10 @@ public:
     // How to find a window by name; null for a window not created yet.
     using WindowLookup = std::function<QWidget*(WindowName)>;
     void setWindowLookup(WindowLookup lookup) { lookup_ = std::move(lookup); }
+
+    // The box showMessage shows: the text, the OK button, the warning icon
+    // or none, and the program's title.
+    static std::unique_ptr<QMessageBox> messageBox(const std::string& text, Icon icon, QWidget* parent);
 
     void showMessage(const std::string& text, Icon icon) override;
     void setBusyPointer(WindowName window, bool busy) override;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include "ui/common_dialog.h"
@@ -45,6 +46,16 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
     EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.selectedFiles().value(0), last);
+}
+
+TEST(QtDesktopMessage, BoxHasTheTitleTheOkButtonAndTheIconAsked) {
+    for (const Icon icon : {Icon::Warning, Icon::None}) {
+        const auto box = QtDesktop::messageBox("入力に誤りがあります。", icon, nullptr);
+        EXPECT_EQ(box->windowTitle().toStdString(), "平面応力解析");
+        EXPECT_EQ(box->text().toStdString(), "入力に誤りがあります。");
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        EXPECT_EQ(box->icon(), icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    }
 }
 
 class QtDesktopTest : public UiTest {
