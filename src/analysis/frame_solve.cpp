@@ -23,18 +23,6 @@ const char* const kUnstableMessage = "不安定架構です。";
 // other failure of the solve.
 struct ZeroLengthMember {};
 
-const std::string& cellText(TextGrid& grid, int row, int col) {
-    grid.setRow(row);
-    grid.setCol(col);
-    return grid.text();
-}
-
-void setCellText(TextGrid& grid, int row, int col, std::string text) {
-    grid.setRow(row);
-    grid.setCol(col);
-    grid.setText(std::move(text));
-}
-
 void checkFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
 }
@@ -159,7 +147,7 @@ void Module1::GAUSS_SOLVE() {
 
 void Module1::clearRowsBeyond(TextGrid& grid, int count) {
     for (int r = std::max(count, 0) + 1; r < grid.rowCount(); ++r) {
-        for (int c = 1; c < grid.colCount(); ++c) setCellText(grid, r, c, "");
+        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(r, c, "");
     }
 }
 
@@ -205,9 +193,9 @@ bool Module1::FRAME_SOLVE() {
         // cell fails the run, not the confirm of the node table.
         TextGrid& nodes = tables_.nodeGrid;
         for (int k = 1; k <= NP; ++k) {
-            const double px = realCellValue(cellText(nodes, k, 6));
-            const double py = realCellValue(cellText(nodes, k, 7));
-            const double pm = realCellValue(cellText(nodes, k, 8));
+            const double px = realCellValue(nodes.readCell(k, 6));
+            const double py = realCellValue(nodes.readCell(k, 7));
+            const double pm = realCellValue(nodes.readCell(k, 8));
             LOAD_VEC(DOF_NO(3 * k - 2)) = px;
             LOAD_VEC(DOF_NO(3 * k - 1)) = py;
             LOAD_VEC(DOF_NO(3 * k)) = pm * 100;  // kN·m to kN·cm
@@ -248,8 +236,8 @@ bool Module1::FRAME_SOLVE() {
         TextGrid& forces = tables_.forceGrid;
         for (int m = 1; m <= NE; ++m) {
             const auto& row = rows[static_cast<std::size_t>(m - 1)];
-            for (int p = 1; p <= 6; ++p) setCellText(forces, m, p + 1, row[p]);
-            setCellText(forces, m, 1, row[0]);
+            for (int p = 1; p <= 6; ++p) forces.writeCell(m, p + 1, row[p]);
+            forces.writeCell(m, 1, row[0]);
         }
         clearRowsBeyond(forces, NE);
         return true;
@@ -276,7 +264,7 @@ void Module1::DISP_SHOW() {
         TextGrid& grid = tables_.dispGrid;
         for (int k = 1; k <= NP; ++k) {
             const auto& row = rows[static_cast<std::size_t>(k - 1)];
-            for (int col = 1; col <= 3; ++col) setCellText(grid, k, col, row[static_cast<std::size_t>(col - 1)]);
+            for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
         }
         clearRowsBeyond(grid, NP);
     } catch (const Failure&) {

@@ -12,14 +12,6 @@ namespace {
 
 const char* const kInputErrorMessage = "入力に誤りがあります。";
 
-// Makes (row, col) the current cell, row first, and returns its text: every
-// read of a table goes this way so that the cell editor follows the walk.
-const std::string& cellText(TextGrid& grid, int row, int col) {
-    grid.setRow(row);
-    grid.setCol(col);
-    return grid.text();
-}
-
 // A coordinate typed in m becomes cm; a value near the largest double
 // overflows in the conversion, which is an input error like unreadable text.
 double centimetres(double metres) {
@@ -52,11 +44,11 @@ bool Module1::NODE_READ() {
         NP = wholeCellValue(tables_.NP_TEXT.text());
         TextGrid& grid = tables_.nodeGrid;
         for (int k = 1; k <= NP; ++k) {
-            NODE_X(k) = centimetres(realCellValue(cellText(grid, k, 1)));
-            NODE_Y(k) = centimetres(realCellValue(cellText(grid, k, 2)));
-            SUP_CODE(3 * k - 2) = wholeCellValue(cellText(grid, k, 3));
-            SUP_CODE(3 * k - 1) = wholeCellValue(cellText(grid, k, 4));
-            SUP_CODE(3 * k) = wholeCellValue(cellText(grid, k, 5));
+            NODE_X(k) = centimetres(realCellValue(grid.readCell(k, 1)));
+            NODE_Y(k) = centimetres(realCellValue(grid.readCell(k, 2)));
+            SUP_CODE(3 * k - 2) = wholeCellValue(grid.readCell(k, 3));
+            SUP_CODE(3 * k - 1) = wholeCellValue(grid.readCell(k, 4));
+            SUP_CODE(3 * k) = wholeCellValue(grid.readCell(k, 5));
         }
         return true;
     } catch (const Failure&) {
@@ -70,14 +62,14 @@ bool Module1::MEMB_READ() {
         NE = wholeCellValue(tables_.NE_TEXT.text());
         TextGrid& grid = tables_.memberGrid;
         for (int m = 1; m <= NE; ++m) {
-            MEMB_NI(m) = wholeCellValue(cellText(grid, m, 1));
-            MEMB_NJ(m) = wholeCellValue(cellText(grid, m, 2));
-            const int ci = wholeCellValue(cellText(grid, m, 3));
-            const int cj = wholeCellValue(cellText(grid, m, 4));
+            MEMB_NI(m) = wholeCellValue(grid.readCell(m, 1));
+            MEMB_NJ(m) = wholeCellValue(grid.readCell(m, 2));
+            const int ci = wholeCellValue(grid.readCell(m, 3));
+            const int cj = wholeCellValue(grid.readCell(m, 4));
             MEMB_TYPE(m) = memberType(ci, cj);
-            MEMB_E(m) = wholeCellValue(cellText(grid, m, 5));
-            MEMB_A(m) = wholeCellValue(cellText(grid, m, 6));
-            MEMB_I(m) = wholeCellValue(cellText(grid, m, 7));
+            MEMB_E(m) = wholeCellValue(grid.readCell(m, 5));
+            MEMB_A(m) = wholeCellValue(grid.readCell(m, 6));
+            MEMB_I(m) = wholeCellValue(grid.readCell(m, 7));
         }
         return true;
     } catch (const Failure&) {

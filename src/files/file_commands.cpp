@@ -95,6 +95,50 @@ std::string askPath(Desktop& desktop, DialogOwner owner, const FileDialogSpec& s
     return std::move(*path);
 }
 
+// The rows of one table between its grid, its buffer and the file. A count
+// text bounds each loop afresh, as the rows are copied; a buffer row k is
+// grid row k, columns from 1 (the model tables) or from 0 (the results,
+// headings and labels included).
+
+// Grid -> buffer, through the current cell so that the cell editor follows.
+template <class Buffer>
+void copyRows(TextGrid& grid, int firstRow, double lastRow, int firstCol, Buffer& buffer) {
+    for (int k = firstRow; k <= lastRow; ++k) {
+        checkRow(k);
+        for (int c = firstCol; c < grid.colCount(); ++c) buffer(k, c) = grid.readCell(k, c);
+    }
+}
+
+template <class Buffer>
+void writeRows(ItemWriter& out, int firstRow, double lastRow, int firstCol, int colCount, const Buffer& buffer) {
+    for (int k = firstRow; k <= lastRow; ++k) {
+        for (int c = firstCol; c < colCount; ++c) out.writeItem(buffer(k, c));
+        out.endLine();
+    }
+}
+
+template <class Buffer>
+void readRows(ItemReader& in, double lastRow, int colCount, Buffer& buffer) {
+    for (int k = 1; k <= lastRow; ++k) {
+        checkRow(k);
+        for (int c = 1; c < colCount; ++c) buffer(k, c) = in.next();
+    }
+}
+
+// Empties rows 1..100 of a model table, sets its count and fills the rows
+// the count names from the buffer.
+template <class Buffer>
+void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer) {
+    for (int k = 1; k <= kMaxRows; ++k) {
+        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
+    }
+    countBox.setText(countText);
+    const double rows = rowBound(countText);
+    for (int k = 1; k <= rows; ++k) {
+        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, buffer(k, c));
+    }
+}
+
 }  // namespace
 
 FileCommands::FileCommands(Tables& tables, const Module1& module1, Desktop& desktop)
@@ -106,39 +150,17 @@ bool FileCommands::F_SAVE() {
         state.setGridBusy();
         state.setBusyPointer();
 
-        TextGrid& nodes = tables_.nodeGrid;
+        // Both tables are read whole before anything is encoded or written.
         const std::string npText = tables_.NP_TEXT.text();
-        for (int k = 1; k <= rowBound(npText); ++k) {
-            checkRow(k);
-            nodes.setRow(k);
-            for (int c = 1; c < kNodeCols; ++c) {
-                nodes.setCol(c);
-                NODE_BUF(k, c) = nodes.text();
-            }
-        }
-
-        TextGrid& members = tables_.memberGrid;
+        copyRows(tables_.nodeGrid, 1, rowBound(npText), 1, NODE_BUF);
         const std::string neText = tables_.NE_TEXT.text();
-        for (int k = 1; k <= rowBound(neText); ++k) {
-            checkRow(k);
-            members.setRow(k);
-            for (int c = 1; c < kMemberCols; ++c) {
-                members.setCol(c);
-                MEMB_BUF(k, c) = members.text();
-            }
-        }
+        copyRows(tables_.memberGrid, 1, rowBound(neText), 1, MEMB_BUF);
 
         ItemWriter out;
         out.writeLine({npText});
-        for (int k = 1; k <= rowBound(npText); ++k) {
-            for (int c = 1; c < kNodeCols; ++c) out.writeItem(NODE_BUF(k, c));
-            out.endLine();
-        }
+        writeRows(out, 1, rowBound(npText), 1, kNodeCols, NODE_BUF);
         out.writeLine({neText});
-        for (int k = 1; k <= rowBound(neText); ++k) {
-            for (int c = 1; c < kMemberCols; ++c) out.writeItem(MEMB_BUF(k, c));
-            out.endLine();
-        }
+        writeRows(out, 1, rowBound(neText), 1, kMemberCols, MEMB_BUF);
         replaceFile(path, encodeCp932(out.text()));
     });
 }
@@ -154,49 +176,12 @@ bool FileCommands::F_OPEN() {
         const std::string text = decodeCp932(readWholeFile(path, kMaxModelFileBytes));
         ItemReader in(text);
         const std::string npText = in.next();
-        for (int k = 1; k <= rowBound(npText); ++k) {
-            checkRow(k);
-            for (int c = 1; c < kNodeCols; ++c) NODE_BUF(k, c) = in.next();
-        }
+        readRows(in, rowBound(npText), kNodeCols, NODE_BUF);
         const std::string neText = in.next();
-        for (int k = 1; k <= rowBound(neText); ++k) {
-            checkRow(k);
-            for (int c = 1; c < kMemberCols; ++c) MEMB_BUF(k, c) = in.next();
-        }
+        readRows(in, rowBound(neText), kMemberCols, MEMB_BUF);
 
-        TextGrid& nodes = tables_.nodeGrid;
-        for (int k = 1; k <= kMaxRows; ++k) {
-            nodes.setRow(k);
-            for (int c = 1; c < kNodeCols; ++c) {
-                nodes.setCol(c);
-                nodes.setText("");
-            }
-        }
-        tables_.NP_TEXT.setText(npText);
-        for (int k = 1; k <= rowBound(npText); ++k) {
-            nodes.setRow(k);
-            for (int c = 1; c < kNodeCols; ++c) {
-                nodes.setCol(c);
-                nodes.setText(NODE_BUF(k, c));
-            }
-        }
-
-        TextGrid& members = tables_.memberGrid;
-        for (int k = 1; k <= kMaxRows; ++k) {
-            members.setRow(k);
-            for (int c = 1; c < kMemberCols; ++c) {
-                members.setCol(c);
-                members.setText("");
-            }
-        }
-        tables_.NE_TEXT.setText(neText);
-        for (int k = 1; k <= rowBound(neText); ++k) {
-            members.setRow(k);
-            for (int c = 1; c < kMemberCols; ++c) {
-                members.setCol(c);
-                members.setText(MEMB_BUF(k, c));
-            }
-        }
+        fillTable(tables_.nodeGrid, tables_.NP_TEXT, npText, NODE_BUF);
+        fillTable(tables_.memberGrid, tables_.NE_TEXT, neText, MEMB_BUF);
     });
 }
 
@@ -207,37 +192,16 @@ bool FileCommands::exportResults() {
         state.setBusyPointer();
 
         // The counts of the last table readers decide the rows, whatever
-        // the tables hold; row 0 (the headings) comes first.
+        // the tables hold; row 0 (the headings) comes first, so a negative
+        // count gives no line at all.
         const int np = module1_.NP;
         const int ne = module1_.NE;
-        TextGrid& disp = tables_.dispGrid;
-        for (int r = 0; r <= np; ++r) {
-            checkRow(r);
-            disp.setRow(r);
-            for (int c = 0; c < kDispCols; ++c) {
-                disp.setCol(c);
-                DISP_BUF(r, c) = disp.text();
-            }
-        }
-        TextGrid& force = tables_.forceGrid;
-        for (int r = 0; r <= ne; ++r) {
-            checkRow(r);
-            force.setRow(r);
-            for (int c = 0; c < kForceCols; ++c) {
-                force.setCol(c);
-                FORCE_BUF(r, c) = force.text();
-            }
-        }
+        copyRows(tables_.dispGrid, 0, np, 0, DISP_BUF);
+        copyRows(tables_.forceGrid, 0, ne, 0, FORCE_BUF);
 
         ItemWriter out;
-        for (int r = 0; r <= np; ++r) {
-            for (int c = 0; c < kDispCols; ++c) out.writeItem(DISP_BUF(r, c));
-            out.endLine();
-        }
-        for (int r = 0; r <= ne; ++r) {
-            for (int c = 0; c < kForceCols; ++c) out.writeItem(FORCE_BUF(r, c));
-            out.endLine();
-        }
+        writeRows(out, 0, np, 0, kDispCols, DISP_BUF);
+        writeRows(out, 0, ne, 0, kForceCols, FORCE_BUF);
         replaceFile(path, encodeCp932(out.text()));
     });
 }

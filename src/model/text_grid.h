@@ -34,6 +34,21 @@ public:
     const std::string& text() const { return cells_[index(row_, col_)]; }
     void setText(std::string text);
 
+    // A command's step onto a cell: row first, then column, so that the
+    // cell editor follows the walk exactly as it always has.
+    void moveTo(int r, int c) {
+        setRow(r);
+        setCol(c);
+    }
+    const std::string& readCell(int r, int c) {
+        moveTo(r, c);
+        return text();
+    }
+    void writeCell(int r, int c, std::string text) {
+        moveTo(r, c);
+        setText(std::move(text));
+    }
+
     // Direct access for views and tests; commands walk the current cell.
     const std::string& cell(int r, int c) const;
 

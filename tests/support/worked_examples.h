@@ -32,9 +32,7 @@ inline void PrintTo(const WorkedExample& ex, std::ostream* os) { *os << ex.name;
 inline void typeRows(TextGrid& grid, const Rows& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            grid.setRow(static_cast<int>(r) + 1);
-            grid.setCol(static_cast<int>(c) + 1);
-            grid.setText(rows[r][c]);
+            grid.writeCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
         }
     }
 }
