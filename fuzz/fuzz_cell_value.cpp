@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "model/cell_value.h"
 #include "model/failure.h"
@@ -29,7 +30,10 @@ void checkShape(const std::string& s) {
     if (s == "-0.00") abort();  // a value shown as zero has no sign
 }
 
-void checkFormat(double v) {
+// The text must read back to within half a hundredth of the value (plus
+// the precision of its type).
+template <class F>
+void checkFormat(F v) {
     std::string s;
     try {
         s = pf::formatFixed2(v);
@@ -39,22 +43,10 @@ void checkFormat(double v) {
     }
     if (!std::isfinite(v)) abort();
     checkShape(s);
+    const double value = static_cast<double>(v);
+    const double precision = std::is_same_v<F, float> ? 1e-6 : 1e-15;
     const double back = pf::realCellValue(s);
-    if (std::fabs(back - v) > 0.005 + std::fabs(v) * 1e-15) abort();
-}
-
-void checkFormat(float v) {
-    std::string s;
-    try {
-        s = pf::formatFixed2(v);
-    } catch (const pf::Failure&) {
-        if (std::isfinite(v)) abort();
-        return;
-    }
-    if (!std::isfinite(v)) abort();
-    checkShape(s);
-    const double back = pf::realCellValue(s);
-    if (std::fabs(back - static_cast<double>(v)) > 0.005 + std::fabs(static_cast<double>(v)) * 1e-6) abort();
+    if (std::fabs(back - value) > 0.005 + std::fabs(value) * precision) abort();
 }
 
 }  // namespace
