@@ -47,11 +47,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file the user means: the target of a symbolic link, else the path.
 std::string resolveTarget(const std::string& path) {
     struct stat st {};
@@ -120,7 +115,9 @@ void replaceFile(const std::string& path, std::string_view bytes) {
         fileError("cannot examine", target, errno);
     }
 
-    std::string temp = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+    // A short name of its own: one built from the target's could pass the
+    // length limit of a name that the target itself keeps within.
+    std::string temp = folderOf(target) + "/.planeframe-XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) fileError("cannot create a file next to", target, errno);
 

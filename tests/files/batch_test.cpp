@@ -161,11 +161,7 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
         writeBytes(dir.file("out.csv"), old);
         const RunResult r = runBatch(dir, {c.model, c.results});
         EXPECT_EQ(r.status, 1) << c.name;
-        Lines err = messageLines(r.err);
-        // Whether the run command still reports its time after a failed
-        // step is the run command's business, not the batch runner's.
-        if (err.size() == c.err.size() + 1 && err.back() == "<completion>") err.pop_back();
-        EXPECT_EQ(err, c.err) << c.name;
+        EXPECT_EQ(messageLines(r.err), c.err) << c.name;
         EXPECT_EQ(readBytes(dir.file("out.csv")), old) << c.name;
     }
     EXPECT_FALSE(fileExists(dir.file("no")));

@@ -346,5 +346,15 @@ TEST_F(ModelFile, SaveReplacesAnExistingFileAndKeepsItsMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// The longest name a folder takes must still save: the file written first
+// beside it must not need a longer one.
+TEST_F(ModelFile, SaveToTheLongestFileName) {
+    const std::string name = std::string(251, 'a') + ".rix";  // 255 bytes
+    p.tables.NP_TEXT.setText("0");
+    p.tables.NE_TEXT.setText("0");
+    ASSERT_TRUE(save(dir.file(name)));
+    EXPECT_EQ(readBytes(dir.file(name)), readBytes(fixture("counts_zero.rix")));
+}
+
 }  // namespace
 }  // namespace pf::test
