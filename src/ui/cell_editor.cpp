@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QPalette>
+#include <QScrollBar>
 
 #include "model/cell_editor.h"
 #include "model/failure.h"
@@ -39,7 +40,12 @@ CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, cons
     raise();  // above the grid
     token_ = cells_.currentCellChanged.connect([this] { placeAndLoad(); });
     connect(&grid_, &GridView::cellsMoved, this, [this] {
-        if (placed_) followCell();
+        // Until the current cell first changes the box keeps its own place;
+        // once rows scroll under it, it stands over its cell like any other.
+        const bool scrolled = grid_.verticalScrollBar()->value() != 0 || grid_.horizontalScrollBar()->value() != 0;
+        if (!placed_ && !scrolled) return;
+        placed_ = true;
+        followCell();
     });
 }
 
@@ -59,7 +65,16 @@ void CellEditor::followCell() {
     setGeometry(cell.translated(grid_.pos()));
     const QRect seen = cell & grid_.visibleArea(r, c);
     if (seen.isEmpty()) {
-        if (!isHidden()) hide();
+        if (!isHidden()) {
+            // Hiding a focused box would hand the focus to the next control
+            // (the calculator's Fc box, or 戻る): park it on the grid and
+            // take it back when the cell comes into view again.
+            if (hasFocus()) {
+                grid_.setFocus();
+                focusParked_ = true;
+            }
+            hide();
+        }
         return;
     }
     // A cell cut by the edge of the grid's viewport: show only the part of
@@ -69,7 +84,11 @@ void CellEditor::followCell() {
     } else {
         setMask(QRegion(seen.translated(-cell.topLeft())));
     }
-    if (isHidden()) show();
+    if (isHidden()) {
+        show();
+        if (focusParked_ && grid_.hasFocus()) setFocus();
+        focusParked_ = false;
+    }
 }
 
 void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }

@@ -39,6 +39,7 @@ private:
     const Flags& flags_;
     Signal<>::Token token_;
     bool placed_ = false;
+    bool focusParked_ = false;  // the focus waits on the grid while the cell is out of view
 };
 
 }  // namespace pf

@@ -13,9 +13,16 @@ QString qtFileFilter(const std::string& filter) {
         const QString& label = items[i];
         const QString& pattern = items[i + 1];
         if (label.isEmpty() && pattern.isEmpty()) continue;
-        // Qt reads the patterns from the parentheses of the label.
-        const QString named = QStringLiteral("(%1)").arg(pattern);
-        choices << (label.endsWith(named) ? label : QStringLiteral("%1 %2").arg(label, named));
+        // Qt takes the patterns from the last parentheses, separated by
+        // blanks, and shows only the label before them (the dialog hides
+        // the details). "*.*" means every file, as users of these filters
+        // expect; to Qt it would mean only names with a dot.
+        QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        choices << QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
     }
     return choices.join(QStringLiteral(";;"));
 }
@@ -27,6 +34,8 @@ CommonDialog::CommonDialog(QWidget* window) : QObject(window), window_(window) {
 void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) const {
     dialog.setWindowTitle(QString::fromStdString(spec.title));
     dialog.setNameFilter(qtFileFilter(spec.filter));
+    // The choices read exactly as their labels; their patterns stay hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     // A name typed for a file that does not exist goes to Open too, which
     // reports it as a file it cannot read. Save asks before it replaces a
     // file (Qt's default, left as it is).

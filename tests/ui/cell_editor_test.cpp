@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -215,6 +216,38 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(nodes.Text1, &wheel);
     EXPECT_LT(grid.verticalScrollBar()->value(), value);
+}
+
+// Hiding the box while its cell is out of view must not hand the keys to
+// the calculator or to 戻る: the focus waits on the grid and comes back.
+TEST_F(CellEditorTest, KeepsTheFocusWhileItsCellScrollsOutOfViewAndBack) {
+    MemberInputWindow& members = showMembers();
+    tables().memberGrid.setRow(2);
+    ASSERT_TRUE(members.Text1->hasFocus());
+    GridView& grid = *members.MSFlexGrid1;
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_FALSE(members.Text1->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    EXPECT_EQ(members.Text2->text(), "21");
+    EXPECT_EQ(members.Label8->text(), "2168.21");
+    grid.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(members.Text1->isVisible());
+    EXPECT_TRUE(members.Text1->hasFocus());
+}
+
+// Before the current cell first changes the box stands at its own place
+// over row 1; rows scrolled under it must not show through as row 1.
+TEST_F(CellEditorTest, BeforeItsFirstMoveTheBoxScrollsWithRowOne) {
+    NodeInputWindow& nodes = showNodes();
+    nodes.MSFlexGrid1->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_FALSE(nodes.Text1->isVisible());
+    nodes.MSFlexGrid1->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
 }
 
 // The member grid reaches below its window's edge: a key never leaves the

@@ -12,10 +12,11 @@ namespace pf::test {
 namespace {
 
 TEST(QtFileFilter, TurnsLabelPatternPairsIntoQtsFilterList) {
-    EXPECT_EQ(qtFileFilter("RIX File (*.rix)|*.rix|All Files (*.*)|*.*|"), "RIX File (*.rix);;All Files (*.*)");
-    EXPECT_EQ(qtFileFilter("CSV File (*.csv)|*.csv|All Files (*.*)|*.*|"), "CSV File (*.csv);;All Files (*.*)");
-    // A label that does not name its pattern gets it, or Qt would list nothing.
-    EXPECT_EQ(qtFileFilter("Models|*.rix;*.txt|"), "Models (*.rix;*.txt)");
+    // Each label is followed by the patterns Qt filters by; "*.*" lists
+    // every file, names without a dot included.
+    EXPECT_EQ(qtFileFilter("RIX File (*.rix)|*.rix|All Files (*.*)|*.*|"), "RIX File (*.rix) (*.rix);;All Files (*.*) (*)");
+    EXPECT_EQ(qtFileFilter("CSV File (*.csv)|*.csv|All Files (*.*)|*.*|"), "CSV File (*.csv) (*.csv);;All Files (*.*) (*)");
+    EXPECT_EQ(qtFileFilter("Models|*.rix;*.txt|"), "Models (*.rix *.txt)");
     EXPECT_EQ(qtFileFilter(""), "");
 }
 
@@ -29,7 +30,8 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
         QFileDialog dialog;
         component.prepare(dialog, save);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "ファイルを保存する");
-        EXPECT_EQ(dialog.nameFilters(), (QStringList{"RIX File (*.rix)", "All Files (*.*)"}));
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"RIX File (*.rix) (*.rix)", "All Files (*.*) (*)"}));
+        EXPECT_TRUE(dialog.testOption(QFileDialog::HideNameFilterDetails));  // shown as the labels alone
         EXPECT_EQ(dialog.defaultSuffix(), "rix");
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
