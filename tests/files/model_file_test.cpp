@@ -179,7 +179,8 @@ TEST_F(ModelFile, OpenCountsRowsLikeTheLoopsDo) {
         ASSERT_TRUE(open(dir.file("count.rix"))) << count;
         EXPECT_EQ(p.tables.NP_TEXT.text(), count);
         for (int k = 1; k <= 3; ++k) {
-            EXPECT_EQ(p.tables.nodeGrid.cell(k, 1), k <= rows ? "r" + std::to_string(k) : "") << count;
+            const std::string expected = k <= rows ? std::string("r").append(std::to_string(k)) : std::string();
+            EXPECT_EQ(p.tables.nodeGrid.cell(k, 1), expected) << count;
         }
     }
 }
