@@ -1,27 +1,30 @@
 // planeframe-batch: runs a saved model without a window and writes its
-// results file, for engineers' scripts and for our own checks.
+// results file, for engineers' scripts and for our own checks; on request
+// also the support reactions and a diagram of the frame and its forces.
 //
-//   planeframe-batch MODEL.rix RESULTS.csv
+//   planeframe-batch [--diagram FRAME.svg] [--reactions REACTIONS.csv] MODEL.rix RESULTS.csv
 //
 // It does what a user of the desktop program does: ファイル > 開く with MODEL,
 // 計算 > 実行, then 結果出力 with RESULTS, so RESULTS holds the same bytes the
 // desktop program would write. Every message box text goes to stderr as one
 // line, in order.
 
+#include <getopt.h>
+
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "model/desktop.h"
 #include "program/program.h"
+#include "report/run_reports.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: planeframe-batch MODEL.rix RESULTS.csv";
+constexpr const char* kUsage =
+    "usage: planeframe-batch [--diagram FRAME.svg] [--reactions REACTIONS.csv] MODEL.rix RESULTS.csv";
 
 void printHelp() {
     std::cout << kUsage << "\n"
@@ -30,9 +33,19 @@ void printHelp() {
               << "tables to RESULTS.csv, as the desktop program's open, run and export do.\n"
               << "Every message the desktop program would show is printed to standard error.\n"
               << "\n"
-              << "Exit status: 0 when the run succeeded and RESULTS.csv was written; 1 when\n"
+              << "Options:\n"
+              << "  --diagram FRAME.svg          also draw the frame: loads and reactions, the\n"
+              << "                               deformed shape, the M, Q and N diagrams (SVG)\n"
+              << "  --reactions REACTIONS.csv    also write the support reactions (Rx, Ry in kN,\n"
+              << "                               M in kN·m, one line per supported node, then\n"
+              << "                               合計), in the results file's form\n"
+              << "  -h, --help                   show this text\n"
+              << "\n"
+              << "Every file is written whole or not at all, and none after a failed run.\n"
+              << "\n"
+              << "Exit status: 0 when the run succeeded and every file was written; 1 when\n"
               << "opening, the analysis or writing failed (RESULTS.csv is then left as it\n"
-              << "was); 2 for wrong arguments.\n";
+              << "was if the run failed); 2 for wrong arguments.\n";
 }
 
 // The desktop of a run without windows: the dialogs answer with the paths
@@ -67,34 +80,48 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> paths;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            printHelp();
-            return 0;
+    static const option kOptions[] = {
+        {"diagram", required_argument, nullptr, 'd'},
+        {"reactions", required_argument, nullptr, 'r'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    pf::ReportPaths reports;
+    opterr = 0;  // our own message, followed by the usage
+    for (;;) {
+        int opt = getopt_long(argc, argv, ":h", kOptions, nullptr);
+        if (opt == -1) break;
+        std::string named = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        // An empty name would quietly mean "no file": refused like a missing one.
+        if ((opt == 'd' || opt == 'r') && *optarg == '\0') {
+            named = opt == 'd' ? "--diagram" : "--reactions";
+            opt = ':';
         }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
+        if (opt == '?' && optopt != 0) named = std::string("-") + static_cast<char>(optopt);
+        switch (opt) {
+            case 'd': reports.diagram = optarg; break;
+            case 'r': reports.reactions = optarg; break;
+            case 'h': printHelp(); return 0;
+            case ':':
+                std::cerr << "planeframe-batch: " << named << " needs a file name\n" << kUsage << std::endl;
+                return 2;
+            default:
+                std::cerr << "planeframe-batch: unknown option " << named << "\n" << kUsage << std::endl;
+                return 2;
         }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "planeframe-batch: unknown option " << arg << "\n" << kUsage << std::endl;
-            return 2;
-        }
-        paths.push_back(arg);
     }
-    if (paths.size() != 2) {
+    if (argc - optind != 2) {
         std::cerr << kUsage << std::endl;
         return 2;
     }
+    const std::string model = argv[optind], results = argv[optind + 1];
 
-    BatchDesktop desktop{std::string(paths[0]), std::string(paths[1])};
+    BatchDesktop desktop{model, results};
     // Large (the analysis arrays): on the heap.
     auto program = std::make_unique<pf::Program>(desktop);
     if (!program->files.F_OPEN()) return 1;
     if (!program->module1.CALC_EXE()) return 1;
     if (!program->files.exportResults()) return 1;
+    if (!pf::writeRunReports(program->module1, program->tables, desktop, reports)) return 1;
     return 0;
 }

@@ -1,0 +1,582 @@
+#include "report/frame_diagram.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "model/number_format.h"
+#include "report/label_placer.h"
+#include "report/svg_writer.h"
+
+namespace pf {
+
+namespace {
+
+// Colours: the frame in black, what is applied in blue, what the supports
+// answer in red, each internal force in a colour of its own.
+constexpr const char* kLoadColour = "#1a5fb4";
+constexpr const char* kReactionColour = "#c01c28";
+constexpr const char* kDeformedColour = "#1a5fb4";
+
+constexpr double kCaptionSize = 15;
+constexpr double kValueSize = 11;
+constexpr double kNumberSize = 10;
+constexpr double kMargin = 96;      // px around the frame: supports, arrows, diagrams, texts
+constexpr double kNoteSize = 11;
+constexpr double kCaptionBand = 44;  // px above the margin for the caption and its note
+
+constexpr const char* kLoadNote = "荷重 (青)・反力 (赤)　kN, kN・m　[ ] 部材番号";
+
+constexpr double kPi = 3.14159265358979323846;
+
+Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
+double length(Point a) { return std::hypot(a.x, a.y); }
+Point unit(Point a) {
+    const double l = length(a);
+    return l > 0 ? Point{a.x / l, a.y / l} : Point{0, 0};
+}
+
+std::string attr(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\" "; }
+std::string attr(const char* name, int value) { return attr(name, std::to_string(value)); }
+
+// Rounds a magnification down to 1, 2 or 5 times a power of ten, so that it
+// reads as a number an engineer would have chosen.
+double niceDown(double v) {
+    if (!(v > 0) || !std::isfinite(v)) return 1;
+    const double p = std::pow(10.0, std::floor(std::log10(v)));
+    for (const double k : {5.0, 2.0, 1.0}) {
+        if (k * p <= v) return k * p;
+    }
+    return p;
+}
+
+std::string magnificationText(double mag) {
+    if (mag >= 1) return std::to_string(static_cast<long long>(std::llround(mag)));
+    std::string s = std::to_string(mag);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    return s;
+}
+
+struct Text {
+    Point centre;
+    double size;
+    std::string content;
+    std::string attributes;
+};
+
+enum class PanelKind { Loads, Deformed, Moment, Shear, Axial };
+
+class Diagram {
+public:
+    Diagram(const FrameResult& frame, const std::vector<Reaction>& reactions)
+        : f_(frame), reactions_(reactions), svg_(1, 1) {
+        layOut();
+        svg_ = SvgWriter(width_, height_);
+    }
+
+    std::string draw() {
+        svg_.rect(0, 0, width_, height_, R"(fill="#ffffff")");
+        const PanelKind kinds[] = {PanelKind::Loads, PanelKind::Deformed, PanelKind::Moment, PanelKind::Shear,
+                                   PanelKind::Axial};
+        for (int i = 0; i < 5; ++i) panel(i, kinds[i]);
+        svg_.open("g", "id=\"placement\" " + attr("data-dropped-labels", dropped_) + "/");
+        return svg_.finish();
+    }
+
+private:
+    // --- Layout --------------------------------------------------------------
+
+    void layOut() {
+        minX_ = maxX_ = f_.nodes.front().x;
+        minY_ = maxY_ = f_.nodes.front().y;
+        for (const NodeResult& n : f_.nodes) {
+            minX_ = std::min(minX_, n.x);
+            maxX_ = std::max(maxX_, n.x);
+            minY_ = std::min(minY_, n.y);
+            maxY_ = std::max(maxY_, n.y);
+        }
+        const double w = maxX_ - minX_, h = maxY_ - minY_;
+        const double big = std::max(w, h);
+        double shortest = big;
+        for (const MemberResult& m : f_.members) shortest = std::min(shortest, m.length);
+        // Large enough to read, with room along the shortest member for its
+        // texts; no larger than a screen's width for the whole frame.
+        scale_ = std::max(380 / big, 90 / shortest);
+        scale_ = std::min(scale_, 1400 / big);
+        shortestPx_ = shortest * scale_;
+        // Wide enough for the longest caption note (荷重図's).
+        panelW_ = std::max(w * scale_ + 2 * kMargin, textWidth(kLoadNote, kNoteSize) + 40);
+        panelH_ = h * scale_ + 2 * kMargin + kCaptionBand;
+        // The columns whose sheet comes nearest to landscape A4 (√2 : 1).
+        double best = 1e300;
+        for (const int c : {1, 2, 3, 5}) {
+            const int r = (5 + c - 1) / c;
+            const double miss = std::abs(std::log((c * panelW_) / (r * panelH_) / std::sqrt(2.0)));
+            if (miss < best) {
+                best = miss;
+                cols_ = c;
+            }
+        }
+        const int rows = (5 + cols_ - 1) / cols_;
+        width_ = cols_ * panelW_;
+        height_ = rows * panelH_;
+    }
+
+    Point map(double x, double y) const {
+        return {ox_ + kMargin + (x - minX_) * scale_, oy_ + kCaptionBand + kMargin + (maxY_ - y) * scale_};
+    }
+    Point nodePoint(int k) const {
+        const NodeResult& n = f_.nodes[static_cast<std::size_t>(k - 1)];
+        return map(n.x, n.y);
+    }
+    const NodeResult& node(int k) const { return f_.nodes[static_cast<std::size_t>(k - 1)]; }
+    // Local axes of a member on the sheet (y down): x from I to J, y a
+    // quarter turn counter-clockwise from x as seen by the engineer.
+    static Point xAxis(const MemberResult& m) { return {m.c, -m.s}; }
+    static Point yAxis(const MemberResult& m) { return {-m.s, -m.c}; }
+
+    // --- Texts ---------------------------------------------------------------
+
+    // Finds room for a text near anchor (preferring direction dir) and keeps
+    // it for the end of the panel, above every line. A text with no room
+    // left is dropped and counted.
+    void label(Point anchor, Point dir, double gap, double size, const std::string& content,
+               const std::string& attributes) {
+        const Box b = textBox({0, 0}, content, size);
+        const auto c = placer_->place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
+        if (!c) {
+            ++dropped_;
+            return;
+        }
+        texts_.push_back({*c, size, content, attributes});
+    }
+
+    void flushTexts() {
+        for (const Text& t : texts_) svg_.text(t.centre, t.size, t.content, t.attributes);
+        texts_.clear();
+    }
+
+    // --- Shared pieces -------------------------------------------------------
+
+    void frameLines(const char* cls, const char* style) {
+        for (const MemberResult& m : f_.members) {
+            svg_.line(nodePoint(m.ni), nodePoint(m.nj),
+                      std::string("class=\"") + cls + "\" " + attr("data-member", m.number) + style);
+        }
+    }
+
+    void hinges() {
+        for (const MemberResult& m : f_.members) {
+            const Point u = xAxis(m);
+            const double inset = std::min(6.0, m.length * scale_ / 4);
+            if (m.pinnedAtI()) {
+                svg_.circle(nodePoint(m.ni) + inset * u, 3.6,
+                            "class=\"hinge\" " + attr("data-member", m.number) +
+                                R"(data-end="i" fill="#ffffff" stroke="#000000" stroke-width="1.3")");
+            }
+            if (m.pinnedAtJ()) {
+                svg_.circle(nodePoint(m.nj) - inset * u, 3.6,
+                            "class=\"hinge\" " + attr("data-member", m.number) +
+                                R"(data-end="j" fill="#ffffff" stroke="#000000" stroke-width="1.3")");
+            }
+        }
+    }
+
+    // Where a support's ground lies from its node: below when it holds Y,
+    // to the left when it holds X only. A support that holds the rotation
+    // only sits on the node.
+    static Point groundDirection(const NodeResult& n) {
+        if (n.support[1] == 1 || n.support[0] != 1) return {0, 1};
+        return {-1, 0};
+    }
+
+    // How far below its node (along groundDirection) a support's symbol
+    // reaches; arrows of the reactions start beyond it.
+    static double supportDepth(const NodeResult& n) {
+        const bool x = n.support[0] == 1, y = n.support[1] == 1, r = n.support[2] == 1;
+        if (x && y && r) return 7;
+        if (x && y) return 21;
+        if (!x && !y) return 8;
+        return r ? 15 : 25;
+    }
+
+    // Supports drawn by their codes: fixed (a hatched base through the
+    // node), pin (triangle on a hatched base), roller (triangle on two
+    // wheels; on its side when it holds X), X or Y with the rotation held
+    // (a plate on wheels), rotation only (a hatched square).
+    void support(const NodeResult& n, const char* cls) {
+        const Point p = nodePoint(n.number);
+        const Point g = groundDirection(n);
+        const Point t{-g.y, g.x};  // along the ground
+        auto at = [&](double along, double down) { return p + along * t + down * g; };
+        const bool x = n.support[0] == 1, y = n.support[1] == 1, r = n.support[2] == 1;
+        svg_.open("g", std::string("class=\"") + cls + "\" " + attr("data-node", n.number) +
+                           attr("data-codes", std::to_string(n.support[0]) + std::to_string(n.support[1]) +
+                                                  std::to_string(n.support[2])) +
+                           R"(fill="none" stroke="#000000" stroke-width="1.3")");
+        std::string hatch;
+        auto ground = [&](double down, double half) {
+            svg_.line(at(-half, down), at(half, down), R"(stroke-width="2")");
+            for (double a = -half + 3; a <= half; a += 5) {
+                const Point s = at(a, down), e = at(a - 4, down + 5);
+                hatch += "M";
+                SvgWriter::appendNumber(hatch, s.x);
+                hatch += ' ';
+                SvgWriter::appendNumber(hatch, s.y);
+                hatch += "L";
+                SvgWriter::appendNumber(hatch, e.x);
+                hatch += ' ';
+                SvgWriter::appendNumber(hatch, e.y);
+            }
+        };
+        auto triangle = [&](double depth) {
+            svg_.polygon({p, at(-8, depth), at(8, depth)}, R"(fill="#ffffff")");
+        };
+        auto wheels = [&](double down) {
+            svg_.circle(at(-5, down + 2.5), 2.5, "");
+            svg_.circle(at(5, down + 2.5), 2.5, "");
+        };
+        if (x && y && r) {
+            ground(0, 14);
+        } else if (x && y) {
+            triangle(13);
+            ground(15, 13);
+        } else if ((x || y) && !r) {
+            triangle(12);
+            wheels(12);
+            ground(19, 12);
+        } else if (x || y) {
+            svg_.line(at(-9, 0), at(9, 0), R"(stroke-width="2.2")");
+            wheels(1);
+            ground(8, 12);
+        } else {
+            svg_.rect(p.x - 6, p.y - 6, 12, 12, R"(fill="#ffffff")");
+            svg_.line({p.x - 6, p.y - 6}, {p.x + 6, p.y + 6}, "");
+            svg_.line({p.x - 6, p.y + 6}, {p.x + 6, p.y - 6}, "");
+        }
+        if (!hatch.empty()) svg_.path(hatch, R"(stroke-width="0.8")");
+        svg_.close("g");
+    }
+
+    void supports(const char* cls) {
+        for (const NodeResult& n : f_.nodes) {
+            if (n.supported()) support(n, cls);
+        }
+    }
+
+    // The panel's title, and below it what its numbers mean.
+    void caption(const std::string& title, const std::string& note) {
+        const double titleW = textWidth(title, kCaptionSize), noteW = textWidth(note, kNoteSize);
+        const Point t{ox_ + 14 + titleW / 2, oy_ + 20}, n{ox_ + 14 + noteW / 2, oy_ + 38};
+        placer_->reserve(textBox(t, title, kCaptionSize));
+        placer_->reserve(textBox(n, note, kNoteSize));
+        texts_.push_back({t, kCaptionSize, title, R"(class="caption" font-weight="bold" fill="#000000")"});
+        texts_.push_back({n, kNoteSize, note, R"(class="caption-note" fill="#333333")"});
+    }
+
+    // A straight arrow from tail to head, its head a filled triangle.
+    void arrow(Point tail, Point head, const char* colour, const std::string& attributes) {
+        const Point u = unit(head - tail);
+        const Point n{-u.y, u.x};
+        const Point base = head - 9 * u;
+        svg_.open("g", attributes + "stroke=\"" + colour + "\" fill=\"" + colour + "\"");
+        svg_.line(tail, base, R"(stroke-width="1.8")");
+        svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(stroke="none")");
+        svg_.close("g");
+    }
+
+    // A moment as an arc of radius r around c, from angle a0 turning by
+    // sweep (radians, counter-clockwise on the sheet when positive as the
+    // engineer sees it), its head at the end. Returns the arc's middle.
+    Point momentArrow(Point c, double r, double a0, double sweep, const char* colour,
+                      const std::string& attributes) {
+        // On the sheet y is down: the engineer's counter-clockwise angle a
+        // lies at (cos a, −sin a).
+        auto on = [&](double a) { return Point{c.x + r * std::cos(a), c.y - r * std::sin(a)}; };
+        const double a1 = a0 + sweep;
+        const double headTurn = 9 / r * (sweep > 0 ? 1 : -1);
+        const Point s = on(a0), e = on(a1 - headTurn);
+        std::string d = "M";
+        SvgWriter::appendNumber(d, s.x);
+        d += ' ';
+        SvgWriter::appendNumber(d, s.y);
+        d += " A";
+        SvgWriter::appendNumber(d, r);
+        d += ' ';
+        SvgWriter::appendNumber(d, r);
+        d += " 0 ";
+        d += std::abs(sweep - headTurn) > kPi ? "1 " : "0 ";
+        d += sweep > 0 ? "0 " : "1 ";  // sheet sweep flag: 1 is clockwise on the sheet
+        SvgWriter::appendNumber(d, e.x);
+        d += ' ';
+        SvgWriter::appendNumber(d, e.y);
+        const Point tip = on(a1);
+        const Point u = unit(tip - e);
+        const Point n{-u.y, u.x};
+        svg_.open("g", attributes + "stroke=\"" + colour + "\" fill=\"" + colour + "\"");
+        svg_.path(d, R"(fill="none" stroke-width="1.8")");
+        svg_.polygon({tip, e + 3.8 * n, e - 3.8 * n}, R"(stroke="none")");
+        svg_.close("g");
+        return on(a0 + sweep / 2);
+    }
+
+    // --- Panels --------------------------------------------------------------
+
+    void panel(int index, PanelKind kind) {
+        ox_ = (index % cols_) * panelW_;
+        oy_ = (index / cols_) * panelH_;
+        static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear",
+                                          "panel-axial"};
+        svg_.open("g", std::string("id=\"") + ids[index] + "\"");
+        svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(fill="none" stroke="#b0b0b0" stroke-width="1")");
+        LabelPlacer placer({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
+        placer_ = &placer;
+        switch (kind) {
+            case PanelKind::Loads: loadPanel(); break;
+            case PanelKind::Deformed: deformedPanel(); break;
+            case PanelKind::Moment:
+            case PanelKind::Shear:
+            case PanelKind::Axial: forcePanel(kind); break;
+        }
+        flushTexts();
+        placer_ = nullptr;
+        svg_.close("g");
+    }
+
+    // 荷重図: the model as typed, its loads, and the reactions.
+    void loadPanel() {
+        caption("荷重図", kLoadNote);
+        frameLines("member", R"(stroke="#000000" stroke-width="2")");
+        hinges();
+        supports("support");
+        for (const NodeResult& n : f_.nodes) {
+            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + attr("data-node", n.number) + R"(fill="#000000")");
+        }
+
+        double biggest = 0;
+        for (const NodeResult& n : f_.nodes) biggest = std::max({biggest, std::abs(n.load[0]), std::abs(n.load[1])});
+        for (const Reaction& r : reactions_) biggest = std::max({biggest, std::abs(r.rx), std::abs(r.ry)});
+        auto arrowLength = [&](double v) { return 24 + 30 * std::abs(v) / biggest; };
+
+        // Loads: the arrow's head at the node, its tail out along the line
+        // of action; a moment as an arc around the node.
+        for (const NodeResult& n : f_.nodes) {
+            const Point p = nodePoint(n.number);
+            for (int d = 0; d < 2; ++d) {
+                const double v = n.load[static_cast<std::size_t>(d)];
+                const std::string text = formatFixed2(std::abs(v));
+                if (text == "0.00") continue;
+                const Point dir = d == 0 ? Point{v > 0 ? 1.0 : -1.0, 0} : Point{0, v > 0 ? -1.0 : 1.0};
+                const Point head = p - 4 * dir;
+                const Point tail = head - arrowLength(v) * dir;
+                const std::string a = "class=\"load\" " + attr("data-node", n.number) +
+                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
+                arrow(tail, head, kLoadColour, a);
+                label(tail, -1 * dir, 3, kValueSize, text, a + "fill=\"" + kLoadColour + "\"");
+            }
+            const std::string mText = formatFixed2(std::abs(n.load[2] / 100));
+            if (mText != "0.00") {
+                const std::string a = "class=\"load\" " + attr("data-node", n.number) + attr("data-dir", "m") +
+                                      attr("data-value", formatFixed2(n.load[2] / 100));
+                const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
+                const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, kLoadColour, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, a + "fill=\"" + kLoadColour + "\"");
+            }
+        }
+
+        // Reactions: beyond the support's symbol, the arrow pointing the way
+        // the support pushes or pulls the node.
+        for (const Reaction& r : reactions_) {
+            const NodeResult& n = node(r.node);
+            const Point p = nodePoint(r.node);
+            const Point g = groundDirection(n);
+            const double depth = supportDepth(n);
+            const std::array<double, 2> comp = {r.rx, r.ry};
+            for (int d = 0; d < 2; ++d) {
+                const double v = comp[static_cast<std::size_t>(d)];
+                const std::string text = formatFixed2(std::abs(v));
+                if (n.support[static_cast<std::size_t>(d)] != 1 || text == "0.00") continue;
+                const Point axis = d == 0 ? Point{1, 0} : Point{0, -1};  // +X, +Y on the sheet
+                const Point dir = (v > 0 ? 1.0 : -1.0) * axis;
+                // Along the ground direction: in line beyond the symbol;
+                // across it: beside the symbol, half way down.
+                const bool inLine = std::abs(axis.x * g.x + axis.y * g.y) > 0.5;
+                const Point start = inLine ? p + (depth + 6) * g : p + (depth / 2) * g + 18 * Point{-std::abs(g.y), -std::abs(g.x)};
+                const Point away = inLine ? g : Point{-std::abs(g.y), -std::abs(g.x)};
+                const double len = arrowLength(v);
+                // The arrow touches the symbol with its head when it pushes
+                // towards it, with its tail when it pulls away.
+                const bool towards = (dir.x * away.x + dir.y * away.y) < 0;
+                const Point tail = towards ? start + len * away : start;
+                const Point head = towards ? start : start + len * away;
+                const std::string a = "class=\"reaction\" " + attr("data-node", r.node) +
+                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
+                arrow(tail, head, kReactionColour, a);
+                label(start + len * away, away, 3, kValueSize, text, a + "fill=\"" + kReactionColour + "\"");
+            }
+            const std::string mText = formatFixed2(std::abs(r.m / 100));
+            if (n.support[2] == 1 && mText != "0.00") {
+                const std::string a = "class=\"reaction\" " + attr("data-node", r.node) + attr("data-dir", "m") +
+                                      attr("data-value", formatFixed2(r.m / 100));
+                // An arc over the side away from the ground.
+                const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
+                const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
+                const Point mid = momentArrow(p, 26, back - sweep / 2, sweep, kReactionColour, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, a + "fill=\"" + kReactionColour + "\"");
+            }
+        }
+
+        for (const MemberResult& m : f_.members) {
+            const Point mid = 0.5 * (nodePoint(m.ni) + nodePoint(m.nj));
+            std::string number = "[";
+            number += std::to_string(m.number);
+            number += ']';
+            label(mid, yAxis(m), 5, kNumberSize, number,
+                  "class=\"member-number\" " + attr("data-member", m.number) + R"(fill="#444444")");
+        }
+        for (const NodeResult& n : f_.nodes) {
+            label(nodePoint(n.number), unit({1, -1}), 3, kNumberSize, std::to_string(n.number),
+                  "class=\"node-number\" " + attr("data-node", n.number) + R"(fill="#000000")");
+        }
+    }
+
+    // 変形図: each member's elastic curve, magnified.
+    void deformedPanel() {
+        constexpr int kSteps = 16;
+        // The curve of member m at ξ = 0..1 in the analysis' units (cm):
+        // the chord plus the Hermite cubic of the end rotations.
+        auto curve = [&](const MemberResult& m, double xi, double mag) {
+            const auto& d = m.localDisp;
+            const auto rot = m.endRotations();
+            const double L = m.length;
+            const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
+            const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = xi * xi * (xi - 1) * L;
+            const double u = (1 - xi) * d[0] + xi * d[3];
+            const double v = h1 * d[1] + h2 * rot[0] + h3 * d[4] + h4 * rot[1];
+            const NodeResult& ni = node(m.ni);
+            const double x = ni.x + xi * L * m.c + mag * (m.c * u - m.s * v);
+            const double y = ni.y + xi * L * m.s + mag * (m.s * u + m.c * v);
+            return map(x, y);
+        };
+        double biggest = 0;  // cm
+        for (const NodeResult& n : f_.nodes) biggest = std::max(biggest, std::hypot(n.displacement[0], n.displacement[1]));
+        for (const MemberResult& m : f_.members) {
+            for (int k = 1; k < kSteps; ++k) {
+                const Point a = curve(m, k / double(kSteps), 1), b = curve(m, k / double(kSteps), 0);
+                biggest = std::max(biggest, length(a - b) / scale_);
+            }
+        }
+        const double target = std::clamp(0.08 * std::max(maxX_ - minX_, maxY_ - minY_) * scale_, 24.0, 70.0);
+        const double mag = biggest > 0 ? niceDown(target / (biggest * scale_)) : 1;
+        caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + formatFixed2(biggest) + " cm　破線: 変形前");
+        frameLines("undeformed", R"(stroke="#9a9a9a" stroke-width="1.2" stroke-dasharray="6 4")");
+        supports("support-mark");
+        for (const MemberResult& m : f_.members) {
+            std::vector<Point> pts;
+            for (int k = 0; k <= kSteps; ++k) pts.push_back(curve(m, k / double(kSteps), mag));
+            svg_.polyline(pts, "class=\"member\" " + attr("data-member", m.number) + "fill=\"none\" stroke=\"" +
+                                   kDeformedColour + R"(" stroke-width="2" stroke-linejoin="round")");
+        }
+    }
+
+    // M図, Q図, N図: the force along each member drawn off it to scale.
+    void forcePanel(PanelKind kind) {
+        const char* stroke = kind == PanelKind::Moment ? "#b5501b" : kind == PanelKind::Shear ? "#26734d" : "#6b3fa0";
+        const char* fill = kind == PanelKind::Moment ? "#fbe1cc" : kind == PanelKind::Shear ? "#d5eedf" : "#e6dcf3";
+        const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
+        // Values along the member at I and at J (kN, kN·m), and which way
+        // a positive value is drawn: a moment on its tension side (−y),
+        // shear and axial force on +y.
+        auto ends = [&](const MemberResult& m) -> std::array<double, 2> {
+            if (kind == PanelKind::Moment) return {m.moment(0) / 100, m.moment(m.length) / 100};
+            if (kind == PanelKind::Shear) return {m.shear(), m.shear()};
+            return {m.axial(), m.axial()};
+        };
+        const double side = kind == PanelKind::Moment ? -1 : 1;
+        if (kind == PanelKind::Moment) caption("M図", "曲げモーメント (kN・m)　引張側に描く");
+        if (kind == PanelKind::Shear) caption("Q図", "せん断力 (kN)　部材を時計回りに回す向きを正");
+        if (kind == PanelKind::Axial) caption("N図", "軸方向力 (kN)　引張を正、圧縮を負");
+
+        double biggest = 0;
+        for (const MemberResult& m : f_.members) {
+            for (const double v : ends(m)) biggest = std::max(biggest, std::abs(v));
+        }
+        const double room = std::clamp(0.3 * shortestPx_, 18.0, 60.0);
+        const double k = biggest > 0 ? room / biggest : 0;
+
+        for (const MemberResult& m : f_.members) {
+            const auto v = ends(m);
+            const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
+            const Point n = side * yAxis(m);
+            const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
+            if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
+                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + attr("data-member", m.number) + "fill=\"" + fill +
+                                                 "\" stroke=\"" + stroke + R"(" stroke-width="1.2" fill-opacity="0.9")");
+            }
+        }
+        frameLines("member", R"(stroke="#000000" stroke-width="1.8")");
+        hinges();
+        supports("support-mark");
+
+        for (const MemberResult& m : f_.members) {
+            const auto v = ends(m);
+            const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
+            const Point u = xAxis(m);
+            const Point n = side * yAxis(m);
+            const double lengthPx = m.length * scale_;
+            const std::string member = attr("data-member", m.number);
+            if (kind == PanelKind::Moment) {
+                // The table's moments are the end moments on the member:
+                // M_I = −M(0), M_J = M(L).
+                const std::array<double, 2> table = {-v[0], v[1]};
+                for (int e = 0; e < 2; ++e) {
+                    const double val = v[static_cast<std::size_t>(e)];
+                    const std::string text = formatFixed2(std::abs(val));
+                    if (text == "0.00") continue;
+                    const Point end = e == 0 ? a : b;
+                    const Point inward = (e == 0 ? 1.0 : -1.0) * u;
+                    const Point out = (val >= 0 ? 1.0 : -1.0) * n;
+                    const Point anchor = end + k * val * n + std::min(14.0, lengthPx / 4) * inward;
+                    label(anchor, out, 3, kValueSize, text,
+                          std::string("class=\"value\" data-kind=\"M\" ") + member + attr("data-end", e == 0 ? "i" : "j") +
+                              attr("data-value", formatFixed2(table[static_cast<std::size_t>(e)])) + "fill=\"" + stroke +
+                              "\"");
+                }
+            } else {
+                // Constant along the member: one value, at its middle.
+                const std::string text = formatFixed2(v[0]);
+                if (text == "0.00") continue;
+                const Point mid = 0.5 * (a + b) + k * v[0] * n;
+                const Point out = (v[0] >= 0 ? 1.0 : -1.0) * n;
+                label(mid, out, 3, kValueSize, text,
+                      std::string("class=\"value\" data-kind=\"") + key + "\" " + member + attr("data-value", text) +
+                          "fill=\"" + stroke + "\"");
+            }
+        }
+    }
+
+    const FrameResult& f_;
+    const std::vector<Reaction>& reactions_;
+    SvgWriter svg_;
+    LabelPlacer* placer_ = nullptr;
+    std::vector<Text> texts_;
+    int dropped_ = 0;
+
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+    double scale_ = 1;  // px per cm
+    double shortestPx_ = 0;
+    double panelW_ = 0, panelH_ = 0, width_ = 0, height_ = 0;
+    int cols_ = 1;
+    double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
+};
+
+}  // namespace
+
+std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions) {
+    return Diagram(frame, reactions).draw();
+}
+
+}  // namespace pf

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/frame_result.h"
+#include "report/reactions.h"
+
+namespace pf {
+
+// The frame diagram of a finished run, an SVG document in UTF-8: five panels
+// (荷重図, 変形図, M図, Q図, N図) laid out in the rows and columns that suit the
+// frame's proportions. Elements carry classes and data attributes that say
+// what they show (class="member" data-member="3", class="support"
+// data-node="1", class="value" data-kind="M" data-member="2" data-end="i"
+// data-value="-12.28"), so that scripts and tests can find them.
+std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions);
+
+}  // namespace pf

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "analysis/module1.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// What a finished run leaves for the reports, gathered once from the
+// analysis arrays and the node table. Units are the analysis' own: cm, kN,
+// kN·cm, rad.
+struct NodeResult {
+    int number = 0;
+    double x = 0, y = 0;                  // cm
+    std::array<int, 3> support{};         // codes of X, Y, rotation: 1 fixed
+    std::array<double, 3> load{};         // as typed: kN, kN, kN·cm
+    std::array<double, 3> displacement{};  // cm, cm, rad
+
+    bool supported() const { return support[0] == 1 || support[1] == 1 || support[2] == 1; }
+};
+
+struct MemberResult {
+    int number = 0;
+    int ni = 0, nj = 0;  // end nodes, 1-based node numbers
+    int type = 1;        // 1 rigid-rigid, 2 pinned at J, 3 pinned at I, 4 bar
+    double length = 0;   // cm
+    double c = 1, s = 0;  // direction cosines of local x (I to J)
+    // End displacements in local axes: u, v, θ at I, then at J. θ is the
+    // rotation of the node; a pinned end of the member turns on its own (see
+    // endRotations).
+    std::array<double, 6> localDisp{};
+    // End forces the nodes exert on the member, as the member-force table
+    // shows them: N, Q, M at I, then at J, in local axes (kN, kN·cm).
+    std::array<double, 6> localForce{};
+    // The same forces in global axes: X, Y, M at I, then at J.
+    std::array<double, 6> globalForce{};
+
+    bool pinnedAtI() const { return type == 3 || type == 4; }
+    bool pinnedAtJ() const { return type == 2 || type == 4; }
+
+    // Rotations of the member's own ends. A rigid end turns with its node;
+    // a pinned end turns so that its moment is zero. With nodal loads only
+    // the moment is linear along the member, and slope-deflection gives
+    // M_I ∝ 2θI + θJ − 3ψ and M_J ∝ θI + 2θJ − 3ψ (ψ the chord rotation):
+    // a propped end with a rigid I end turns by θJ = (3ψ − θI) / 2, a bar
+    // stays straight (θI = θJ = ψ).
+    std::array<double, 2> endRotations() const;
+    // Bending moment along the member, x in cm from I: positive when it puts
+    // the fibres on the −y side (below a beam drawn left to right) in tension.
+    double moment(double x) const { return x * localForce[1] - localForce[2]; }
+    // Shear, positive when it turns a piece of the member clockwise (up at
+    // the left of a beam drawn left to right), and axial force, tension
+    // positive; both are constant along the member.
+    double shear() const { return localForce[1]; }
+    double axial() const { return localForce[3]; }
+};
+
+struct FrameResult {
+    std::vector<NodeResult> nodes;      // nodes 1..NP
+    std::vector<MemberResult> members;  // members 1..NE
+};
+
+// Gathers the frame after a successful CALC_EXE. The member end forces are
+// worked out again from the displacements (the analysis keeps only the last
+// member's), in the member's own axes: the same numbers as the member-force
+// table to round-off. Throws Failure when the arrays do not describe a
+// finished run (a count or an index out of range).
+FrameResult collectFrameResult(const Module1& module1, const Tables& tables);
+
+}  // namespace pf

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "report/svg_writer.h"
+
+namespace pf {
+
+// Texts are drawn centred on a point; their baseline lies this many font
+// sizes below it, so that the box below holds the glyphs.
+inline constexpr double kBaselineBelowCentre = 0.35;
+
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The room a text takes, estimated without a font: 0.6 of the font size per
+// half-width character, twice that for a full-width one (any character
+// beyond ASCII: kanji, kana, ・, θ), 1.2 font sizes high. Generous on
+// purpose: IPA Gothic draws a digit 0.5 em wide.
+double textWidth(std::string_view utf8, double fontSize);
+Box textBox(Point centre, std::string_view utf8, double fontSize);
+
+// Finds room for the texts of one panel so that no two overlap and none
+// leaves the panel. Each text is tried at its preferred place first, then
+// on rings further out and turned away from the preferred direction; the
+// first free spot wins. The boxes placed so far are kept in a coarse grid
+// of buckets, so a placement looks at its neighbours only (the largest
+// frame has some 300 texts a panel).
+class LabelPlacer {
+public:
+    explicit LabelPlacer(Box panel);
+
+    // Reserves a box (a caption) without asking.
+    void reserve(const Box& box);
+    // The centre for a text of size w × h near anchor, its near edge gap
+    // pixels away in direction (dx, dy) (a unit vector; (0, 0) centres the
+    // text on the anchor first). Nothing when no spot is free within reach.
+    std::optional<Point> place(Point anchor, double dx, double dy, double gap, double w, double h);
+
+private:
+    bool free(const Box& b) const;
+    void add(const Box& b);
+    long long key(int cx, int cy) const { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+
+    Box panel_;
+    std::vector<Box> boxes_;
+    std::unordered_map<long long, std::vector<int>> buckets_;
+};
+
+}  // namespace pf

@@ -1,0 +1,47 @@
+#include "report/reactions.h"
+
+#include "files/cp932.h"
+#include "files/item_writer.h"
+#include "model/number_format.h"
+
+namespace pf {
+
+std::vector<Reaction> supportReactions(const FrameResult& frame) {
+    std::vector<std::array<double, 3>> fromMembers(frame.nodes.size(), std::array<double, 3>{});
+    for (const MemberResult& m : frame.members) {
+        for (int end = 0; end < 2; ++end) {
+            auto& sum = fromMembers[static_cast<std::size_t>((end == 0 ? m.ni : m.nj) - 1)];
+            for (std::size_t d = 0; d < 3; ++d) sum[d] += m.globalForce[static_cast<std::size_t>(3 * end) + d];
+        }
+    }
+    std::vector<Reaction> out;
+    for (const NodeResult& n : frame.nodes) {
+        if (!n.supported()) continue;
+        const auto& f = fromMembers[static_cast<std::size_t>(n.number - 1)];
+        std::array<double, 3> r{};
+        for (std::size_t d = 0; d < 3; ++d) {
+            if (n.support[d] == 1) r[d] = f[d] - n.load[d];
+        }
+        out.push_back({n.number, r[0], r[1], r[2]});
+    }
+    return out;
+}
+
+std::string reactionsFileBytes(const std::vector<Reaction>& reactions) {
+    ItemWriter w;
+    w.writeLine({" 節点 ", " 反力 X (kN) ", " 反力 Y (kN) ", " 反力 M (kN・m) "});
+    double sx = 0, sy = 0, sm = 0;
+    for (const Reaction& r : reactions) {
+        std::string label = " ";  // as the result tables label their rows
+        label += std::to_string(r.node);
+        label += ' ';
+        w.writeLine({label, formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)});  // kN·cm to kN·m
+        sx += r.rx;
+        sy += r.ry;
+        sm += r.m;
+    }
+    w.writeLine({" 合計 ", formatFixed2(sx), formatFixed2(sy), formatFixed2(sm / 100)});
+    return encodeCp932(w.text());
+}
+
+}  // namespace pf

@@ -1,0 +1,163 @@
+#include "report/svg_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "report/label_placer.h"
+
+namespace pf {
+
+SvgWriter::SvgWriter(double width, double height) {
+    out_.reserve(1 << 17);
+    out_ += R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    out_ += "\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    appendNumber(out_, width);
+    out_ += "\" height=\"";
+    appendNumber(out_, height);
+    out_ += "\" viewBox=\"0 0 ";
+    appendNumber(out_, width);
+    out_ += ' ';
+    appendNumber(out_, height);
+    out_ += "\" font-family=\"IPAGothic, IPAPGothic, 'Noto Sans CJK JP', sans-serif\">\n";
+}
+
+void SvgWriter::appendNumber(std::string& out, double v) {
+    double r = std::round(v * 10) / 10;
+    if (r == 0) r = 0;  // no "-0"
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
+    if (s.size() > 2 && s.substr(s.size() - 2) == ".0") s.remove_suffix(2);
+    out += s;
+}
+
+std::string SvgWriter::number(double v) {
+    std::string s;
+    appendNumber(s, v);
+    return s;
+}
+
+void SvgWriter::open(std::string_view tag, std::string_view attributes) {
+    out_ += '<';
+    out_ += tag;
+    if (!attributes.empty()) {
+        out_ += ' ';
+        out_ += attributes;
+    }
+    out_ += ">\n";
+}
+
+void SvgWriter::close(std::string_view tag) {
+    out_ += "</";
+    out_ += tag;
+    out_ += ">\n";
+}
+
+void SvgWriter::line(Point a, Point b, std::string_view attributes) {
+    out_ += "<line x1=\"";
+    appendNumber(out_, a.x);
+    out_ += "\" y1=\"";
+    appendNumber(out_, a.y);
+    out_ += "\" x2=\"";
+    appendNumber(out_, b.x);
+    out_ += "\" y2=\"";
+    appendNumber(out_, b.y);
+    out_ += "\" ";
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::points(const std::vector<Point>& pts) {
+    out_ += "points=\"";
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (i) out_ += ' ';
+        appendNumber(out_, pts[i].x);
+        out_ += ',';
+        appendNumber(out_, pts[i].y);
+    }
+    out_ += "\" ";
+}
+
+void SvgWriter::polyline(const std::vector<Point>& pts, std::string_view attributes) {
+    out_ += "<polyline ";
+    points(pts);
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::polygon(const std::vector<Point>& pts, std::string_view attributes) {
+    out_ += "<polygon ";
+    points(pts);
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::circle(Point c, double r, std::string_view attributes) {
+    out_ += "<circle cx=\"";
+    appendNumber(out_, c.x);
+    out_ += "\" cy=\"";
+    appendNumber(out_, c.y);
+    out_ += "\" r=\"";
+    appendNumber(out_, r);
+    out_ += "\" ";
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::rect(double x, double y, double w, double h, std::string_view attributes) {
+    out_ += "<rect x=\"";
+    appendNumber(out_, x);
+    out_ += "\" y=\"";
+    appendNumber(out_, y);
+    out_ += "\" width=\"";
+    appendNumber(out_, w);
+    out_ += "\" height=\"";
+    appendNumber(out_, h);
+    out_ += "\" ";
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::path(std::string_view d, std::string_view attributes) {
+    out_ += "<path d=\"";
+    out_ += d;
+    out_ += "\" ";
+    out_ += attributes;
+    out_ += "/>\n";
+}
+
+void SvgWriter::text(Point c, double fontSize, std::string_view content, std::string_view attributes) {
+    out_ += "<text x=\"";
+    appendNumber(out_, c.x);
+    out_ += "\" y=\"";
+    appendNumber(out_, c.y + kBaselineBelowCentre * fontSize);
+    out_ += "\" font-size=\"";
+    appendNumber(out_, fontSize);
+    out_ += "\" text-anchor=\"middle\" ";
+    out_ += attributes;
+    out_ += '>';
+    out_ += xmlEscape(content);
+    out_ += "</text>\n";
+}
+
+std::string SvgWriter::finish() {
+    out_ += "</svg>\n";
+    return std::move(out_);
+}
+
+std::string xmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch; break;
+        }
+    }
+    return out;
+}
+
+}  // namespace pf

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/frame_diagram.h"
+#include "report/reactions.h"
+#include "report_fixture.h"
+
+namespace pf::test {
+namespace {
+
+// --- A small XML reader: enough to prove the document well formed and to
+// find its elements. Tags must nest, attributes be quoted and unique, and
+// the only entities are the five of XML.
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attrs;
+    std::string text;
+    std::string panel;  // id of the panel group it lies in
+    std::string attr(const std::string& k) const {
+        const auto it = attrs.find(k);
+        return it == attrs.end() ? "" : it->second;
+    }
+    bool hasClass(const std::string& c) const { return attr("class") == c; }
+};
+
+std::string unescape(const std::string& s, bool& ok) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '<') ok = false;
+        if (s[i] != '&') {
+            out += s[i];
+            continue;
+        }
+        const auto semi = s.find(';', i);
+        const std::string e = semi == std::string::npos ? "" : s.substr(i, semi - i + 1);
+        static const std::map<std::string, char> known = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        const auto it = known.find(e);
+        if (it == known.end()) {
+            ok = false;
+            return out;
+        }
+        out += it->second;
+        i = semi;
+    }
+    return out;
+}
+
+// The elements in document order; an empty list and a failure when the
+// text is not well formed.
+std::vector<Element> parseXml(const std::string& doc) {
+    std::vector<Element> out;
+    std::vector<std::size_t> open;  // indices into out
+    std::size_t i = 0;
+    bool ok = true;
+    if (doc.rfind("<?xml", 0) == 0) i = doc.find("?>") + 2;
+    bool root = false;
+    while (ok && i < doc.size()) {
+        const std::size_t lt = doc.find('<', i);
+        const std::string between = doc.substr(i, (lt == std::string::npos ? doc.size() : lt) - i);
+        const std::string text = unescape(between, ok);
+        if (open.empty()) {
+            if (text.find_first_not_of(" \n\r\t") != std::string::npos) ok = false;
+        } else {
+            out[open.back()].text += text;
+        }
+        if (lt == std::string::npos) break;
+        const std::size_t gt = doc.find('>', lt);
+        if (gt == std::string::npos) {
+            ok = false;
+            break;
+        }
+        std::string tag = doc.substr(lt + 1, gt - lt - 1);
+        i = gt + 1;
+        if (tag.rfind('/', 0) == 0) {
+            if (open.empty() || out[open.back()].name != tag.substr(1)) ok = false;
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        const bool selfClosing = !tag.empty() && tag.back() == '/';
+        if (selfClosing) tag.pop_back();
+        Element e;
+        std::size_t p = tag.find_first_of(" \n\t");
+        e.name = tag.substr(0, p);
+        if (e.name.empty()) ok = false;
+        while (ok && p != std::string::npos) {
+            p = tag.find_first_not_of(" \n\t", p);
+            if (p == std::string::npos) break;
+            const std::size_t eq = tag.find('=', p);
+            if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"') {
+                ok = false;
+                break;
+            }
+            const std::size_t close = tag.find('"', eq + 2);
+            if (close == std::string::npos) {
+                ok = false;
+                break;
+            }
+            const std::string key = tag.substr(p, eq - p);
+            if (!e.attrs.emplace(key, unescape(tag.substr(eq + 2, close - eq - 2), ok)).second) ok = false;
+            p = close + 1;
+            if (p < tag.size() && tag[p] != ' ' && tag[p] != '\n') ok = false;
+        }
+        if (open.empty()) {
+            if (root) ok = false;  // a second root
+            root = true;
+        }
+        for (const std::size_t k : open) {
+            if (out[k].name == "g" && out[k].attr("id").rfind("panel-", 0) == 0) e.panel = out[k].attr("id");
+        }
+        out.push_back(e);
+        if (!selfClosing) open.push_back(out.size() - 1);
+    }
+    if (!ok || !open.empty() || !root) {
+        ADD_FAILURE() << "not well formed near byte " << i;
+        return {};
+    }
+    return out;
+}
+
+// --- Texts' boxes, estimated from the font size and the characters: a
+// half-width character 0.55 em wide, a full-width one twice that, a line
+// 1.15 em high, the baseline a third of an em below the middle.
+struct TextBox {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+TextBox boxOf(const Element& t) {
+    const double size = std::stod(t.attr("font-size"));
+    int units = 0;
+    for (const char ch : t.text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            units += 1;
+        } else if ((b & 0xC0) != 0x80) {
+            units += 2;
+        }
+    }
+    const double w = units * 0.55 * size;
+    const double x = std::stod(t.attr("x")), y = std::stod(t.attr("y"));
+    EXPECT_EQ(t.attr("text-anchor"), "middle");
+    const double mid = y - size / 3;
+    return {x - w / 2, mid - 0.575 * size, x + w / 2, mid + 0.575 * size, t.text};
+}
+
+// Pairs of texts whose boxes overlap, as readable lines.
+std::vector<std::string> overlappingTexts(const std::vector<Element>& elements) {
+    std::vector<TextBox> boxes;
+    for (const auto& e : elements) {
+        if (e.name == "text") boxes.push_back(boxOf(e));
+    }
+    std::vector<std::string> out;
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const auto &p = boxes[a], &q = boxes[b];
+            if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) out.push_back(p.text + " / " + q.text);
+        }
+    }
+    return out;
+}
+
+struct Drawn {
+    std::string svg;
+    std::vector<Element> elements;
+    Rows forces;  // the member-force table
+    FrameResult frame;
+};
+
+Drawn draw(FinishedRun& r) {
+    EXPECT_TRUE(r.run());
+    Drawn d;
+    d.frame = r.frame();
+    d.svg = frameDiagramSvg(d.frame, supportReactions(d.frame));
+    d.elements = parseXml(d.svg);
+    d.forces = readRows(r.tables.forceGrid, r.m1.NE, 7);
+    return d;
+}
+
+const char* const kPanels[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear", "panel-axial"};
+
+// What every diagram must hold, checked on one frame.
+void expectComplete(const Drawn& d, const std::string& what) {
+    ASSERT_FALSE(d.elements.empty()) << what;
+    const auto& frame = d.frame;
+    const int ne = static_cast<int>(frame.members.size());
+    // Every member once in every panel.
+    for (const char* panel : kPanels) {
+        std::multiset<int> members;
+        for (const auto& e : d.elements) {
+            if (e.panel == panel && e.hasClass("member")) members.insert(std::stoi(e.attr("data-member")));
+        }
+        std::multiset<int> expected;
+        for (int m = 1; m <= ne; ++m) expected.insert(m);
+        EXPECT_EQ(members, expected) << what << " " << panel;
+    }
+    // One support symbol per supported node, drawn by its codes.
+    std::multiset<std::string> supports, expectedSupports;
+    for (const auto& e : d.elements) {
+        if (e.panel == "panel-loads" && e.hasClass("support")) supports.insert(e.attr("data-node") + ":" + e.attr("data-codes"));
+    }
+    for (const auto& n : frame.nodes) {
+        if (!n.supported()) continue;
+        expectedSupports.insert(std::to_string(n.number) + ":" + std::to_string(n.support[0]) +
+                                std::to_string(n.support[1]) + std::to_string(n.support[2]));
+    }
+    EXPECT_EQ(supports, expectedSupports) << what;
+    // The moment diagram's end values are the member-force table's: its
+    // magnitude as the text (the side shows the sign), the signed value as
+    // data; a zero end shows none.
+    std::map<std::string, const Element*> moments;
+    for (const auto& e : d.elements) {
+        if (e.panel == "panel-moment" && e.name == "text" && e.attr("data-kind") == "M") {
+            moments[e.attr("data-member") + e.attr("data-end")] = &e;
+        }
+    }
+    for (int m = 1; m <= ne; ++m) {
+        for (const auto& [end, col] : {std::pair{"i", 3}, std::pair{"j", 6}}) {
+            const std::string table = d.forces[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(col)];
+            const auto it = moments.find(std::to_string(m) + end);
+            if (table == "0.00") {
+                EXPECT_TRUE(it == moments.end()) << what << " member " << m << end;
+                continue;
+            }
+            ASSERT_TRUE(it != moments.end()) << what << " member " << m << end << " " << table;
+            EXPECT_EQ(it->second->attr("data-value"), table) << what << " member " << m << end;
+            EXPECT_EQ(it->second->text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
+        }
+    }
+    // Every text found room, and no two overlap.
+    EXPECT_NE(d.svg.find("data-dropped-labels=\"0\""), std::string::npos) << what;
+    EXPECT_EQ(overlappingTexts(d.elements), std::vector<std::string>{}) << what;
+}
+
+TEST(Diagram, HoldsEveryMemberSupportAndMomentOfTheWorkedExamples) {
+    for (const auto& ex : workedExamples()) {
+        FinishedRun r(ex);
+        expectComplete(draw(r), ex.name);
+    }
+}
+
+TEST(Diagram, HoldsEverythingOfTheLargestModelWithoutOverlaps) {
+    auto r = FinishedRun::open(PLANEFRAME_LARGEST_MODEL);
+    ASSERT_TRUE(r);
+    const Drawn d = draw(*r);
+    EXPECT_EQ(d.frame.members.size(), 100u);
+    expectComplete(d, "largest");
+}
+
+// Random frames: hinges and every kind of support code.
+TEST(Diagram, HoldsEverythingOfRandomFrames) {
+    std::mt19937 rng(77);
+    int drawn = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        WorkedExample ex = randomFrame(rng);
+        // Bases of every kind the codes allow, as long as the first stays fixed.
+        const char* const kinds[][3] = {{"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"},
+                                        {"1", "0", "1"}, {"0", "0", "1"}, {"1", "1", "1"}};
+        for (std::size_t k = 1; k < ex.nodeRows.size() && k < 6; ++k) {
+            if (ex.nodeRows[k][2] != "1") break;
+            const auto* c = kinds[rng() % 7];
+            ex.nodeRows[k][2] = c[0];
+            ex.nodeRows[k][3] = c[1];
+            ex.nodeRows[k][4] = c[2];
+        }
+        FinishedRun r(ex);
+        if (!r.run()) continue;
+        ++drawn;
+        expectComplete(draw(r), "frame " + std::to_string(trial));
+    }
+    EXPECT_GT(drawn, 10);
+}
+
+// The deformed shape of a cantilever loaded at its tip is its elastic
+// curve: at mid-span the deflection is 5/16 of the tip's.
+TEST(Diagram, DeformedShapeIsTheElasticCurve) {
+    FinishedRun r(workedExamples()[0]);
+    const Drawn d = draw(r);
+    const Element* curve = nullptr;
+    for (const auto& e : d.elements) {
+        if (e.panel == "panel-deformed" && e.hasClass("member")) curve = &e;
+    }
+    ASSERT_TRUE(curve);
+    std::vector<double> ys;
+    std::istringstream in(curve->attr("points"));
+    std::string xy;
+    while (in >> xy) ys.push_back(std::stod(xy.substr(xy.find(',') + 1)));
+    ASSERT_EQ(ys.size() % 2, 1u);
+    const double tip = ys.back() - ys.front(), mid = ys[ys.size() / 2] - ys.front();
+    EXPECT_GT(tip, 20);  // down the sheet, magnified to be seen
+    EXPECT_NEAR(mid / tip, 5.0 / 16, 0.01);
+    EXPECT_NE(d.svg.find("倍率 ×"), std::string::npos);
+}
+
+// A real renderer draws it without complaint.
+TEST(Diagram, RendersWithRsvgConvert) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin; ./scripts/test installs it)";
+    }
+    const std::string dir = ::testing::TempDir();
+    FinishedRun r(workedExamples()[5]);
+    const Drawn d = draw(r);
+    const std::string svg = dir + "planeframe-diagram-test.svg", png = dir + "planeframe-diagram-test.png";
+    std::ofstream(svg, std::ios::binary) << d.svg;
+    const std::string cmd = "rsvg-convert -o '" + png + "' '" + svg + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("xmllint --noout '" + svg + "'").c_str()), 0);
+    }
+    std::filesystem::remove(svg);
+    std::filesystem::remove(png);
+}
+
+}  // namespace
+}  // namespace pf::test
