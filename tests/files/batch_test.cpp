@@ -15,7 +15,8 @@ extern char** environ;
 namespace pf::test {
 namespace {
 
-const char* const kUsage = "usage: planeframe-batch MODEL.rix RESULTS.csv";
+const char* const kUsage =
+    "usage: planeframe-batch [--diagram FRAME.svg] [--reactions REACTIONS.csv] MODEL.rix RESULTS.csv";
 
 struct RunResult {
     int status = -1;
@@ -167,10 +168,72 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     EXPECT_FALSE(fileExists(dir.file("no")));
 }
 
+// The extra outputs come with the same run; options may follow the files.
+TEST(Batch, WritesTheReactionsAndTheDiagramOnRequest) {
+    TempDir dir;
+    const WorkedExample& portal = workedExamples()[5];
+    ASSERT_EQ(portal.name, "PortalFrame");
+    saveModel(portal, dir.file("portal.rix"));
+    const RunResult r = runBatch(dir, {"--reactions", dir.file("r.csv"), dir.file("portal.rix"), dir.file("out.csv"),
+                                       "--diagram=" + dir.file("frame.svg")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(messageLines(r.err), Lines{"<completion>"});
+    EXPECT_EQ(readBytes(dir.file("out.csv")), expectedCsv(portal));
+    EXPECT_EQ(readBytes(dir.file("r.csv")),
+              encodeCp932("\" 節点 \",\" 反力 X (kN) \",\" 反力 Y (kN) \",\" 反力 M (kN・m) \"\r\n"
+                          "\" 1 \",\"-10.02\",\"-6.13\",\"17.78\"\r\n"
+                          "\" 4 \",\"-9.98\",\"6.13\",\"17.70\"\r\n"
+                          "\" 合計 \",\"-20.00\",\"0.00\",\"35.48\"\r\n"));
+    const std::string svg = readBytes(dir.file("frame.svg"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+// Nothing is written after a failed run or a failed results file; a file
+// that cannot be written fails the run with the write message.
+TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
+    TempDir dir;
+    saveModel(workedExamples()[0], dir.file("good.rix"));
+    WorkedExample mechanism = workedExamples()[0];
+    mechanism.memberRows[0][2] = "0";
+    mechanism.memberRows[0][3] = "0";
+    saveModel(mechanism, dir.file("mechanism.rix"));
+    const std::string old = "\"old\"\r\n";
+
+    struct Case {
+        const char* name;
+        std::string model, results, diagram;
+        int status;
+        Lines err;
+    };
+    const std::vector<Case> cases = {
+        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), dir.file("frame.svg"), 1,
+         {"不安定架構です。"}},
+        {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
+         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+        {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
+         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file("r.csv"), old);
+        writeBytes(dir.file("frame.svg"), old);
+        const RunResult r = runBatch(dir, {"--diagram", c.diagram, "--reactions", dir.file("r.csv"), c.model, c.results});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(messageLines(r.err), c.err) << c.name;
+        EXPECT_EQ(readBytes(dir.file("frame.svg")), old) << c.name;
+        // Built before anything is written, but written only after the
+        // results file: a failing diagram leaves the reactions written.
+        const bool reactionsWritten = std::string(c.name) == "diagram cannot be written";
+        EXPECT_EQ(readBytes(dir.file("r.csv")) != old, reactionsWritten) << c.name;
+    }
+    EXPECT_FALSE(fileExists(dir.file("no")));
+}
+
 TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
     TempDir dir;
     const std::vector<std::vector<std::string>> wrong = {
-        {}, {"model.rix"}, {"a.rix", "b.csv", "c"}, {"--frobnicate", "a.rix", "b.csv"}};
+        {}, {"model.rix"}, {"a.rix", "b.csv", "c"}, {"--frobnicate", "a.rix", "b.csv"},
+        {"a.rix", "b.csv", "--diagram"}, {"--reactions", "", "a.rix", "b.csv"}, {"-x", "a.rix", "b.csv"}};
     for (const auto& args : wrong) {
         const RunResult r = runBatch(dir, args);
         EXPECT_EQ(r.status, 2) << args.size();
@@ -180,6 +243,9 @@ TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
     const RunResult help = runBatch(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(std::string(kUsage) + "\n", 0), 0u) << help.out;
+    for (const char* option : {"--diagram FRAME.svg", "--reactions REACTIONS.csv", "--help"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
     EXPECT_EQ(help.err, "");
 }
 
