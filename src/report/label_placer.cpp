@@ -10,7 +10,20 @@ namespace {
 
 constexpr double kBucket = 48;  // px
 
-int bucketOf(double v) { return static_cast<int>(std::floor(v / kBucket)); }
+// Directions away from the preferred one, nearest first, both ways, as
+// (cos, sin) of the turn.
+struct Turn {
+    double c, s;
+};
+const std::array<Turn, 11>& turns() {
+    static const std::array<Turn, 11> t = [] {
+        const double angles[] = {0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.0, -2.0, 2.6, 3.14159};
+        std::array<Turn, 11> out{};
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = {std::cos(angles[i]), std::sin(angles[i])};
+        return out;
+    }();
+    return t;
+}
 
 }  // namespace
 
@@ -33,15 +46,23 @@ Box textBox(Point c, std::string_view utf8, double fontSize) {
     return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
-LabelPlacer::LabelPlacer(Box panel) : panel_(panel) {}
+LabelPlacer::LabelPlacer(Box panel)
+    : panel_(panel),
+      columns_(std::max(1, static_cast<int>(std::ceil((panel.x1 - panel.x0) / kBucket)))),
+      rows_(std::max(1, static_cast<int>(std::ceil((panel.y1 - panel.y0) / kBucket)))),
+      buckets_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
+
+int LabelPlacer::column(double x) const {
+    return std::clamp(static_cast<int>((x - panel_.x0) / kBucket), 0, columns_ - 1);
+}
+
+int LabelPlacer::row(double y) const { return std::clamp(static_cast<int>((y - panel_.y0) / kBucket), 0, rows_ - 1); }
 
 bool LabelPlacer::free(const Box& b) const {
     if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return false;
-    for (int cx = bucketOf(b.x0); cx <= bucketOf(b.x1); ++cx) {
-        for (int cy = bucketOf(b.y0); cy <= bucketOf(b.y1); ++cy) {
-            const auto it = buckets_.find(key(cx, cy));
-            if (it == buckets_.end()) continue;
-            for (const int i : it->second) {
+    for (int r = row(b.y0); r <= row(b.y1); ++r) {
+        for (int c = column(b.x0); c <= column(b.x1); ++c) {
+            for (const int i : buckets_[static_cast<std::size_t>(r * columns_ + c)]) {
                 if (boxes_[static_cast<std::size_t>(i)].overlaps(b)) return false;
             }
         }
@@ -52,8 +73,8 @@ bool LabelPlacer::free(const Box& b) const {
 void LabelPlacer::add(const Box& b) {
     const int index = static_cast<int>(boxes_.size());
     boxes_.push_back(b);
-    for (int cx = bucketOf(b.x0); cx <= bucketOf(b.x1); ++cx) {
-        for (int cy = bucketOf(b.y0); cy <= bucketOf(b.y1); ++cy) buckets_[key(cx, cy)].push_back(index);
+    for (int r = row(b.y0); r <= row(b.y1); ++r) {
+        for (int c = column(b.x0); c <= column(b.x1); ++c) buckets_[static_cast<std::size_t>(r * columns_ + c)].push_back(index);
     }
 }
 
@@ -71,13 +92,13 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
         dx = 0;
         dy = -1;
     }
-    // Turns away from the preferred direction, nearest first, both ways.
-    static constexpr std::array<double, 11> kTurns = {0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.0, -2.0, 2.6, 3.14159};
-    const double base = std::atan2(dy, dx);
+    const double norm = std::hypot(dx, dy);
+    dx /= norm;
+    dy /= norm;
     for (int ring = 0; ring < 8; ++ring) {
         const double reach = gap + ring * (ring < 3 ? 4.0 : 9.0);
-        for (const double turn : kTurns) {
-            const double ux = std::cos(base + turn), uy = std::sin(base + turn);
+        for (const Turn& turn : turns()) {
+            const double ux = dx * turn.c - dy * turn.s, uy = dx * turn.s + dy * turn.c;
             // From the centre, the box's edge in direction u lies this far.
             const double edge = std::min(std::abs(ux) > 1e-9 ? hw / std::abs(ux) : 1e9,
                                          std::abs(uy) > 1e-9 ? hh / std::abs(uy) : 1e9);

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "report/svg_writer.h"
@@ -45,11 +44,15 @@ public:
 private:
     bool free(const Box& b) const;
     void add(const Box& b);
-    long long key(int cx, int cy) const { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy); }
+    // The buckets a box touches, clamped to the panel (a box outside it is
+    // refused before any bucket is read).
+    int column(double x) const;
+    int row(double y) const;
 
     Box panel_;
+    int columns_ = 1, rows_ = 1;
     std::vector<Box> boxes_;
-    std::unordered_map<long long, std::vector<int>> buckets_;
+    std::vector<std::vector<int>> buckets_;  // row-major, columns_ × rows_
 };
 
 }  // namespace pf

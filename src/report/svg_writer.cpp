@@ -8,7 +8,7 @@
 namespace pf {
 
 SvgWriter::SvgWriter(double width, double height) {
-    out_.reserve(1 << 17);
+    out_.reserve(1 << 19);  // the largest frame's diagram is some 300 kB
     out_ += R"(<?xml version="1.0" encoding="UTF-8"?>)";
     out_ += "\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
     appendNumber(out_, width);
@@ -22,6 +22,28 @@ SvgWriter::SvgWriter(double width, double height) {
 }
 
 void SvgWriter::appendNumber(std::string& out, double v) {
+    // Sheet coordinates: tenths of a pixel in whole numbers, written by hand.
+    if (std::abs(v) < 1e9) {
+        long long tenths = std::llround(v * 10);
+        if (tenths < 0) {
+            out += '-';
+            tenths = -tenths;
+        }
+        char buf[24];
+        char* p = buf + sizeof buf;
+        const long long frac = tenths % 10;
+        long long whole = tenths / 10;
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+        if (frac != 0) {
+            out += '.';
+            out += static_cast<char>('0' + frac);
+        }
+        return;
+    }
     double r = std::round(v * 10) / 10;
     if (r == 0) r = 0;  // no "-0"
     char buf[32];
