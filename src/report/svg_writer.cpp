@@ -75,16 +75,21 @@ void SvgWriter::close(std::string_view tag) {
     out_ += ">\n";
 }
 
+void SvgWriter::numberAttr(const char* name, double v) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    appendNumber(out_, v);
+    out_ += '"';
+}
+
 void SvgWriter::line(Point a, Point b, std::string_view attributes) {
-    out_ += "<line x1=\"";
-    appendNumber(out_, a.x);
-    out_ += "\" y1=\"";
-    appendNumber(out_, a.y);
-    out_ += "\" x2=\"";
-    appendNumber(out_, b.x);
-    out_ += "\" y2=\"";
-    appendNumber(out_, b.y);
-    out_ += "\" ";
+    out_ += "<line";
+    numberAttr("x1", a.x);
+    numberAttr("y1", a.y);
+    numberAttr("x2", b.x);
+    numberAttr("y2", b.y);
+    out_ += ' ';
     out_ += attributes;
     out_ += "/>\n";
 }
@@ -115,27 +120,22 @@ void SvgWriter::polygon(const std::vector<Point>& pts, std::string_view attribut
 }
 
 void SvgWriter::circle(Point c, double r, std::string_view attributes) {
-    out_ += "<circle cx=\"";
-    appendNumber(out_, c.x);
-    out_ += "\" cy=\"";
-    appendNumber(out_, c.y);
-    out_ += "\" r=\"";
-    appendNumber(out_, r);
-    out_ += "\" ";
+    out_ += "<circle";
+    numberAttr("cx", c.x);
+    numberAttr("cy", c.y);
+    numberAttr("r", r);
+    out_ += ' ';
     out_ += attributes;
     out_ += "/>\n";
 }
 
 void SvgWriter::rect(double x, double y, double w, double h, std::string_view attributes) {
-    out_ += "<rect x=\"";
-    appendNumber(out_, x);
-    out_ += "\" y=\"";
-    appendNumber(out_, y);
-    out_ += "\" width=\"";
-    appendNumber(out_, w);
-    out_ += "\" height=\"";
-    appendNumber(out_, h);
-    out_ += "\" ";
+    out_ += "<rect";
+    numberAttr("x", x);
+    numberAttr("y", y);
+    numberAttr("width", w);
+    numberAttr("height", h);
+    out_ += ' ';
     out_ += attributes;
     out_ += "/>\n";
 }
@@ -149,13 +149,11 @@ void SvgWriter::path(std::string_view d, std::string_view attributes) {
 }
 
 void SvgWriter::text(Point c, double fontSize, std::string_view content, std::string_view attributes) {
-    out_ += "<text x=\"";
-    appendNumber(out_, c.x);
-    out_ += "\" y=\"";
-    appendNumber(out_, c.y + kBaselineBelowCentre * fontSize);
-    out_ += "\" font-size=\"";
-    appendNumber(out_, fontSize);
-    out_ += "\" text-anchor=\"middle\" ";
+    out_ += "<text";
+    numberAttr("x", c.x);
+    numberAttr("y", c.y + kBaselineBelowCentre * fontSize);
+    numberAttr("font-size", fontSize);
+    out_ += " text-anchor=\"middle\" ";
     out_ += attributes;
     out_ += '>';
     out_ += xmlEscape(content);

@@ -39,6 +39,7 @@ public:
 
 private:
     void points(const std::vector<Point>& pts);
+    void numberAttr(const char* name, double v);  // ` name="v"`
     std::string out_;
 };
 
