@@ -13,11 +13,41 @@ namespace pf {
 
 namespace {
 
-// Colours: the frame in black, what is applied in blue, what the supports
-// answer in red, each internal force in a colour of its own.
-constexpr const char* kLoadColour = "#1a5fb4";
-constexpr const char* kReactionColour = "#c01c28";
-constexpr const char* kDeformedColour = "#1a5fb4";
+// How everything looks, once, instead of on each of some 2500 elements of
+// the largest frame. Colours: the frame in black, what is applied in blue,
+// what the supports answer in red, each internal force in a colour of its
+// own.
+constexpr const char* kStyle = R"(<style>
+text.load, text.reaction { stroke: none; }
+.leader { stroke: #9a9a9a; stroke-width: 0.7; }
+.table-rule { stroke: #808080; stroke-width: 0.8; }
+.table-head { fill: #000000; font-weight: bold; }
+.table-cell { fill: #c01c28; }
+.caption { font-weight: bold; fill: #000000; }
+.caption-note { fill: #333333; }
+.border { fill: none; stroke: #b0b0b0; stroke-width: 1; }
+.member { fill: none; stroke: #000000; stroke-width: 2; stroke-linejoin: round; }
+#panel-deformed .member { stroke: #1a5fb4; }
+.undeformed { stroke: #9a9a9a; stroke-width: 1.2; stroke-dasharray: 6 4; }
+.hinge { fill: #ffffff; stroke: #000000; stroke-width: 1.3; }
+.support, .support-mark { fill: #ffffff; stroke: #000000; stroke-width: 1.3; }
+.support path { stroke-width: 0.8; }
+.support-mark path { stroke-width: 0.8; }
+.node { fill: #000000; }
+.node-number { fill: #000000; }
+.member-number { fill: #444444; }
+.load { fill: #1a5fb4; stroke: #1a5fb4; stroke-width: 1.8; }
+.reaction { fill: #c01c28; stroke: #c01c28; stroke-width: 1.8; }
+.head { stroke: none; }
+.diagram { stroke-width: 1.2; fill-opacity: 0.9; }
+#panel-moment .diagram { fill: #fbe1cc; stroke: #b5501b; }
+#panel-shear .diagram { fill: #d5eedf; stroke: #26734d; }
+#panel-axial .diagram { fill: #e6dcf3; stroke: #6b3fa0; }
+#panel-moment .value { fill: #b5501b; }
+#panel-shear .value { fill: #26734d; }
+#panel-axial .value { fill: #6b3fa0; }
+</style>
+)";
 
 constexpr double kCaptionSize = 15;
 constexpr double kValueSize = 11;
@@ -67,21 +97,21 @@ struct Text {
     std::string attributes;
 };
 
-enum class PanelKind { Loads, Deformed, Moment, Shear, Axial };
+enum class PanelKind { Loads, Deformed, Moment, Shear, Axial, Reactions };
 
 class Diagram {
 public:
     Diagram(const FrameResult& frame, const std::vector<Reaction>& reactions)
-        : f_(frame), reactions_(reactions), svg_(1, 1) {
-        layOut();
-        svg_ = SvgWriter(width_, height_);
-    }
+        : f_(frame), reactions_(reactions), laidOut_(layOut()), svg_(width_, height_) {}
 
     std::string draw() {
+        svg_.raw(kStyle);
         svg_.rect(0, 0, width_, height_, R"(fill="#ffffff")");
         const PanelKind kinds[] = {PanelKind::Loads, PanelKind::Deformed, PanelKind::Moment, PanelKind::Shear,
                                    PanelKind::Axial};
         for (int i = 0; i < 5; ++i) panel(i, kinds[i]);
+        // A sixth place, when the layout leaves one, lists the reactions.
+        if (cols_ * ((5 + cols_ - 1) / cols_) > 5) panel(5, PanelKind::Reactions);
         svg_.open("g", "id=\"placement\" " + attr("data-dropped-labels", dropped_) + "/");
         return svg_.finish();
     }
@@ -89,7 +119,7 @@ public:
 private:
     // --- Layout --------------------------------------------------------------
 
-    void layOut() {
+    bool layOut() {
         minX_ = maxX_ = f_.nodes.front().x;
         minY_ = maxY_ = f_.nodes.front().y;
         for (const NodeResult& n : f_.nodes) {
@@ -123,6 +153,7 @@ private:
         const int rows = (5 + cols_ - 1) / cols_;
         width_ = cols_ * panelW_;
         height_ = rows * panelH_;
+        return true;
     }
 
     Point map(double x, double y) const {
@@ -151,6 +182,11 @@ private:
             ++dropped_;
             return;
         }
+        // A text pushed away from its place by others gets a thin leader
+        // back to it, so that it still reads as that member's or node's.
+        const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
+        const Point near{std::clamp(anchor.x, c->x - hw, c->x + hw), std::clamp(anchor.y, c->y - hh, c->y + hh)};
+        if (length(near - anchor) > gap + 10) svg_.line(anchor, near, R"(class="leader")");
         texts_.push_back({*c, size, content, attributes});
     }
 
@@ -161,10 +197,10 @@ private:
 
     // --- Shared pieces -------------------------------------------------------
 
-    void frameLines(const char* cls, const char* style) {
+    void frameLines(const char* cls) {
         for (const MemberResult& m : f_.members) {
-            svg_.line(nodePoint(m.ni), nodePoint(m.nj),
-                      std::string("class=\"") + cls + "\" " + attr("data-member", m.number) + style);
+            svg_.line(nodePoint(m.ni), nodePoint(m.nj), std::string("class=\"") + cls + "\" " + attr("data-member", m.number));
+            placer_->avoid(nodePoint(m.ni), nodePoint(m.nj));
         }
     }
 
@@ -175,12 +211,12 @@ private:
             if (m.pinnedAtI()) {
                 svg_.circle(nodePoint(m.ni) + inset * u, 3.6,
                             "class=\"hinge\" " + attr("data-member", m.number) +
-                                R"(data-end="i" fill="#ffffff" stroke="#000000" stroke-width="1.3")");
+                                R"(data-end="i")");
             }
             if (m.pinnedAtJ()) {
                 svg_.circle(nodePoint(m.nj) - inset * u, 3.6,
                             "class=\"hinge\" " + attr("data-member", m.number) +
-                                R"(data-end="j" fill="#ffffff" stroke="#000000" stroke-width="1.3")");
+                                R"(data-end="j")");
             }
         }
     }
@@ -215,11 +251,10 @@ private:
         const bool x = n.support[0] == 1, y = n.support[1] == 1, r = n.support[2] == 1;
         svg_.open("g", std::string("class=\"") + cls + "\" " + attr("data-node", n.number) +
                            attr("data-codes", std::to_string(n.support[0]) + std::to_string(n.support[1]) +
-                                                  std::to_string(n.support[2])) +
-                           R"(fill="none" stroke="#000000" stroke-width="1.3")");
+                                                  std::to_string(n.support[2])));
         std::string hatch;
         auto ground = [&](double down, double half) {
-            svg_.line(at(-half, down), at(half, down), R"(stroke-width="2")");
+            svg_.line(at(-half, down), at(half, down), R"(stroke-width="2")");  // the ground
             for (double a = -half + 3; a <= half; a += 5) {
                 const Point s = at(a, down), e = at(a - 4, down + 5);
                 hatch += "M";
@@ -233,7 +268,7 @@ private:
             }
         };
         auto triangle = [&](double depth) {
-            svg_.polygon({p, at(-8, depth), at(8, depth)}, R"(fill="#ffffff")");
+            svg_.polygon({p, at(-8, depth), at(8, depth)}, "");
         };
         auto wheels = [&](double down) {
             svg_.circle(at(-5, down + 2.5), 2.5, "");
@@ -253,12 +288,15 @@ private:
             wheels(1);
             ground(8, 12);
         } else {
-            svg_.rect(p.x - 6, p.y - 6, 12, 12, R"(fill="#ffffff")");
+            svg_.rect(p.x - 6, p.y - 6, 12, 12, "");
             svg_.line({p.x - 6, p.y - 6}, {p.x + 6, p.y + 6}, "");
             svg_.line({p.x - 6, p.y + 6}, {p.x + 6, p.y - 6}, "");
         }
-        if (!hatch.empty()) svg_.path(hatch, R"(stroke-width="0.8")");
+        if (!hatch.empty()) svg_.path(hatch, "");
         svg_.close("g");
+        // Texts keep off the symbol: its outline, node to ground.
+        const Point corners[] = {at(-14, 0), at(14, 0), at(14, supportDepth(n)), at(-14, supportDepth(n))};
+        for (int k = 0; k < 4; ++k) placer_->avoid(corners[k], corners[(k + 1) % 4]);
     }
 
     void supports(const char* cls) {
@@ -273,26 +311,26 @@ private:
         const Point t{ox_ + 14 + titleW / 2, oy_ + 20}, n{ox_ + 14 + noteW / 2, oy_ + 38};
         placer_->reserve(textBox(t, title, kCaptionSize));
         placer_->reserve(textBox(n, note, kNoteSize));
-        texts_.push_back({t, kCaptionSize, title, R"(class="caption" font-weight="bold" fill="#000000")"});
-        texts_.push_back({n, kNoteSize, note, R"(class="caption-note" fill="#333333")"});
+        texts_.push_back({t, kCaptionSize, title, R"(class="caption")"});
+        texts_.push_back({n, kNoteSize, note, R"(class="caption-note")"});
     }
 
     // A straight arrow from tail to head, its head a filled triangle.
-    void arrow(Point tail, Point head, const char* colour, const std::string& attributes) {
+    void arrow(Point tail, Point head, const std::string& attributes) {
         const Point u = unit(head - tail);
         const Point n{-u.y, u.x};
         const Point base = head - 9 * u;
-        svg_.open("g", attributes + "stroke=\"" + colour + "\" fill=\"" + colour + "\"");
-        svg_.line(tail, base, R"(stroke-width="1.8")");
-        svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(stroke="none")");
+        placer_->avoid(tail, head);
+        svg_.open("g", attributes);
+        svg_.line(tail, base, "");
+        svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(class="head")");
         svg_.close("g");
     }
 
     // A moment as an arc of radius r around c, from angle a0 turning by
     // sweep (radians, counter-clockwise on the sheet when positive as the
     // engineer sees it), its head at the end. Returns the arc's middle.
-    Point momentArrow(Point c, double r, double a0, double sweep, const char* colour,
-                      const std::string& attributes) {
+    Point momentArrow(Point c, double r, double a0, double sweep, const std::string& attributes) {
         // On the sheet y is down: the engineer's counter-clockwise angle a
         // lies at (cos a, −sin a).
         auto on = [&](double a) { return Point{c.x + r * std::cos(a), c.y - r * std::sin(a)}; };
@@ -313,12 +351,13 @@ private:
         SvgWriter::appendNumber(d, e.x);
         d += ' ';
         SvgWriter::appendNumber(d, e.y);
+        for (int k = 0; k < 6; ++k) placer_->avoid(on(a0 + sweep * k / 6), on(a0 + sweep * (k + 1) / 6));
         const Point tip = on(a1);
         const Point u = unit(tip - e);
         const Point n{-u.y, u.x};
-        svg_.open("g", attributes + "stroke=\"" + colour + "\" fill=\"" + colour + "\"");
-        svg_.path(d, R"(fill="none" stroke-width="1.8")");
-        svg_.polygon({tip, e + 3.8 * n, e - 3.8 * n}, R"(stroke="none")");
+        svg_.open("g", attributes);
+        svg_.path(d, R"(fill="none")");
+        svg_.polygon({tip, e + 3.8 * n, e - 3.8 * n}, R"(class="head")");
         svg_.close("g");
         return on(a0 + sweep / 2);
     }
@@ -329,9 +368,9 @@ private:
         ox_ = (index % cols_) * panelW_;
         oy_ = (index / cols_) * panelH_;
         static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear",
-                                          "panel-axial"};
+                                          "panel-axial", "panel-reactions"};
         svg_.open("g", std::string("id=\"") + ids[index] + "\"");
-        svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(fill="none" stroke="#b0b0b0" stroke-width="1")");
+        svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(class="border")");
         LabelPlacer placer({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
         placer_ = &placer;
         switch (kind) {
@@ -340,6 +379,7 @@ private:
             case PanelKind::Moment:
             case PanelKind::Shear:
             case PanelKind::Axial: forcePanel(kind); break;
+            case PanelKind::Reactions: reactionTable(); break;
         }
         flushTexts();
         placer_ = nullptr;
@@ -349,11 +389,11 @@ private:
     // 荷重図: the model as typed, its loads, and the reactions.
     void loadPanel() {
         caption("荷重図", kLoadNote);
-        frameLines("member", R"(stroke="#000000" stroke-width="2")");
+        frameLines("member");
         hinges();
         supports("support");
         for (const NodeResult& n : f_.nodes) {
-            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + attr("data-node", n.number) + R"(fill="#000000")");
+            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + attr("data-node", n.number));
         }
 
         double biggest = 0;
@@ -374,16 +414,16 @@ private:
                 const Point tail = head - arrowLength(v) * dir;
                 const std::string a = "class=\"load\" " + attr("data-node", n.number) +
                                       attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
-                arrow(tail, head, kLoadColour, a);
-                label(tail, -1 * dir, 3, kValueSize, text, a + "fill=\"" + kLoadColour + "\"");
+                arrow(tail, head, a);
+                label(tail, -1 * dir, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
                 const std::string a = "class=\"load\" " + attr("data-node", n.number) + attr("data-dir", "m") +
                                       attr("data-value", formatFixed2(n.load[2] / 100));
                 const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
-                const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, kLoadColour, a);
-                label(mid, unit(mid - p), 4, kValueSize, mText, a + "fill=\"" + kLoadColour + "\"");
+                const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, a);
             }
         }
 
@@ -414,8 +454,8 @@ private:
                 const Point head = towards ? start : start + len * away;
                 const std::string a = "class=\"reaction\" " + attr("data-node", r.node) +
                                       attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
-                arrow(tail, head, kReactionColour, a);
-                label(start + len * away, away, 3, kValueSize, text, a + "fill=\"" + kReactionColour + "\"");
+                arrow(tail, head, a);
+                label(start + len * away, away, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(r.m / 100));
             if (n.support[2] == 1 && mText != "0.00") {
@@ -424,8 +464,8 @@ private:
                 // An arc over the side away from the ground.
                 const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
                 const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
-                const Point mid = momentArrow(p, 26, back - sweep / 2, sweep, kReactionColour, a);
-                label(mid, unit(mid - p), 4, kValueSize, mText, a + "fill=\"" + kReactionColour + "\"");
+                const Point mid = momentArrow(p, 26, back - sweep / 2, sweep, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, a);
             }
         }
 
@@ -435,12 +475,55 @@ private:
             number += std::to_string(m.number);
             number += ']';
             label(mid, yAxis(m), 5, kNumberSize, number,
-                  "class=\"member-number\" " + attr("data-member", m.number) + R"(fill="#444444")");
+                  "class=\"member-number\" " + attr("data-member", m.number));
         }
         for (const NodeResult& n : f_.nodes) {
             label(nodePoint(n.number), unit({1, -1}), 3, kNumberSize, std::to_string(n.number),
-                  "class=\"node-number\" " + attr("data-node", n.number) + R"(fill="#000000")");
+                  "class=\"node-number\" " + attr("data-node", n.number));
         }
+    }
+
+    // 反力: the reactions file as a table, when it fits the panel.
+    void reactionTable() {
+        caption("反力", "支点が節点に及ぼす力　X, Y: kN　M: kN・m (反時計回りを正)");
+        constexpr double kRow = 18, kCol = 96;
+        const double top = oy_ + kCaptionBand + 14;
+        const std::size_t rows = reactions_.size() + 2;  // heading, nodes, 合計
+        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12) {
+            const std::string note = "支点が多く表に収まりません。反力は --reactions の出力を参照";
+            label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, R"(class="caption-note")");
+            return;
+        }
+        const double left = ox_ + 24;
+        auto cell = [&](std::size_t row, int col, const std::string& text, const char* cls) {
+            const Point c{left + (col + 0.5) * kCol, top + (static_cast<double>(row) + 0.5) * kRow};
+            placer_->reserve(textBox(c, text, kValueSize));
+            texts_.push_back({c, kValueSize, text, std::string("class=\"") + cls + "\""});
+        };
+        const char* const heads[] = {"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"};
+        for (int c = 0; c < 4; ++c) cell(0, c, heads[c], "table-head");
+        double sx = 0, sy = 0, sm = 0;
+        std::size_t row = 1;
+        for (const Reaction& r : reactions_) {
+            cell(row, 0, std::to_string(r.node), "table-head");
+            cell(row, 1, formatFixed2(r.rx), "table-cell");
+            cell(row, 2, formatFixed2(r.ry), "table-cell");
+            cell(row, 3, formatFixed2(r.m / 100), "table-cell");
+            sx += r.rx;
+            sy += r.ry;
+            sm += r.m;
+            ++row;
+        }
+        cell(row, 0, "合計", "table-head");
+        cell(row, 1, formatFixed2(sx), "table-cell");
+        cell(row, 2, formatFixed2(sy), "table-cell");
+        cell(row, 3, formatFixed2(sm / 100), "table-cell");
+        const double right = left + 4 * kCol;
+        for (const std::size_t r : {std::size_t{0}, std::size_t{1}, row, row + 1}) {
+            svg_.line({left, top + static_cast<double>(r) * kRow}, {right, top + static_cast<double>(r) * kRow},
+                      R"(class="table-rule")");
+        }
+        svg_.line({left + kCol, top}, {left + kCol, top + static_cast<double>(row + 1) * kRow}, R"(class="table-rule")");
     }
 
     // 変形図: each member's elastic curve, magnified.
@@ -472,20 +555,18 @@ private:
         const double target = std::clamp(0.08 * std::max(maxX_ - minX_, maxY_ - minY_) * scale_, 24.0, 70.0);
         const double mag = biggest > 0 ? niceDown(target / (biggest * scale_)) : 1;
         caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + formatFixed2(biggest) + " cm　破線: 変形前");
-        frameLines("undeformed", R"(stroke="#9a9a9a" stroke-width="1.2" stroke-dasharray="6 4")");
+        frameLines("undeformed");
         supports("support-mark");
         for (const MemberResult& m : f_.members) {
             std::vector<Point> pts;
             for (int k = 0; k <= kSteps; ++k) pts.push_back(curve(m, k / double(kSteps), mag));
-            svg_.polyline(pts, "class=\"member\" " + attr("data-member", m.number) + "fill=\"none\" stroke=\"" +
-                                   kDeformedColour + R"(" stroke-width="2" stroke-linejoin="round")");
+            for (int k = 0; k < kSteps; ++k) placer_->avoid(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 1)]);
+            svg_.polyline(pts, "class=\"member\" " + attr("data-member", m.number));
         }
     }
 
     // M図, Q図, N図: the force along each member drawn off it to scale.
     void forcePanel(PanelKind kind) {
-        const char* stroke = kind == PanelKind::Moment ? "#b5501b" : kind == PanelKind::Shear ? "#26734d" : "#6b3fa0";
-        const char* fill = kind == PanelKind::Moment ? "#fbe1cc" : kind == PanelKind::Shear ? "#d5eedf" : "#e6dcf3";
         const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
         // Values along the member at I and at J (kN, kN·m), and which way
         // a positive value is drawn: a moment on its tension side (−y),
@@ -513,11 +594,13 @@ private:
             const Point n = side * yAxis(m);
             const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
             if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
-                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + attr("data-member", m.number) + "fill=\"" + fill +
-                                                 "\" stroke=\"" + stroke + R"(" stroke-width="1.2" fill-opacity="0.9")");
+                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + attr("data-member", m.number));
+                placer_->avoid(a, oa);
+                placer_->avoid(oa, ob);
+                placer_->avoid(ob, b);
             }
         }
-        frameLines("member", R"(stroke="#000000" stroke-width="1.8")");
+        frameLines("member");
         hinges();
         supports("support-mark");
 
@@ -542,8 +625,7 @@ private:
                     const Point anchor = end + k * val * n + std::min(14.0, lengthPx / 4) * inward;
                     label(anchor, out, 3, kValueSize, text,
                           std::string("class=\"value\" data-kind=\"M\" ") + member + attr("data-end", e == 0 ? "i" : "j") +
-                              attr("data-value", formatFixed2(table[static_cast<std::size_t>(e)])) + "fill=\"" + stroke +
-                              "\"");
+                              attr("data-value", formatFixed2(table[static_cast<std::size_t>(e)])));
                 }
             } else {
                 // Constant along the member: one value, at its middle.
@@ -552,24 +634,23 @@ private:
                 const Point mid = 0.5 * (a + b) + k * v[0] * n;
                 const Point out = (v[0] >= 0 ? 1.0 : -1.0) * n;
                 label(mid, out, 3, kValueSize, text,
-                      std::string("class=\"value\" data-kind=\"") + key + "\" " + member + attr("data-value", text) +
-                          "fill=\"" + stroke + "\"");
+                      std::string("class=\"value\" data-kind=\"") + key + "\" " + member + attr("data-value", text));
             }
         }
     }
 
     const FrameResult& f_;
     const std::vector<Reaction>& reactions_;
-    SvgWriter svg_;
-    LabelPlacer* placer_ = nullptr;
-    std::vector<Text> texts_;
-    int dropped_ = 0;
-
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
     double scale_ = 1;  // px per cm
     double shortestPx_ = 0;
     double panelW_ = 0, panelH_ = 0, width_ = 0, height_ = 0;
     int cols_ = 1;
+    bool laidOut_;  // the layout comes first: the writer needs the sheet's size
+    SvgWriter svg_;
+    LabelPlacer* placer_ = nullptr;
+    std::vector<Text> texts_;
+    int dropped_ = 0;
     double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
 };
 

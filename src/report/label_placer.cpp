@@ -50,7 +50,59 @@ LabelPlacer::LabelPlacer(Box panel)
     : panel_(panel),
       columns_(std::max(1, static_cast<int>(std::ceil((panel.x1 - panel.x0) / kBucket)))),
       rows_(std::max(1, static_cast<int>(std::ceil((panel.y1 - panel.y0) / kBucket)))),
-      buckets_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
+      buckets_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
+      segmentBuckets_(buckets_.size()) {}
+
+void LabelPlacer::avoid(Point a, Point b) {
+    const int index = static_cast<int>(segments_.size());
+    segments_.push_back({a, b});
+    // Every bucket of the segment's bounding box: a little more than the
+    // segment touches, never less.
+    for (int r = row(std::min(a.y, b.y)); r <= row(std::max(a.y, b.y)); ++r) {
+        for (int c = column(std::min(a.x, b.x)); c <= column(std::max(a.x, b.x)); ++c) {
+            auto& bucket = segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)];
+            if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
+        }
+    }
+}
+
+namespace {
+
+// Whether segment a–b passes through box b (Liang–Barsky clipping).
+bool crosses(Point a, Point b, const Box& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x0, box.x1 - a.x, a.y - box.y0, box.y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LabelPlacer::clearOfLines(const Box& b) const {
+    for (int r = row(b.y0); r <= row(b.y1); ++r) {
+        for (int c = column(b.x0); c <= column(b.x1); ++c) {
+            for (const int i : segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)]) {
+                const Segment& s = segments_[static_cast<std::size_t>(i)];
+                if (crosses(s.a, s.b, b)) return false;
+            }
+        }
+    }
+    return true;
+}
 
 int LabelPlacer::column(double x) const {
     return std::clamp(static_cast<int>((x - panel_.x0) / kBucket), 0, columns_ - 1);
@@ -82,14 +134,23 @@ void LabelPlacer::reserve(const Box& box) { add(box); }
 
 std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, double gap, double w, double h) {
     const double hw = w / 2, hh = h / 2;
-    const bool centred = dx == 0 && dy == 0;
-    if (centred) {
-        const Box b{anchor.x - hw, anchor.y - hh, anchor.x + hw, anchor.y + hh};
-        if (free(b)) {
-            add(b);
-            return anchor;
+    for (const bool lines : {true, false}) {
+        if (auto c = search(anchor, dx, dy, gap, hw, hh, lines)) {
+            add({c->x - hw, c->y - hh, c->x + hw, c->y + hh});
+            return c;
         }
-        dx = 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, double gap, double hw, double hh,
+                                         bool lines) {
+    auto fits = [&](Point c) {
+        const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+        return free(b) && (!lines || clearOfLines(b));
+    };
+    if (dx == 0 && dy == 0) {
+        if (fits(anchor)) return anchor;
         dy = -1;
     }
     const double norm = std::hypot(dx, dy);
@@ -103,11 +164,7 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
             const double edge = std::min(std::abs(ux) > 1e-9 ? hw / std::abs(ux) : 1e9,
                                          std::abs(uy) > 1e-9 ? hh / std::abs(uy) : 1e9);
             const Point c{anchor.x + ux * (reach + edge), anchor.y + uy * (reach + edge)};
-            const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-            if (free(b)) {
-                add(b);
-                return c;
-            }
+            if (fits(c)) return c;
         }
     }
     return std::nullopt;

@@ -36,6 +36,9 @@ public:
 
     // Reserves a box (a caption) without asking.
     void reserve(const Box& box);
+    // A line that texts keep clear of when they can (a member, an arrow):
+    // a text crosses one only where no free spot is left without.
+    void avoid(Point a, Point b);
     // The centre for a text of size w × h near anchor, its near edge gap
     // pixels away in direction (dx, dy) (a unit vector; (0, 0) centres the
     // text on the anchor first). Nothing when no spot is free within reach.
@@ -43,6 +46,8 @@ public:
 
 private:
     bool free(const Box& b) const;
+    bool clearOfLines(const Box& b) const;
+    std::optional<Point> search(Point anchor, double dx, double dy, double gap, double hw, double hh, bool lines);
     void add(const Box& b);
     // The buckets a box touches, clamped to the panel (a box outside it is
     // refused before any bucket is read).
@@ -53,6 +58,11 @@ private:
     int columns_ = 1, rows_ = 1;
     std::vector<Box> boxes_;
     std::vector<std::vector<int>> buckets_;  // row-major, columns_ × rows_
+    struct Segment {
+        Point a, b;
+    };
+    std::vector<Segment> segments_;
+    std::vector<std::vector<int>> segmentBuckets_;  // as buckets_
 };
 
 }  // namespace pf

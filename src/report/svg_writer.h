@@ -18,6 +18,8 @@ class SvgWriter {
 public:
     SvgWriter(double width, double height);
 
+    // Text written as it is (a style sheet).
+    void raw(std::string_view text) { out_ += text; }
     void open(std::string_view tag, std::string_view attributes);
     void close(std::string_view tag);
     void line(Point a, Point b, std::string_view attributes);
