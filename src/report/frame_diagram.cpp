@@ -72,6 +72,13 @@ Point unit(Point a) {
 std::string attr(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\" "; }
 std::string attr(const char* name, int value) { return attr(name, std::to_string(value)); }
 
+// The signed figure from its magnitude's text, as formatFixed2(v) would give
+// it (rounding is symmetric and a value shown as zero has no sign): one
+// formatting instead of two for every value drawn.
+std::string withSign(const std::string& magnitude, double v) {
+    return v < 0 && magnitude != "0.00" ? "-" + magnitude : magnitude;
+}
+
 // Rounds a magnification down to 1, 2 or 5 times a power of ten, so that it
 // reads as a number an engineer would have chosen.
 double niceDown(double v) {
@@ -102,7 +109,12 @@ enum class PanelKind { Loads, Deformed, Moment, Shear, Axial, Reactions };
 class Diagram {
 public:
     Diagram(const FrameResult& frame, const std::vector<Reaction>& reactions)
-        : f_(frame), reactions_(reactions), laidOut_(layOut()), svg_(width_, height_) {}
+        : f_(frame), reactions_(reactions), laidOut_(layOut()), svg_(width_, height_) {
+        // Written on every element of a member or node, in every panel:
+        // made once.
+        for (const MemberResult& m : f_.members) memberData_.push_back(attr("data-member", m.number));
+        for (const NodeResult& n : f_.nodes) nodeData_.push_back(attr("data-node", n.number));
+    }
 
     std::string draw() {
         svg_.raw(kStyle);
@@ -156,6 +168,9 @@ private:
         return true;
     }
 
+    const std::string& memberData(int m) const { return memberData_[static_cast<std::size_t>(m - 1)]; }
+    const std::string& nodeData(int k) const { return nodeData_[static_cast<std::size_t>(k - 1)]; }
+
     Point map(double x, double y) const {
         return {ox_ + kMargin + (x - minX_) * scale_, oy_ + kCaptionBand + kMargin + (maxY_ - y) * scale_};
     }
@@ -177,7 +192,7 @@ private:
     void label(Point anchor, Point dir, double gap, double size, const std::string& content,
                const std::string& attributes) {
         const Box b = textBox({0, 0}, content, size);
-        const auto c = placer_->place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
+        const auto c = placer_.place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
         if (!c) {
             ++dropped_;
             return;
@@ -199,8 +214,12 @@ private:
 
     void frameLines(const char* cls) {
         for (const MemberResult& m : f_.members) {
-            svg_.line(nodePoint(m.ni), nodePoint(m.nj), std::string("class=\"") + cls + "\" " + attr("data-member", m.number));
-            placer_->avoid(nodePoint(m.ni), nodePoint(m.nj));
+            std::string a = "class=\"";
+            a += cls;
+            a += "\" ";
+            a += memberData(m.number);
+            svg_.line(nodePoint(m.ni), nodePoint(m.nj), a);
+            placer_.avoid(nodePoint(m.ni), nodePoint(m.nj));
         }
     }
 
@@ -210,12 +229,12 @@ private:
             const double inset = std::min(6.0, m.length * scale_ / 4);
             if (m.pinnedAtI()) {
                 svg_.circle(nodePoint(m.ni) + inset * u, 3.6,
-                            "class=\"hinge\" " + attr("data-member", m.number) +
+                            "class=\"hinge\" " + memberData(m.number) +
                                 R"(data-end="i")");
             }
             if (m.pinnedAtJ()) {
                 svg_.circle(nodePoint(m.nj) - inset * u, 3.6,
-                            "class=\"hinge\" " + attr("data-member", m.number) +
+                            "class=\"hinge\" " + memberData(m.number) +
                                 R"(data-end="j")");
             }
         }
@@ -249,7 +268,7 @@ private:
         const Point t{-g.y, g.x};  // along the ground
         auto at = [&](double along, double down) { return p + along * t + down * g; };
         const bool x = n.support[0] == 1, y = n.support[1] == 1, r = n.support[2] == 1;
-        svg_.open("g", std::string("class=\"") + cls + "\" " + attr("data-node", n.number) +
+        svg_.open("g", std::string("class=\"") + cls + "\" " + nodeData(n.number) +
                            attr("data-codes", std::to_string(n.support[0]) + std::to_string(n.support[1]) +
                                                   std::to_string(n.support[2])));
         std::string hatch;
@@ -296,7 +315,7 @@ private:
         svg_.close("g");
         // Texts keep off the symbol: its outline, node to ground.
         const Point corners[] = {at(-14, 0), at(14, 0), at(14, supportDepth(n)), at(-14, supportDepth(n))};
-        for (int k = 0; k < 4; ++k) placer_->avoid(corners[k], corners[(k + 1) % 4]);
+        for (int k = 0; k < 4; ++k) placer_.avoid(corners[k], corners[(k + 1) % 4]);
     }
 
     void supports(const char* cls) {
@@ -309,8 +328,8 @@ private:
     void caption(const std::string& title, const std::string& note) {
         const double titleW = textWidth(title, kCaptionSize), noteW = textWidth(note, kNoteSize);
         const Point t{ox_ + 14 + titleW / 2, oy_ + 20}, n{ox_ + 14 + noteW / 2, oy_ + 38};
-        placer_->reserve(textBox(t, title, kCaptionSize));
-        placer_->reserve(textBox(n, note, kNoteSize));
+        placer_.reserve(textBox(t, title, kCaptionSize));
+        placer_.reserve(textBox(n, note, kNoteSize));
         texts_.push_back({t, kCaptionSize, title, R"(class="caption")"});
         texts_.push_back({n, kNoteSize, note, R"(class="caption-note")"});
     }
@@ -320,7 +339,7 @@ private:
         const Point u = unit(head - tail);
         const Point n{-u.y, u.x};
         const Point base = head - 9 * u;
-        placer_->avoid(tail, head);
+        placer_.avoid(tail, head);
         svg_.open("g", attributes);
         svg_.line(tail, base, "");
         svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(class="head")");
@@ -351,7 +370,7 @@ private:
         SvgWriter::appendNumber(d, e.x);
         d += ' ';
         SvgWriter::appendNumber(d, e.y);
-        for (int k = 0; k < 6; ++k) placer_->avoid(on(a0 + sweep * k / 6), on(a0 + sweep * (k + 1) / 6));
+        for (int k = 0; k < 6; ++k) placer_.avoid(on(a0 + sweep * k / 6), on(a0 + sweep * (k + 1) / 6));
         const Point tip = on(a1);
         const Point u = unit(tip - e);
         const Point n{-u.y, u.x};
@@ -371,8 +390,7 @@ private:
                                           "panel-axial", "panel-reactions"};
         svg_.open("g", std::string("id=\"") + ids[index] + "\"");
         svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(class="border")");
-        LabelPlacer placer({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
-        placer_ = &placer;
+        placer_.reset({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
         switch (kind) {
             case PanelKind::Loads: loadPanel(); break;
             case PanelKind::Deformed: deformedPanel(); break;
@@ -382,7 +400,6 @@ private:
             case PanelKind::Reactions: reactionTable(); break;
         }
         flushTexts();
-        placer_ = nullptr;
         svg_.close("g");
     }
 
@@ -393,7 +410,7 @@ private:
         hinges();
         supports("support");
         for (const NodeResult& n : f_.nodes) {
-            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + attr("data-node", n.number));
+            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + nodeData(n.number));
         }
 
         double biggest = 0;
@@ -412,15 +429,15 @@ private:
                 const Point dir = d == 0 ? Point{v > 0 ? 1.0 : -1.0, 0} : Point{0, v > 0 ? -1.0 : 1.0};
                 const Point head = p - 4 * dir;
                 const Point tail = head - arrowLength(v) * dir;
-                const std::string a = "class=\"load\" " + attr("data-node", n.number) +
-                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
+                const std::string a = "class=\"load\" " + nodeData(n.number) +
+                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", withSign(text, v));
                 arrow(tail, head, a);
                 label(tail, -1 * dir, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
-                const std::string a = "class=\"load\" " + attr("data-node", n.number) + attr("data-dir", "m") +
-                                      attr("data-value", formatFixed2(n.load[2] / 100));
+                const std::string a = "class=\"load\" " + nodeData(n.number) + attr("data-dir", "m") +
+                                      attr("data-value", withSign(mText, n.load[2]));
                 const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
                 const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, a);
                 label(mid, unit(mid - p), 4, kValueSize, mText, a);
@@ -452,15 +469,15 @@ private:
                 const bool towards = (dir.x * away.x + dir.y * away.y) < 0;
                 const Point tail = towards ? start + len * away : start;
                 const Point head = towards ? start : start + len * away;
-                const std::string a = "class=\"reaction\" " + attr("data-node", r.node) +
-                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", formatFixed2(v));
+                const std::string a = "class=\"reaction\" " + nodeData(r.node) +
+                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", withSign(text, v));
                 arrow(tail, head, a);
                 label(start + len * away, away, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(r.m / 100));
             if (n.support[2] == 1 && mText != "0.00") {
-                const std::string a = "class=\"reaction\" " + attr("data-node", r.node) + attr("data-dir", "m") +
-                                      attr("data-value", formatFixed2(r.m / 100));
+                const std::string a = "class=\"reaction\" " + nodeData(r.node) + attr("data-dir", "m") +
+                                      attr("data-value", withSign(mText, r.m));
                 // An arc over the side away from the ground.
                 const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
                 const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
@@ -475,11 +492,11 @@ private:
             number += std::to_string(m.number);
             number += ']';
             label(mid, yAxis(m), 5, kNumberSize, number,
-                  "class=\"member-number\" " + attr("data-member", m.number));
+                  "class=\"member-number\" " + memberData(m.number));
         }
         for (const NodeResult& n : f_.nodes) {
             label(nodePoint(n.number), unit({1, -1}), 3, kNumberSize, std::to_string(n.number),
-                  "class=\"node-number\" " + attr("data-node", n.number));
+                  "class=\"node-number\" " + nodeData(n.number));
         }
     }
 
@@ -497,7 +514,7 @@ private:
         const double left = ox_ + 24;
         auto cell = [&](std::size_t row, int col, const std::string& text, const char* cls) {
             const Point c{left + (col + 0.5) * kCol, top + (static_cast<double>(row) + 0.5) * kRow};
-            placer_->reserve(textBox(c, text, kValueSize));
+            placer_.reserve(textBox(c, text, kValueSize));
             texts_.push_back({c, kValueSize, text, std::string("class=\"") + cls + "\""});
         };
         const char* const heads[] = {"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"};
@@ -528,40 +545,48 @@ private:
 
     // 変形図: each member's elastic curve, magnified.
     void deformedPanel() {
-        constexpr int kSteps = 16;
-        // The curve of member m at ξ = 0..1 in the analysis' units (cm):
-        // the chord plus the Hermite cubic of the end rotations.
-        auto curve = [&](const MemberResult& m, double xi, double mag) {
+        // The displacement of member m at ξ = 0..1 in its own axes (cm): the
+        // axial one linear, the transverse one the Hermite cubic of the end
+        // displacements and end rotations.
+        auto displacement = [](const MemberResult& m, const std::array<double, 2>& rot, double xi) {
             const auto& d = m.localDisp;
-            const auto rot = m.endRotations();
             const double L = m.length;
             const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
             const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = xi * xi * (xi - 1) * L;
-            const double u = (1 - xi) * d[0] + xi * d[3];
-            const double v = h1 * d[1] + h2 * rot[0] + h3 * d[4] + h4 * rot[1];
-            const NodeResult& ni = node(m.ni);
-            const double x = ni.x + xi * L * m.c + mag * (m.c * u - m.s * v);
-            const double y = ni.y + xi * L * m.s + mag * (m.s * u + m.c * v);
-            return map(x, y);
+            return Point{(1 - xi) * d[0] + xi * d[3], h1 * d[1] + h2 * rot[0] + h3 * d[4] + h4 * rot[1]};
+        };
+        // Enough steps for a smooth curve at the member's drawn length:
+        // about one per 8 px, an even number from 4 to 16.
+        auto steps = [&](const MemberResult& m) {
+            return 2 * std::clamp(static_cast<int>(m.length * scale_ / 16), 2, 8);
         };
         double biggest = 0;  // cm
         for (const NodeResult& n : f_.nodes) biggest = std::max(biggest, std::hypot(n.displacement[0], n.displacement[1]));
         for (const MemberResult& m : f_.members) {
-            for (int k = 1; k < kSteps; ++k) {
-                const Point a = curve(m, k / double(kSteps), 1), b = curve(m, k / double(kSteps), 0);
-                biggest = std::max(biggest, length(a - b) / scale_);
-            }
+            const auto rot = m.endRotations();
+            const int n = steps(m);
+            for (int k = 1; k < n; ++k) biggest = std::max(biggest, length(displacement(m, rot, k / double(n))));
         }
         const double target = std::clamp(0.08 * std::max(maxX_ - minX_, maxY_ - minY_) * scale_, 24.0, 70.0);
         const double mag = biggest > 0 ? niceDown(target / (biggest * scale_)) : 1;
         caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + formatFixed2(biggest) + " cm　破線: 変形前");
         frameLines("undeformed");
         supports("support-mark");
+        std::vector<Point> pts;
         for (const MemberResult& m : f_.members) {
-            std::vector<Point> pts;
-            for (int k = 0; k <= kSteps; ++k) pts.push_back(curve(m, k / double(kSteps), mag));
-            for (int k = 0; k < kSteps; ++k) placer_->avoid(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 1)]);
-            svg_.polyline(pts, "class=\"member\" " + attr("data-member", m.number));
+            const auto rot = m.endRotations();
+            const NodeResult& ni = node(m.ni);
+            const int n = steps(m);
+            pts.clear();
+            for (int k = 0; k <= n; ++k) {
+                const double xi = k / double(n);
+                const Point d = displacement(m, rot, xi);
+                pts.push_back(map(ni.x + xi * m.length * m.c + mag * (m.c * d.x - m.s * d.y),
+                                  ni.y + xi * m.length * m.s + mag * (m.s * d.x + m.c * d.y)));
+            }
+            // Chords over two steps each: close enough for keeping texts off.
+            for (int k = 0; k < n; k += 2) placer_.avoid(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 2)]);
+            svg_.polyline(pts, "class=\"member\" " + memberData(m.number));
         }
     }
 
@@ -594,10 +619,10 @@ private:
             const Point n = side * yAxis(m);
             const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
             if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
-                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + attr("data-member", m.number));
-                placer_->avoid(a, oa);
-                placer_->avoid(oa, ob);
-                placer_->avoid(ob, b);
+                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + memberData(m.number));
+                placer_.avoid(a, oa);
+                placer_.avoid(oa, ob);
+                placer_.avoid(ob, b);
             }
         }
         frameLines("member");
@@ -610,7 +635,7 @@ private:
             const Point u = xAxis(m);
             const Point n = side * yAxis(m);
             const double lengthPx = m.length * scale_;
-            const std::string member = attr("data-member", m.number);
+            const std::string member = memberData(m.number);
             if (kind == PanelKind::Moment) {
                 // The table's moments are the end moments on the member:
                 // M_I = −M(0), M_J = M(L).
@@ -625,7 +650,7 @@ private:
                     const Point anchor = end + k * val * n + std::min(14.0, lengthPx / 4) * inward;
                     label(anchor, out, 3, kValueSize, text,
                           std::string("class=\"value\" data-kind=\"M\" ") + member + attr("data-end", e == 0 ? "i" : "j") +
-                              attr("data-value", formatFixed2(table[static_cast<std::size_t>(e)])));
+                              attr("data-value", withSign(text, table[static_cast<std::size_t>(e)])));
                 }
             } else {
                 // Constant along the member: one value, at its middle.
@@ -648,8 +673,9 @@ private:
     int cols_ = 1;
     bool laidOut_;  // the layout comes first: the writer needs the sheet's size
     SvgWriter svg_;
-    LabelPlacer* placer_ = nullptr;
+    LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
+    std::vector<std::string> memberData_, nodeData_;  // ` data-member="3" `, by number
     int dropped_ = 0;
     double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
 };

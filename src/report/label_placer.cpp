@@ -46,12 +46,20 @@ Box textBox(Point c, std::string_view utf8, double fontSize) {
     return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
-LabelPlacer::LabelPlacer(Box panel)
-    : panel_(panel),
-      columns_(std::max(1, static_cast<int>(std::ceil((panel.x1 - panel.x0) / kBucket)))),
-      rows_(std::max(1, static_cast<int>(std::ceil((panel.y1 - panel.y0) / kBucket)))),
-      buckets_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
-      segmentBuckets_(buckets_.size()) {}
+LabelPlacer::LabelPlacer(Box panel) { reset(panel); }
+
+void LabelPlacer::reset(Box panel) {
+    panel_ = panel;
+    columns_ = std::max(1, static_cast<int>(std::ceil((panel.x1 - panel.x0) / kBucket)));
+    rows_ = std::max(1, static_cast<int>(std::ceil((panel.y1 - panel.y0) / kBucket)));
+    const std::size_t n = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    boxes_.clear();
+    segments_.clear();
+    buckets_.resize(n);
+    segmentBuckets_.resize(n);
+    for (auto& b : buckets_) b.clear();
+    for (auto& b : segmentBuckets_) b.clear();
+}
 
 void LabelPlacer::avoid(Point a, Point b) {
     const int index = static_cast<int>(segments_.size());

@@ -33,6 +33,8 @@ Box textBox(Point centre, std::string_view utf8, double fontSize);
 class LabelPlacer {
 public:
     explicit LabelPlacer(Box panel);
+    // Starts over on another panel, keeping the memory of the last.
+    void reset(Box panel);
 
     // Reserves a box (a caption) without asking.
     void reserve(const Box& box);

@@ -22,30 +22,30 @@ SvgWriter::SvgWriter(double width, double height) {
 }
 
 void SvgWriter::appendNumber(std::string& out, double v) {
-    // Sheet coordinates: tenths of a pixel in whole numbers, written by hand.
+    // Sheet coordinates: tenths of a pixel in whole numbers, written by hand
+    // into one buffer (the largest frame's sheet holds some 15000 of them).
     if (std::abs(v) < 1e9) {
-        long long tenths = std::llround(v * 10);
-        if (tenths < 0) {
-            out += '-';
-            tenths = -tenths;
-        }
+        const double scaled = v * 10;
+        long long tenths = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
         char buf[24];
         char* p = buf + sizeof buf;
+        const bool negative = tenths < 0;
+        if (negative) tenths = -tenths;
         const long long frac = tenths % 10;
         long long whole = tenths / 10;
+        if (frac != 0) {
+            *--p = static_cast<char>('0' + frac);
+            *--p = '.';
+        }
         do {
             *--p = static_cast<char>('0' + whole % 10);
             whole /= 10;
         } while (whole > 0);
+        if (negative) *--p = '-';
         out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
-        if (frac != 0) {
-            out += '.';
-            out += static_cast<char>('0' + frac);
-        }
         return;
     }
     double r = std::round(v * 10) / 10;
-    if (r == 0) r = 0;  // no "-0"
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
     std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
