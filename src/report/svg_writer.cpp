@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "report/label_placer.h"
 
@@ -21,28 +22,41 @@ SvgWriter::SvgWriter(double width, double height) {
     out_ += "\" font-family=\"IPAGothic, IPAPGothic, 'Noto Sans CJK JP', sans-serif\">\n";
 }
 
+namespace {
+
+// Writes v with one decimal at most into buf (24 bytes are enough below
+// 1e9) and returns the end; nothing for larger values, which go the slow way.
+char* writeTenths(char* buf, double v) {
+    const double scaled = v * 10;
+    long long tenths = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    char digits[24];
+    char* p = digits + sizeof digits;
+    const bool negative = tenths < 0;
+    if (negative) tenths = -tenths;
+    const auto frac = static_cast<int>(tenths % 10);
+    long long whole = tenths / 10;
+    if (frac != 0) {
+        *--p = static_cast<char>('0' + frac);
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative) *--p = '-';
+    const auto n = static_cast<std::size_t>(digits + sizeof digits - p);
+    std::memcpy(buf, p, n);
+    return buf + n;
+}
+
+}  // namespace
+
 void SvgWriter::appendNumber(std::string& out, double v) {
     // Sheet coordinates: tenths of a pixel in whole numbers, written by hand
-    // into one buffer (the largest frame's sheet holds some 15000 of them).
+    // (the largest frame's sheet holds some 11000 of them).
     if (std::abs(v) < 1e9) {
-        const double scaled = v * 10;
-        long long tenths = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
         char buf[24];
-        char* p = buf + sizeof buf;
-        const bool negative = tenths < 0;
-        if (negative) tenths = -tenths;
-        const long long frac = tenths % 10;
-        long long whole = tenths / 10;
-        if (frac != 0) {
-            *--p = static_cast<char>('0' + frac);
-            *--p = '.';
-        }
-        do {
-            *--p = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole > 0);
-        if (negative) *--p = '-';
-        out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+        out.append(buf, static_cast<std::size_t>(writeTenths(buf, v) - buf));
         return;
     }
     double r = std::round(v * 10) / 10;
@@ -76,11 +90,26 @@ void SvgWriter::close(std::string_view tag) {
 }
 
 void SvgWriter::numberAttr(const char* name, double v) {
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
-    appendNumber(out_, v);
-    out_ += '"';
+    if (std::abs(v) >= 1e9) {
+        out_ += ' ';
+        out_ += name;
+        out_ += "=\"";
+        appendNumber(out_, v);
+        out_ += '"';
+        return;
+    }
+    // One append of ` name="v"` built on the stack: the writer's hottest path.
+    char buf[48];
+    const std::size_t len = std::strlen(name);
+    char* p = buf;
+    *p++ = ' ';
+    std::memcpy(p, name, len);
+    p += len;
+    *p++ = '=';
+    *p++ = '"';
+    p = writeTenths(p, v);
+    *p++ = '"';
+    out_.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 void SvgWriter::line(Point a, Point b, std::string_view attributes) {
@@ -96,11 +125,21 @@ void SvgWriter::line(Point a, Point b, std::string_view attributes) {
 
 void SvgWriter::points(const std::vector<Point>& pts) {
     out_ += "points=\"";
+    char buf[56];
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        if (i) out_ += ' ';
-        appendNumber(out_, pts[i].x);
-        out_ += ',';
-        appendNumber(out_, pts[i].y);
+        if (std::abs(pts[i].x) >= 1e9 || std::abs(pts[i].y) >= 1e9) {
+            if (i) out_ += ' ';
+            appendNumber(out_, pts[i].x);
+            out_ += ',';
+            appendNumber(out_, pts[i].y);
+            continue;
+        }
+        char* p = buf;
+        if (i) *p++ = ' ';
+        p = writeTenths(p, pts[i].x);
+        *p++ = ',';
+        p = writeTenths(p, pts[i].y);
+        out_.append(buf, static_cast<std::size_t>(p - buf));
     }
     out_ += "\" ";
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/cp932.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report/svg_writer.h"
@@ -237,6 +238,25 @@ void expectComplete(const Drawn& d, const std::string& what) {
             EXPECT_EQ(it->second->attr("data-value"), table) << what << " member " << m << end;
             EXPECT_EQ(it->second->text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
         }
+    }
+    // The reactions table, where the sheet has room for it, shows the
+    // reactions file's figures in its order.
+    if (d.svg.find("id=\"panel-reactions\"") != std::string::npos) {
+        std::vector<std::string> cells, expected;
+        for (const auto& e : d.elements) {
+            if (e.panel == "panel-reactions" && e.hasClass("table-cell")) cells.push_back(e.text);
+        }
+        const std::string file = decodeCp932(reactionsFileBytes(supportReactions(frame)));
+        std::size_t line = file.find("\r\n") + 2;  // past the heading
+        while (line < file.size()) {
+            const std::size_t end = file.find("\r\n", line);
+            const std::string row = file.substr(line, end - line);
+            for (std::size_t q = row.find("\",\""); q != std::string::npos; q = row.find("\",\"", q + 1)) {
+                expected.push_back(row.substr(q + 3, row.find('"', q + 3) - q - 3));
+            }
+            line = end + 2;
+        }
+        EXPECT_EQ(cells, expected) << what;
     }
     // Every text found room, and no two overlap.
     EXPECT_NE(d.svg.find("data-dropped-labels=\"0\""), std::string::npos) << what;
