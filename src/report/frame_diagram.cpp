@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "model/number_format.h"
 #include "report/label_placer.h"
@@ -71,6 +73,17 @@ Point unit(Point a) {
 
 std::string attr(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\" "; }
 std::string attr(const char* name, int value) { return attr(name, std::to_string(value)); }
+
+// Attribute text from its pieces in one allocation: some 1500 texts and
+// shapes of the largest frame carry a list of them.
+std::string attrs(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (const auto p : parts) n += p.size();
+    std::string out;
+    out.reserve(n);
+    for (const auto p : parts) out += p;
+    return out;
+}
 
 // The signed figure from its magnitude's text, as formatFixed2(v) would give
 // it (rounding is symmetric and a value shown as zero has no sign): one
@@ -189,8 +202,7 @@ private:
     // Finds room for a text near anchor (preferring direction dir) and keeps
     // it for the end of the panel, above every line. A text with no room
     // left is dropped and counted.
-    void label(Point anchor, Point dir, double gap, double size, const std::string& content,
-               const std::string& attributes) {
+    void label(Point anchor, Point dir, double gap, double size, std::string content, std::string attributes) {
         const Box b = textBox({0, 0}, content, size);
         const auto c = placer_.place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
         if (!c) {
@@ -202,7 +214,7 @@ private:
         const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
         const Point near{std::clamp(anchor.x, c->x - hw, c->x + hw), std::clamp(anchor.y, c->y - hh, c->y + hh)};
         if (length(near - anchor) > gap + 10) svg_.line(anchor, near, R"(class="leader")");
-        texts_.push_back({*c, size, content, attributes});
+        texts_.push_back({*c, size, std::move(content), std::move(attributes)});
     }
 
     void flushTexts() {
@@ -229,13 +241,11 @@ private:
             const double inset = std::min(6.0, m.length * scale_ / 4);
             if (m.pinnedAtI()) {
                 svg_.circle(nodePoint(m.ni) + inset * u, 3.6,
-                            "class=\"hinge\" " + memberData(m.number) +
-                                R"(data-end="i")");
+                            attrs({"class=\"hinge\" ", memberData(m.number), R"(data-end="i")"}));
             }
             if (m.pinnedAtJ()) {
                 svg_.circle(nodePoint(m.nj) - inset * u, 3.6,
-                            "class=\"hinge\" " + memberData(m.number) +
-                                R"(data-end="j")");
+                            attrs({"class=\"hinge\" ", memberData(m.number), R"(data-end="j")"}));
             }
         }
     }
@@ -410,7 +420,7 @@ private:
         hinges();
         supports("support");
         for (const NodeResult& n : f_.nodes) {
-            svg_.circle(nodePoint(n.number), 2.4, "class=\"node\" " + nodeData(n.number));
+            svg_.circle(nodePoint(n.number), 2.4, attrs({"class=\"node\" ", nodeData(n.number)}));
         }
 
         double biggest = 0;
@@ -429,15 +439,15 @@ private:
                 const Point dir = d == 0 ? Point{v > 0 ? 1.0 : -1.0, 0} : Point{0, v > 0 ? -1.0 : 1.0};
                 const Point head = p - 4 * dir;
                 const Point tail = head - arrowLength(v) * dir;
-                const std::string a = "class=\"load\" " + nodeData(n.number) +
-                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", withSign(text, v));
+                const std::string a = attrs({"class=\"load\" ", nodeData(n.number), d == 0 ? "data-dir=\"x\" " : "data-dir=\"y\" ",
+                                             "data-value=\"", withSign(text, v), "\" "});
                 arrow(tail, head, a);
                 label(tail, -1 * dir, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
-                const std::string a = "class=\"load\" " + nodeData(n.number) + attr("data-dir", "m") +
-                                      attr("data-value", withSign(mText, n.load[2]));
+                const std::string a = attrs({"class=\"load\" ", nodeData(n.number), "data-dir=\"m\" data-value=\"",
+                                             withSign(mText, n.load[2]), "\" "});
                 const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
                 const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, a);
                 label(mid, unit(mid - p), 4, kValueSize, mText, a);
@@ -469,15 +479,16 @@ private:
                 const bool towards = (dir.x * away.x + dir.y * away.y) < 0;
                 const Point tail = towards ? start + len * away : start;
                 const Point head = towards ? start : start + len * away;
-                const std::string a = "class=\"reaction\" " + nodeData(r.node) +
-                                      attr("data-dir", d == 0 ? "x" : "y") + attr("data-value", withSign(text, v));
+                const std::string a = attrs({"class=\"reaction\" ", nodeData(r.node),
+                                             d == 0 ? "data-dir=\"x\" " : "data-dir=\"y\" ", "data-value=\"",
+                                             withSign(text, v), "\" "});
                 arrow(tail, head, a);
                 label(start + len * away, away, 3, kValueSize, text, a);
             }
             const std::string mText = formatFixed2(std::abs(r.m / 100));
             if (n.support[2] == 1 && mText != "0.00") {
-                const std::string a = "class=\"reaction\" " + nodeData(r.node) + attr("data-dir", "m") +
-                                      attr("data-value", withSign(mText, r.m));
+                const std::string a = attrs({"class=\"reaction\" ", nodeData(r.node), "data-dir=\"m\" data-value=\"",
+                                             withSign(mText, r.m), "\" "});
                 // An arc over the side away from the ground.
                 const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
                 const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
@@ -492,11 +503,11 @@ private:
             number += std::to_string(m.number);
             number += ']';
             label(mid, yAxis(m), 5, kNumberSize, number,
-                  "class=\"member-number\" " + memberData(m.number));
+                  attrs({"class=\"member-number\" ", memberData(m.number)}));
         }
         for (const NodeResult& n : f_.nodes) {
             label(nodePoint(n.number), unit({1, -1}), 3, kNumberSize, std::to_string(n.number),
-                  "class=\"node-number\" " + nodeData(n.number));
+                  attrs({"class=\"node-number\" ", nodeData(n.number)}));
         }
     }
 
@@ -586,7 +597,7 @@ private:
             }
             // Chords over two steps each: close enough for keeping texts off.
             for (int k = 0; k < n; k += 2) placer_.avoid(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 2)]);
-            svg_.polyline(pts, "class=\"member\" " + memberData(m.number));
+            svg_.polyline(pts, attrs({"class=\"member\" ", memberData(m.number)}));
         }
     }
 
@@ -619,7 +630,7 @@ private:
             const Point n = side * yAxis(m);
             const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
             if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
-                svg_.polygon({a, oa, ob, b}, "class=\"diagram\" " + memberData(m.number));
+                svg_.polygon({a, oa, ob, b}, attrs({"class=\"diagram\" ", memberData(m.number)}));
                 placer_.avoid(a, oa);
                 placer_.avoid(oa, ob);
                 placer_.avoid(ob, b);
@@ -635,7 +646,7 @@ private:
             const Point u = xAxis(m);
             const Point n = side * yAxis(m);
             const double lengthPx = m.length * scale_;
-            const std::string member = memberData(m.number);
+            const std::string& member = memberData(m.number);
             if (kind == PanelKind::Moment) {
                 // The table's moments are the end moments on the member:
                 // M_I = −M(0), M_J = M(L).
@@ -649,8 +660,8 @@ private:
                     const Point out = (val >= 0 ? 1.0 : -1.0) * n;
                     const Point anchor = end + k * val * n + std::min(14.0, lengthPx / 4) * inward;
                     label(anchor, out, 3, kValueSize, text,
-                          std::string("class=\"value\" data-kind=\"M\" ") + member + attr("data-end", e == 0 ? "i" : "j") +
-                              attr("data-value", withSign(text, table[static_cast<std::size_t>(e)])));
+                          attrs({"class=\"value\" data-kind=\"M\" ", member, e == 0 ? "data-end=\"i\" " : "data-end=\"j\" ",
+                                 "data-value=\"", withSign(text, table[static_cast<std::size_t>(e)]), "\" "}));
                 }
             } else {
                 // Constant along the member: one value, at its middle.
@@ -659,7 +670,7 @@ private:
                 const Point mid = 0.5 * (a + b) + k * v[0] * n;
                 const Point out = (v[0] >= 0 ? 1.0 : -1.0) * n;
                 label(mid, out, 3, kValueSize, text,
-                      std::string("class=\"value\" data-kind=\"") + key + "\" " + member + attr("data-value", text));
+                      attrs({"class=\"value\" data-kind=\"", key, "\" ", member, "data-value=\"", text, "\" "}));
             }
         }
     }
