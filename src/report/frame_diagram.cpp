@@ -85,7 +85,7 @@ std::string attrs(std::initializer_list<std::string_view> parts) {
     return out;
 }
 
-// The signed figure from its magnitude's text, as formatFixed2(v) would give
+// The signed figure from its magnitude's text, as figure(v) would give
 // it (rounding is symmetric and a value shown as zero has no sign): one
 // formatting instead of two for every value drawn.
 std::string withSign(const std::string& magnitude, double v) {
@@ -434,7 +434,7 @@ private:
             const Point p = nodePoint(n.number);
             for (int d = 0; d < 2; ++d) {
                 const double v = n.load[static_cast<std::size_t>(d)];
-                const std::string text = formatFixed2(std::abs(v));
+                const std::string text = figure(std::abs(v));
                 if (text == "0.00") continue;
                 const Point dir = d == 0 ? Point{v > 0 ? 1.0 : -1.0, 0} : Point{0, v > 0 ? -1.0 : 1.0};
                 const Point head = p - 4 * dir;
@@ -444,7 +444,7 @@ private:
                 arrow(tail, head, a);
                 label(tail, -1 * dir, 3, kValueSize, text, a);
             }
-            const std::string mText = formatFixed2(std::abs(n.load[2] / 100));
+            const std::string mText = figure(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
                 const std::string a = attrs({"class=\"load\" ", nodeData(n.number), "data-dir=\"m\" data-value=\"",
                                              withSign(mText, n.load[2]), "\" "});
@@ -464,7 +464,7 @@ private:
             const std::array<double, 2> comp = {r.rx, r.ry};
             for (int d = 0; d < 2; ++d) {
                 const double v = comp[static_cast<std::size_t>(d)];
-                const std::string text = formatFixed2(std::abs(v));
+                const std::string text = figure(std::abs(v));
                 if (n.support[static_cast<std::size_t>(d)] != 1 || text == "0.00") continue;
                 const Point axis = d == 0 ? Point{1, 0} : Point{0, -1};  // +X, +Y on the sheet
                 const Point dir = (v > 0 ? 1.0 : -1.0) * axis;
@@ -485,7 +485,7 @@ private:
                 arrow(tail, head, a);
                 label(start + len * away, away, 3, kValueSize, text, a);
             }
-            const std::string mText = formatFixed2(std::abs(r.m / 100));
+            const std::string mText = figure(std::abs(r.m / 100));
             if (n.support[2] == 1 && mText != "0.00") {
                 const std::string a = attrs({"class=\"reaction\" ", nodeData(r.node), "data-dir=\"m\" data-value=\"",
                                              withSign(mText, r.m), "\" "});
@@ -534,18 +534,18 @@ private:
         std::size_t row = 1;
         for (const Reaction& r : reactions_) {
             cell(row, 0, std::to_string(r.node), "table-head");
-            cell(row, 1, formatFixed2(r.rx), "table-cell");
-            cell(row, 2, formatFixed2(r.ry), "table-cell");
-            cell(row, 3, formatFixed2(r.m / 100), "table-cell");
+            cell(row, 1, figure(r.rx), "table-cell");
+            cell(row, 2, figure(r.ry), "table-cell");
+            cell(row, 3, figure(r.m / 100), "table-cell");
             sx += r.rx;
             sy += r.ry;
             sm += r.m;
             ++row;
         }
         cell(row, 0, "合計", "table-head");
-        cell(row, 1, formatFixed2(sx), "table-cell");
-        cell(row, 2, formatFixed2(sy), "table-cell");
-        cell(row, 3, formatFixed2(sm / 100), "table-cell");
+        cell(row, 1, figure(sx), "table-cell");
+        cell(row, 2, figure(sy), "table-cell");
+        cell(row, 3, figure(sm / 100), "table-cell");
         const double right = left + 4 * kCol;
         for (const std::size_t r : {std::size_t{0}, std::size_t{1}, row, row + 1}) {
             svg_.line({left, top + static_cast<double>(r) * kRow}, {right, top + static_cast<double>(r) * kRow},
@@ -580,7 +580,7 @@ private:
         }
         const double target = std::clamp(0.08 * std::max(maxX_ - minX_, maxY_ - minY_) * scale_, 24.0, 70.0);
         const double mag = biggest > 0 ? niceDown(target / (biggest * scale_)) : 1;
-        caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + formatFixed2(biggest) + " cm　破線: 変形前");
+        caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + figure(biggest) + " cm　破線: 変形前");
         frameLines("undeformed");
         supports("support-mark");
         std::vector<Point> pts;
@@ -653,7 +653,7 @@ private:
                 const std::array<double, 2> table = {-v[0], v[1]};
                 for (int e = 0; e < 2; ++e) {
                     const double val = v[static_cast<std::size_t>(e)];
-                    const std::string text = formatFixed2(std::abs(val));
+                    const std::string text = figure(std::abs(val));
                     if (text == "0.00") continue;
                     const Point end = e == 0 ? a : b;
                     const Point inward = (e == 0 ? 1.0 : -1.0) * u;
@@ -665,7 +665,7 @@ private:
                 }
             } else {
                 // Constant along the member: one value, at its middle.
-                const std::string text = formatFixed2(v[0]);
+                const std::string text = figure(v[0]);
                 if (text == "0.00") continue;
                 const Point mid = 0.5 * (a + b) + k * v[0] * n;
                 const Point out = (v[0] >= 0 ? 1.0 : -1.0) * n;
@@ -692,6 +692,20 @@ private:
 };
 
 }  // namespace
+
+std::string figure(double v) {
+    const double a = std::abs(v) * 100;
+    if (!(a < 1e12)) return formatFixed2(v);
+    if (std::abs(a - std::floor(a) - 0.5) < 1e-6) return formatFixed2(v);
+    const auto cents = static_cast<long long>(a + 0.5);
+    std::string out;
+    if (v < 0 && cents != 0) out += '-';
+    out += std::to_string(cents / 100);
+    out += '.';
+    out += static_cast<char>('0' + cents / 10 % 10);
+    out += static_cast<char>('0' + cents % 10);
+    return out;
+}
 
 std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions) {
     return Diagram(frame, reactions).draw();

@@ -16,4 +16,10 @@ namespace pf {
 // data-value="-12.28"), so that scripts and tests can find them.
 std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions);
 
+// The sheet's figures: formatFixed2's text, made cheaply. Away from a half
+// the rounding of v·100 to a whole number is that of v's shortest decimal
+// form, so only a value within a hair of a half (1.005, 0.125) takes
+// formatFixed2's full route; the largest frame's sheet writes some 800.
+std::string figure(double v);
+
 }  // namespace pf

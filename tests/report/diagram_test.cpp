@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/cp932.h"
+#include "model/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report/svg_writer.h"
@@ -356,6 +357,29 @@ TEST(SvgWriter, WritesShortNumbers) {
         {-1.25, "-1.3"}, {-0.05, "-0.1"}, {1716.4, "1716.4"}, {-999.96, "-1000"}, {2e9, "2000000000"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(SvgWriter::number(v), text) << v;
+}
+
+}  // namespace
+}  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// The sheet's quick figures are the results tables' figures: random values
+// of every size, values a hair from a half either way, and ties.
+TEST(Diagram, FiguresAreTheResultTablesFigures) {
+    std::mt19937_64 rng(99);
+    std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.675, -2.675, 17.775,
+                                  1e11, -1e11, 1e13, 999.995, 0.015, 1.115, 12.345};
+    for (int i = 0; i < 100000; ++i) {
+        const double scale = std::pow(10.0, static_cast<double>(rng() % 12) - 4);
+        values.push_back((static_cast<double>(rng() % 2000001) - 1e6) / 1e6 * scale);
+        const double tie = (static_cast<double>(rng() % 200000) - 1e5 + 0.5) / 100;  // a decimal half
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 1e9));
+        values.push_back(std::nextafter(tie, -1e9));
+    }
+    for (const double v : values) ASSERT_EQ(figure(v), formatFixed2(v)) << v;
 }
 
 }  // namespace
