@@ -181,6 +181,12 @@ private:
         return true;
     }
 
+    // Lines the panel's texts keep clear of; a panel without texts of its
+    // own (変形図) need not keep them.
+    void keepClear(Point a, Point b) {
+        if (panelHasTexts_) placer_.avoid(a, b);
+    }
+
     const std::string& memberData(int m) const { return memberData_[static_cast<std::size_t>(m - 1)]; }
     const std::string& nodeData(int k) const { return nodeData_[static_cast<std::size_t>(k - 1)]; }
 
@@ -231,7 +237,7 @@ private:
             a += "\" ";
             a += memberData(m.number);
             svg_.line(nodePoint(m.ni), nodePoint(m.nj), a);
-            placer_.avoid(nodePoint(m.ni), nodePoint(m.nj));
+            keepClear(nodePoint(m.ni), nodePoint(m.nj));
         }
     }
 
@@ -325,7 +331,7 @@ private:
         svg_.close("g");
         // Texts keep off the symbol: its outline, node to ground.
         const Point corners[] = {at(-14, 0), at(14, 0), at(14, supportDepth(n)), at(-14, supportDepth(n))};
-        for (int k = 0; k < 4; ++k) placer_.avoid(corners[k], corners[(k + 1) % 4]);
+        for (int k = 0; k < 4; ++k) keepClear(corners[k], corners[(k + 1) % 4]);
     }
 
     void supports(const char* cls) {
@@ -349,7 +355,7 @@ private:
         const Point u = unit(head - tail);
         const Point n{-u.y, u.x};
         const Point base = head - 9 * u;
-        placer_.avoid(tail, head);
+        keepClear(tail, head);
         svg_.open("g", attributes);
         svg_.line(tail, base, "");
         svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(class="head")");
@@ -380,7 +386,7 @@ private:
         SvgWriter::appendNumber(d, e.x);
         d += ' ';
         SvgWriter::appendNumber(d, e.y);
-        for (int k = 0; k < 6; ++k) placer_.avoid(on(a0 + sweep * k / 6), on(a0 + sweep * (k + 1) / 6));
+        for (int k = 0; k < 6; ++k) keepClear(on(a0 + sweep * k / 6), on(a0 + sweep * (k + 1) / 6));
         const Point tip = on(a1);
         const Point u = unit(tip - e);
         const Point n{-u.y, u.x};
@@ -401,6 +407,7 @@ private:
         svg_.open("g", std::string("id=\"") + ids[index] + "\"");
         svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(class="border")");
         placer_.reset({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
+        panelHasTexts_ = kind != PanelKind::Deformed && kind != PanelKind::Reactions;
         switch (kind) {
             case PanelKind::Loads: loadPanel(); break;
             case PanelKind::Deformed: deformedPanel(); break;
@@ -596,7 +603,7 @@ private:
                                   ni.y + xi * m.length * m.s + mag * (m.s * d.x + m.c * d.y)));
             }
             // Chords over two steps each: close enough for keeping texts off.
-            for (int k = 0; k < n; k += 2) placer_.avoid(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 2)]);
+            for (int k = 0; k < n; k += 2) keepClear(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 2)]);
             svg_.polyline(pts, attrs({"class=\"member\" ", memberData(m.number)}));
         }
     }
@@ -631,9 +638,9 @@ private:
             const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
             if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
                 svg_.polygon({a, oa, ob, b}, attrs({"class=\"diagram\" ", memberData(m.number)}));
-                placer_.avoid(a, oa);
-                placer_.avoid(oa, ob);
-                placer_.avoid(ob, b);
+                keepClear(a, oa);
+                keepClear(oa, ob);
+                keepClear(ob, b);
             }
         }
         frameLines("member");
@@ -688,6 +695,7 @@ private:
     std::vector<Text> texts_;
     std::vector<std::string> memberData_, nodeData_;  // ` data-member="3" `, by number
     int dropped_ = 0;
+    bool panelHasTexts_ = true;
     double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
 };
 

@@ -66,11 +66,11 @@ void LabelPlacer::avoid(Point a, Point b) {
     segments_.push_back({a, b});
     // Every bucket of the segment's bounding box: a little more than the
     // segment touches, never less.
-    for (int r = row(std::min(a.y, b.y)); r <= row(std::max(a.y, b.y)); ++r) {
-        for (int c = column(std::min(a.x, b.x)); c <= column(std::max(a.x, b.x)); ++c) {
-            auto& bucket = segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)];
-            if (bucket.empty() || bucket.back() != index) bucket.push_back(index);
-        }
+    const int c0 = column(std::min(a.x, b.x)), c1 = column(std::max(a.x, b.x));
+    const int r0 = row(std::min(a.y, b.y)), r1 = row(std::max(a.y, b.y));
+    for (int r = r0; r <= r1; ++r) {
+        auto* bucket = &segmentBuckets_[static_cast<std::size_t>(r * columns_ + c0)];
+        for (int c = c0; c <= c1; ++c, ++bucket) bucket->push_back(index);
     }
 }
 
