@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -103,11 +104,13 @@ double niceDown(double v) {
     return p;
 }
 
+// 500, 0.2, 1e-07: a magnification below one comes from a frame that moves
+// more than its own size, a near mechanism.
 std::string magnificationText(double mag) {
-    if (mag >= 1) return std::to_string(static_cast<long long>(std::llround(mag)));
-    std::string s = std::to_string(mag);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    return s;
+    if (mag >= 1 && mag < 1e15) return std::to_string(static_cast<long long>(std::llround(mag)));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", mag);
+    return buf;
 }
 
 struct Text {
