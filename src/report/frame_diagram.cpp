@@ -59,7 +59,14 @@ constexpr double kMargin = 96;      // px around the frame: supports, arrows, di
 constexpr double kNoteSize = 11;
 constexpr double kCaptionBand = 44;  // px above the margin for the caption and its note
 
+// What each panel's numbers mean, under its title.
 constexpr const char* kLoadNote = "荷重 (青)・反力 (赤)　kN, kN・m　[ ] 部材番号";
+constexpr const char* kMomentNote = "曲げモーメント (kN・m)　引張側に描く";
+constexpr const char* kShearNote = "せん断力 (kN)　部材を時計回りに回す向きを正";
+constexpr const char* kAxialNote = "軸方向力 (kN)　引張を正、圧縮を負";
+constexpr const char* kReactionNote = "支点が節点に及ぼす力　X, Y: kN　M: kN・m (反時計回りを正)";
+// The deformed shape's note with the longest figures it can hold.
+constexpr const char* kWidestDeformedNote = "変形倍率 ×1e-07　最大変位 99999999.99 cm　破線: 変形前";
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -165,8 +172,12 @@ private:
         scale_ = std::max(380 / big, 90 / shortest);
         scale_ = std::min(scale_, 1400 / big);
         shortestPx_ = shortest * scale_;
-        // Wide enough for the longest caption note (荷重図's).
-        panelW_ = std::max(w * scale_ + 2 * kMargin, textWidth(kLoadNote, kNoteSize) + 40);
+        // Wide enough for every caption note.
+        double notes = 0;
+        for (const char* note : {kLoadNote, kMomentNote, kShearNote, kAxialNote, kReactionNote, kWidestDeformedNote}) {
+            notes = std::max(notes, textWidth(note, kNoteSize));
+        }
+        panelW_ = std::max(w * scale_ + 2 * kMargin, notes + 40);
         panelH_ = h * scale_ + 2 * kMargin + kCaptionBand;
         // The columns whose sheet comes nearest to landscape A4 (√2 : 1).
         double best = 1e300;
@@ -523,7 +534,7 @@ private:
 
     // 反力: the reactions file as a table, when it fits the panel.
     void reactionTable() {
-        caption("反力", "支点が節点に及ぼす力　X, Y: kN　M: kN・m (反時計回りを正)");
+        caption("反力", kReactionNote);
         constexpr double kRow = 18, kCol = 96;
         const double top = oy_ + kCaptionBand + 14;
         const std::size_t rows = reactions_.size() + 2;  // heading, nodes, 合計
@@ -623,9 +634,9 @@ private:
             return {m.axial(), m.axial()};
         };
         const double side = kind == PanelKind::Moment ? -1 : 1;
-        if (kind == PanelKind::Moment) caption("M図", "曲げモーメント (kN・m)　引張側に描く");
-        if (kind == PanelKind::Shear) caption("Q図", "せん断力 (kN)　部材を時計回りに回す向きを正");
-        if (kind == PanelKind::Axial) caption("N図", "軸方向力 (kN)　引張を正、圧縮を負");
+        if (kind == PanelKind::Moment) caption("M図", kMomentNote);
+        if (kind == PanelKind::Shear) caption("Q図", kShearNote);
+        if (kind == PanelKind::Axial) caption("N図", kAxialNote);
 
         double biggest = 0;
         for (const MemberResult& m : f_.members) {

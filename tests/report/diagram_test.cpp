@@ -259,6 +259,20 @@ void expectComplete(const Drawn& d, const std::string& what) {
         }
         EXPECT_EQ(cells, expected) << what;
     }
+    // Every text lies inside its panel's border.
+    std::map<std::string, TextBox> borders;
+    for (const auto& e : d.elements) {
+        if (e.name == "rect" && e.hasClass("border")) {
+            const double x = std::stod(e.attr("x")), y = std::stod(e.attr("y"));
+            borders[e.panel] = {x, y, x + std::stod(e.attr("width")), y + std::stod(e.attr("height")), ""};
+        }
+    }
+    for (const auto& e : d.elements) {
+        if (e.name != "text") continue;
+        ASSERT_EQ(borders.count(e.panel), 1u) << what << " " << e.text;
+        const TextBox b = boxOf(e), p = borders[e.panel];
+        EXPECT_TRUE(b.x0 >= p.x0 && b.x1 <= p.x1 && b.y0 >= p.y0 && b.y1 <= p.y1) << what << " " << e.panel << " " << e.text;
+    }
     // Every text found room, and no two overlap.
     EXPECT_NE(d.svg.find("data-dropped-labels=\"0\""), std::string::npos) << what;
     EXPECT_EQ(overlappingTexts(d.elements), std::vector<std::string>{}) << what;
