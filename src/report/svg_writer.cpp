@@ -49,6 +49,18 @@ char* writeTenths(char* buf, double v) {
     return buf + n;
 }
 
+void appendEscaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch; break;
+        }
+    }
+}
+
 }  // namespace
 
 void SvgWriter::appendNumber(std::string& out, double v) {
@@ -195,7 +207,11 @@ void SvgWriter::text(Point c, double fontSize, std::string_view content, std::st
     out_ += " text-anchor=\"middle\" ";
     out_ += attributes;
     out_ += '>';
-    out_ += xmlEscape(content);
+    if (content.find_first_of("&<>\"") == std::string_view::npos) {
+        out_ += content;  // figures and captions: nothing to escape
+    } else {
+        appendEscaped(out_, content);
+    }
     out_ += "</text>\n";
 }
 
@@ -207,15 +223,7 @@ std::string SvgWriter::finish() {
 std::string xmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch; break;
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }
 
