@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_io.h"
 #include "model/desktop.h"
 #include "program/program.h"
 
@@ -32,7 +33,8 @@ void printHelp() {
               << "\n"
               << "Exit status: 0 when the run succeeded and RESULTS.csv was written; 1 when\n"
               << "opening, the analysis or writing failed (RESULTS.csv is then left as it\n"
-              << "was); 2 for wrong arguments.\n";
+              << "was); 2 for wrong arguments, among them a RESULTS.csv that names the\n"
+              << "model file itself.\n";
 }
 
 // The desktop of a run without windows: the dialogs answer with the paths
@@ -87,6 +89,12 @@ int main(int argc, char** argv) {
     }
     if (paths.size() != 2) {
         std::cerr << kUsage << std::endl;
+        return 2;
+    }
+
+    if (pf::namesSameFile(std::string(paths[0]), std::string(paths[1]))) {
+        std::cerr << "planeframe-batch: " << paths[1] << " is the model file itself; nothing was written"
+                  << std::endl;
         return 2;
     }
 
