@@ -167,6 +167,32 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     EXPECT_FALSE(fileExists(dir.file("no")));
 }
 
+// planeframe-batch m.rix m.rix would replace the model with its results.
+TEST(Batch, AResultsPathNamingTheModelIsRefused) {
+    TempDir dir;
+    saveModel(workedExamples()[0], dir.file("m.rix"));
+    const std::string model = readBytes(dir.file("m.rix"));
+    ASSERT_EQ(::link(dir.file("m.rix").c_str(), dir.file("hard.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("m.rix", dir.file("soft.csv").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string results;
+    };
+    const std::vector<Case> cases = {
+        {"the same path", dir.file("m.rix")},
+        {"another spelling of it", dir.path() + "/./m.rix"},
+        {"a hard link to it", dir.file("hard.csv")},
+        {"a symbolic link to it", dir.file("soft.csv")},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runBatch(dir, {dir.file("m.rix"), c.results});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "planeframe-batch: " + c.results + " is the model file itself; nothing was written\n")
+            << c.name;
+        EXPECT_EQ(readBytes(dir.file("m.rix")), model) << c.name;
+    }
+}
+
 TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
     TempDir dir;
     const std::vector<std::vector<std::string>> wrong = {
