@@ -240,6 +240,11 @@ void FileReplacement::createNewFile() {
         way_ = Way::Named;
     } else {
         if (!permissionRefused(err)) err = errno;
+        // A user who may write the file but not the folder (a shared folder
+        // of another user's) could not save at all, where a plain overwrite
+        // works: then the file is written in place. Only for want of
+        // permission: on a full disk or a read-only file system writing in
+        // place would only destroy the file.
         if (permissionRefused(err) && exists_) {
             openInPlace();
             return;
@@ -333,6 +338,9 @@ void FileReplacement::commit(std::string_view bytes) {
         if (fs_.renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
             const int err = errno;
             removeTemporary();
+            // A sticky folder (/tmp) refuses to let one user rename over
+            // another's file, which the user may still write: in place, as
+            // above.
             if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
             openInPlace();
             writeInPlace(bytes);
