@@ -26,9 +26,9 @@ public:
 };
 
 // Saves and exports as they are, but without waiting for the disk: what is
-// fuzzed is reading and writing the bytes, and the two flushes of each save
-// took 20 thousand executions in ten minutes where there had been 300
-// thousand.
+// fuzzed is reading and writing the bytes, and on a busy disk each save's
+// two flushes (the file, then its folder) can take longer than all the rest
+// of an input.
 class UnflushedFileSystem : public pf::FileSystem {
 public:
     int fsync(int) override { return 0; }
