@@ -25,6 +25,15 @@ public:
     std::string path;
 };
 
+// Saves and exports as they are, but without waiting for the disk: what is
+// fuzzed is reading and writing the bytes, and on a busy disk each save's
+// two flushes (the file, then its folder) can take longer than all the rest
+// of an input.
+class UnflushedFileSystem : public pf::FileSystem {
+public:
+    int fsync(int) override { return 0; }
+};
+
 const std::string& workDir() {
     static const std::string dir = [] {
         std::string templ = "/tmp/planeframe-fuzz-XXXXXX";
@@ -59,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(model, data, size);
 
     static FuzzDesktop desktop;
+    static UnflushedFileSystem unflushed;
     auto program = std::make_unique<pf::Program>(desktop);
+    program->files.useFileSystem(unflushed);
     desktop.path = model;
     const bool opened = program->files.F_OPEN();
     program->module1.CALC_EXE();

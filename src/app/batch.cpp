@@ -13,10 +13,12 @@
 
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "files/file_io.h"
 #include "model/desktop.h"
 #include "program/program.h"
 #include "report/run_reports.h"
@@ -41,11 +43,14 @@ void printHelp() {
               << "                               合計), in the results file's form\n"
               << "  -h, --help                   show this text\n"
               << "\n"
-              << "Every file is written whole or not at all, and none after a failed run.\n"
+              << "Every file is written whole or not at all, and none after a failed run;\n"
+              << "a REACTIONS.csv or FRAME.svg that cannot be written stops the run before\n"
+              << "RESULTS.csv is written.\n"
               << "\n"
               << "Exit status: 0 when the run succeeded and every file was written; 1 when\n"
               << "opening, the analysis or writing failed (RESULTS.csv is then left as it\n"
-              << "was if the run failed); 2 for wrong arguments.\n";
+              << "was); 2 for wrong arguments, among them an output file that names the\n"
+              << "model file or another output.\n";
 }
 
 // The desktop of a run without windows: the dialogs answer with the paths
@@ -116,12 +121,33 @@ int main(int argc, char** argv) {
     }
     const std::string model = argv[optind], results = argv[optind + 1];
 
+    // planeframe-batch --diagram m.rix m.rix out.csv would replace the model
+    // with a picture of it; two outputs on one file would keep only the last.
+    const std::string outputs[] = {results, reports.reactions, reports.diagram};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        if (outputs[i].empty()) continue;
+        if (pf::namesSameFile(model, outputs[i])) {
+            std::cerr << "planeframe-batch: " << outputs[i] << " is the model file itself; nothing was written"
+                      << std::endl;
+            return 2;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!outputs[j].empty() && pf::namesSameFile(outputs[j], outputs[i])) {
+                std::cerr << "planeframe-batch: " << outputs[i] << " is named for two outputs; nothing was written"
+                          << std::endl;
+                return 2;
+            }
+        }
+    }
+
     BatchDesktop desktop{model, results};
     // Large (the analysis arrays): on the heap.
     auto program = std::make_unique<pf::Program>(desktop);
     if (!program->files.F_OPEN()) return 1;
     if (!program->module1.CALC_EXE()) return 1;
+    pf::RunReports extra(program->module1, program->tables, desktop);
+    if (!extra.prepare(reports)) return 1;
     if (!program->files.exportResults()) return 1;
-    if (!pf::writeRunReports(program->module1, program->tables, desktop, reports)) return 1;
+    if (!extra.commit()) return 1;
     return 0;
 }

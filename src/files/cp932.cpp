@@ -62,9 +62,41 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The text as it reads back from CP932 when nothing is lost: each folded
+// look-alike replaced by the character its code reads back as.
+std::string folded(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // ASCII folds nothing
+            out += utf8[i++];
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& fold : kCp932Folds) {
+            if (utf8.substr(i, fold.from.size()) == fold.from) {
+                out += fold.to;
+                i += fold.from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += utf8[i++];
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string encodeCp932(std::string_view utf8) {
-    Converter c("CP932", "UTF-8");
-    return c.convert(utf8, "text to CP932");
+    std::string bytes = Converter("CP932", "UTF-8").convert(utf8, "text to CP932");
+    if (decodeCp932(bytes) != folded(utf8)) {
+        throw Failure(FailureKind::File, "text to CP932: a character would be lost");
+    }
+    return bytes;
 }
 
 std::string decodeCp932(std::string_view cp932) {

@@ -148,6 +148,10 @@ bool FileCommands::F_SAVE() {
     return runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed, [this](CommandState& state) {
         const std::string path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Save));
         state.setGridBusy();
+        // Opened before the walk: a save that cannot succeed (a folder that
+        // is gone, a read-only file) fails here, with every current cell and
+        // any text still in a cell editor where it was.
+        FileReplacement file(path, *fs_);
         state.setBusyPointer();
 
         // Both tables are read whole before anything is encoded or written.
@@ -161,8 +165,19 @@ bool FileCommands::F_SAVE() {
         writeRows(out, 1, rowBound(npText), 1, kNodeCols, NODE_BUF);
         out.writeLine({neText});
         writeRows(out, 1, rowBound(neText), 1, kMemberCols, MEMB_BUF);
-        replaceFile(path, encodeCp932(out.text()));
+        file.commit(encodeCp932(out.text()));
     });
+}
+
+// The count texts of a model read from text into the buffers.
+FileCommands::Counts FileCommands::readModel(std::string_view text, QuoteRule rule) {
+    ItemReader in(text, rule);
+    Counts counts;
+    counts.np = in.next();
+    readRows(in, rowBound(counts.np), kNodeCols, NODE_BUF);
+    counts.ne = in.next();
+    readRows(in, rowBound(counts.ne), kMemberCols, MEMB_BUF);
+    return counts;
 }
 
 bool FileCommands::F_OPEN() {
@@ -174,14 +189,20 @@ bool FileCommands::F_OPEN() {
         // The whole file is read into the buffers before any grid is
         // touched, so a broken file leaves the tables as they were.
         const std::string text = decodeCp932(readWholeFile(path, kMaxModelFileBytes));
-        ItemReader in(text);
-        const std::string npText = in.next();
-        readRows(in, rowBound(npText), kNodeCols, NODE_BUF);
-        const std::string neText = in.next();
-        readRows(in, rowBound(neText), kMemberCols, MEMB_BUF);
+        Counts counts;
+        try {
+            counts = readModel(text, QuoteRule::Doubled);
+        } catch (const Failure&) {
+            // Older versions wrote a quote in a text unchanged, so their
+            // remark 12" left the item "12"" that swallows what follows and
+            // leaves the file short of items. Such a file is read by their
+            // rule, and taken only when that reading is complete; a file
+            // that reads by ours never gets here.
+            counts = readModel(text, QuoteRule::Older);
+        }
 
-        fillTable(tables_.nodeGrid, tables_.NP_TEXT, npText, NODE_BUF);
-        fillTable(tables_.memberGrid, tables_.NE_TEXT, neText, MEMB_BUF);
+        fillTable(tables_.nodeGrid, tables_.NP_TEXT, counts.np, NODE_BUF);
+        fillTable(tables_.memberGrid, tables_.NE_TEXT, counts.ne, MEMB_BUF);
     });
 }
 
@@ -189,6 +210,8 @@ bool FileCommands::exportResults() {
     return runCommand(tables_.flags, desktop_, WindowName::main_exe, kWriteFailed, [this](CommandState& state) {
         const std::string path = askPath(desktop_, DialogOwner::main_exe, exportDialog());
         state.setGridBusy();
+        // Before the walk, as for a save.
+        FileReplacement file(path, *fs_);
         state.setBusyPointer();
 
         // The counts of the last table readers decide the rows, whatever
@@ -202,7 +225,7 @@ bool FileCommands::exportResults() {
         ItemWriter out;
         writeRows(out, 0, np, 0, kDispCols, DISP_BUF);
         writeRows(out, 0, ne, 0, kForceCols, FORCE_BUF);
-        replaceFile(path, encodeCp932(out.text()));
+        file.commit(encodeCp932(out.text()));
     });
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/module1.h"
+#include "files/file_io.h"
+#include "files/item_reader.h"
 #include "model/checked_array.h"
 #include "model/desktop.h"
 #include "model/tables.h"
@@ -20,15 +23,25 @@ public:
     bool F_OPEN();
     bool exportResults();
 
+    // The system calls that saving and exporting make; a test replaces them
+    // to make one fail.
+    void useFileSystem(FileSystem& fs) { fs_ = &fs; }
+
     Array2<std::string, 0, 100, 0, 9> NODE_BUF;
     Array2<std::string, 0, 100, 0, 8> MEMB_BUF;
     Array2<std::string, 0, 100, 0, 3> DISP_BUF;
     Array2<std::string, 0, 100, 0, 7> FORCE_BUF;
 
 private:
+    struct Counts {
+        std::string np, ne;
+    };
+    Counts readModel(std::string_view text, QuoteRule rule);
+
     Tables& tables_;
     const Module1& module1_;
     Desktop& desktop_;
+    FileSystem* fs_ = &systemFileSystem();
 };
 
 }  // namespace pf

@@ -1,7 +1,7 @@
 #include "files/file_io.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <random>
+#include <utility>
 
 #include "model/failure.h"
 
@@ -40,22 +42,26 @@ private:
     int fd_;
 };
 
-std::string folderOf(const std::string& path) {
+bool permissionRefused(int err) { return err == EACCES || err == EPERM; }
+
+// The folder part and the name of a path: "a/b/c" gives "a/b" and "c",
+// "/c" gives "/" and "c", "c" gives "." and "c".
+std::pair<std::string, std::string> splitPath(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The file the user means: the target of a symbolic link, else the path.
-std::string resolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr) fileError("cannot follow the link", path, errno);
-        return resolved;
-    }
-    return path;
+// The name of a new file beside the target: hidden, and short, since one
+// built from the target's name could pass the length limit of a name that
+// the target itself keeps within.
+std::string temporaryName() {
+    static std::mt19937 random{std::random_device{}()};
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string name = ".planeframe-";
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    return name;
 }
 
 mode_t newFileMode() {
@@ -63,6 +69,33 @@ mode_t newFileMode() {
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+// Ignores SIGXFSZ while the bytes are written. A file that reaches the
+// file-size limit of the process (ulimit -f) then fails its write with
+// EFBIG, reported like a full disk, where the signal would end the program
+// with the user's model unsaved.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        restore_ = ::sigaction(SIGXFSZ, &ignore, &old_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (restore_) ::sigaction(SIGXFSZ, &old_, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+    bool restore_ = false;
+};
+
+// A link may name a link; past this many the chain is taken for a loop, as
+// the system itself does.
+constexpr int kMaxLinks = 40;
 
 }  // namespace
 
@@ -101,44 +134,273 @@ std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
     return bytes;
 }
 
-void replaceFile(const std::string& path, std::string_view bytes) {
-    if (path.empty()) throw Failure(FailureKind::File, "no file name");
-    const std::string target = resolveTarget(path);
-
-    mode_t mode = newFileMode();
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) throw Failure(FailureKind::File, target + " is not a regular file");
-        if (::access(target.c_str(), W_OK) != 0) fileError("cannot write", target, errno);
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        fileError("cannot examine", target, errno);
+bool namesSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
+    return a == b;
+}
 
-    // A short name of its own: one built from the target's could pass the
-    // length limit of a name that the target itself keeps within.
-    std::string temp = folderOf(target) + "/.planeframe-XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) fileError("cannot create a file next to", target, errno);
+int FileSystem::openat(int dir, const char* name, int flags, mode_t mode) { return ::openat(dir, name, flags, mode); }
+int FileSystem::fstatat(int dir, const char* name, struct stat* st, int flags) {
+    return ::fstatat(dir, name, st, flags);
+}
+ssize_t FileSystem::readlinkat(int dir, const char* name, char* buf, std::size_t size) {
+    return ::readlinkat(dir, name, buf, size);
+}
+int FileSystem::faccessat(int dir, const char* name, int mode, int flags) {
+    return ::faccessat(dir, name, mode, flags);
+}
+ssize_t FileSystem::write(int fd, const void* buf, std::size_t size) { return ::write(fd, buf, size); }
+int FileSystem::fsync(int fd) { return ::fsync(fd); }
+int FileSystem::ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+int FileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileSystem::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int FileSystem::linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    return ::linkat(fromDir, from, toDir, to, flags);
+}
+int FileSystem::renameat(int fromDir, const char* from, int toDir, const char* to) {
+    return ::renameat(fromDir, from, toDir, to);
+}
+int FileSystem::unlinkat(int dir, const char* name, int flags) { return ::unlinkat(dir, name, flags); }
+int FileSystem::close(int fd) { return ::close(fd); }
 
+FileSystem& systemFileSystem() {
+    static FileSystem calls;
+    return calls;
+}
+
+FileReplacement::FileReplacement(const std::string& path, FileSystem& fs) : fs_(fs), path_(path) {
     try {
-        if (::fchmod(fd.get(), mode) != 0) fileError("cannot set the mode of", temp, errno);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fileError("cannot write", temp, errno);
-            }
-            done += static_cast<std::size_t>(n);
+        if (path.empty()) throw Failure(FailureKind::File, "no file name");
+        findTarget(path);
+        if (exists_) {
+            if (!S_ISREG(target_.st_mode)) throw Failure(FailureKind::File, path + " is not a regular file");
+            if (fs_.faccessat(dir_, name_.c_str(), W_OK, AT_EACCESS) != 0) fail("cannot write", errno);
         }
-        if (::fsync(fd.get()) != 0) fileError("cannot flush", temp, errno);
-        if (fd.close() != 0) fileError("cannot close", temp, errno);
-        if (::rename(temp.c_str(), target.c_str()) != 0) fileError("cannot replace", target, errno);
+        createNewFile();
     } catch (...) {
-        ::unlink(temp.c_str());
+        abandon();
         throw;
     }
 }
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+// Opens the folder of each path in turn, from the path given to the end of
+// its chain of links, and keeps the last: the target's folder and name.
+// A relative link is taken from the folder of the link, as the system does.
+void FileReplacement::findTarget(const std::string& path) {
+    std::string rest = path;
+    for (int links = 0;; ++links) {
+        const auto [folder, name] = splitPath(rest);
+        if (name.empty() || name == "." || name == "..") fail("not a file name:", EISDIR);
+        const int base = dir_ < 0 ? AT_FDCWD : dir_;
+        int dir = fs_.openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        dirSyncable_ = dir >= 0;
+        if (dir < 0 && errno == EACCES) {
+            // A folder the user may enter and write to but not list: it
+            // takes the files, but cannot be opened to be flushed.
+            dir = fs_.openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        }
+        const int err = errno;
+        if (dir_ >= 0) fs_.close(dir_);
+        dir_ = dir;
+        if (dir_ < 0) fail("cannot open the folder of", err);
+        name_ = name;
+
+        if (fs_.fstatat(dir_, name_.c_str(), &target_, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) fail("cannot examine", errno);
+            exists_ = false;
+            return;
+        }
+        exists_ = true;
+        if (!S_ISLNK(target_.st_mode)) return;
+        if (links == kMaxLinks) fail("cannot follow the links of", ELOOP);
+
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = fs_.readlinkat(dir_, name_.c_str(), link.data(), link.size());
+        if (n < 0) fail("cannot follow the link", errno);
+        if (static_cast<std::size_t>(n) >= link.size()) fail("cannot follow the link", ENAMETOOLONG);
+        link.resize(static_cast<std::size_t>(n));
+        rest = link;
+    }
+}
+
+void FileReplacement::createNewFile() {
+    fd_ = fs_.openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int err = errno;
+    if (fd_ >= 0) {
+        way_ = Way::Unnamed;
+    } else if (!permissionRefused(err) && createNamedFile()) {
+        // A file system without unnamed files (EOPNOTSUPP), or a kernel
+        // older than them (EISDIR).
+        way_ = Way::Named;
+    } else {
+        if (!permissionRefused(err)) err = errno;
+        // A user who may write the file but not the folder (a shared folder
+        // of another user's) could not save at all, where a plain overwrite
+        // works: then the file is written in place. Only for want of
+        // permission: on a full disk or a read-only file system writing in
+        // place would only destroy the file.
+        if (permissionRefused(err) && exists_) {
+            openInPlace();
+            return;
+        }
+        fail("cannot create a file next to", err);
+    }
+    takeOverOwnerAndMode();
+}
+
+bool FileReplacement::createNamedFile() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName();
+        const int fd = fs_.openat(dir_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            fd_ = fd;
+            temp_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void FileReplacement::openInPlace() {
+    way_ = Way::InPlace;
+    fd_ = fs_.openat(dir_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd_ < 0) fail("cannot open", errno);
+    struct stat st {};
+    if (fs_.fstatat(fd_, "", &st, AT_EMPTY_PATH) != 0) fail("cannot examine", errno);
+    if (!S_ISREG(st.st_mode) || st.st_dev != target_.st_dev || st.st_ino != target_.st_ino) {
+        throw Failure(FailureKind::File, path_ + " was replaced while it was saved");
+    }
+}
+
+// The new file takes the place of the old one, so it takes its mode, and
+// its owner and group where the process may set them: root saving a user's
+// model must not leave a file the user can no longer replace. A user may
+// still keep the group when a member of it. A new file gets the mode any
+// program would give it.
+void FileReplacement::takeOverOwnerAndMode() {
+    mode_t mode = newFileMode();
+    if (exists_) {
+        mode = target_.st_mode & 07777;
+        if (target_.st_uid != ::geteuid() || target_.st_gid != ::getegid()) {
+            if (fs_.fchown(fd_, target_.st_uid, target_.st_gid) != 0 && permissionRefused(errno)) {
+                fs_.fchown(fd_, static_cast<uid_t>(-1), target_.st_gid);
+            }
+        }
+    }
+    // After the owner: a change of owner clears the set-user-ID bit.
+    if (fs_.fchmod(fd_, mode) != 0) fail("cannot set the mode of", errno);
+}
+
+// Gives the unnamed file a temporary name for the rename: through /proc,
+// which any process may, else by the descriptor itself, which needs a
+// privilege.
+bool FileReplacement::linkUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName();
+        int rc = fs_.linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (rc != 0 && errno != EEXIST) rc = fs_.linkat(fd_, "", dir_, name.c_str(), AT_EMPTY_PATH);
+        if (rc == 0) {
+            temp_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void FileReplacement::commit(std::string_view bytes) {
+    if (done_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
+    done_ = true;
+    try {
+        if (way_ == Way::InPlace) {
+            writeInPlace(bytes);
+            return;
+        }
+        writeAndFlush(bytes);
+        if (way_ == Way::Unnamed && !linkUnnamed()) {
+            // Neither way to name it works here (no /proc): the bytes go to
+            // a named file after all.
+            closeFile();
+            if (!createNamedFile()) fail("cannot create a file next to", errno);
+            way_ = Way::Named;
+            takeOverOwnerAndMode();
+            writeAndFlush(bytes);
+        }
+        closeFile();
+        if (fs_.renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
+            const int err = errno;
+            removeTemporary();
+            // A sticky folder (/tmp) refuses to let one user rename over
+            // another's file, which the user may still write: in place, as
+            // above.
+            if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
+            openInPlace();
+            writeInPlace(bytes);
+            return;
+        }
+        temp_.clear();
+        // The rename itself lives in the folder: until the folder is on
+        // disk, a power cut may bring back the old file (or none).
+        if (dirSyncable_ && fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush the folder of", errno);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void FileReplacement::writeInPlace(std::string_view bytes) {
+    if (fs_.ftruncate(fd_, 0) != 0) fail("cannot empty", errno);
+    writeAndFlush(bytes);
+    closeFile();
+}
+
+void FileReplacement::writeAndFlush(std::string_view bytes) {
+    const FileSizeSignalIgnored noSignal;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fs_.write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write", errno);
+        }
+        // No progress and no error: asking again would only spin.
+        if (n == 0) throw Failure(FailureKind::File, "cannot write " + path_ + ": no byte was taken");
+        done += static_cast<std::size_t>(n);
+    }
+    if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
+}
+
+void FileReplacement::closeFile() {
+    const int fd = fd_;
+    fd_ = -1;
+    // Some file systems (NFS) report a failed write only here.
+    if (fs_.close(fd) != 0) fail("cannot close", errno);
+}
+
+void FileReplacement::removeTemporary() {
+    if (temp_.empty()) return;
+    fs_.unlinkat(dir_, temp_.c_str(), 0);
+    temp_.clear();
+}
+
+void FileReplacement::abandon() {
+    if (fd_ >= 0) fs_.close(fd_);
+    fd_ = -1;
+    removeTemporary();
+    if (dir_ >= 0) fs_.close(dir_);
+    dir_ = -1;
+}
+
+void FileReplacement::fail(const std::string& what, int err) const { fileError(what, path_, err); }
+
+void replaceFile(const std::string& path, std::string_view bytes) { FileReplacement(path).commit(bytes); }
 
 }  // namespace pf

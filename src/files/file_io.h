@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,14 +18,103 @@ inline constexpr std::size_t kMaxModelFileBytes = 4u << 20;
 // Failure(File).
 std::string readWholeFile(const std::string& path, std::size_t maxBytes);
 
-// Replaces the file at path with bytes, or leaves it exactly as it was.
-// The bytes go to a new file in the same folder, which is flushed to disk and
-// only then renamed over the target, so a failure at any point (a full disk,
-// a folder without write access) never leaves a half-written file behind: an
-// existing file keeps its bytes, a new name is not created, and the new file
-// is removed. An existing file that may not be written (read-only) is not
-// replaced. A symbolic link is followed, so the file it points to is the one
-// replaced. Throws Failure(File) on any failure.
+// Whether two paths name one file: the same device and inode, or, where
+// either does not exist, the same path. planeframe-batch m.rix m.rix would
+// otherwise replace the model with its own results.
+bool namesSameFile(const std::string& a, const std::string& b);
+
+// The system calls that FileReplacement makes, each a plain forward to the
+// call of the same name (-1 and errno on failure). A test derives from it to
+// make one call fail as a full disk, a refused rename or a write that makes
+// no progress would, which no real folder can be made to do on demand.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual int openat(int dir, const char* name, int flags, mode_t mode);
+    virtual int fstatat(int dir, const char* name, struct stat* st, int flags);
+    virtual ssize_t readlinkat(int dir, const char* name, char* buf, std::size_t size);
+    virtual int faccessat(int dir, const char* name, int mode, int flags);
+    virtual ssize_t write(int fd, const void* buf, std::size_t size);
+    virtual int fsync(int fd);
+    virtual int ftruncate(int fd, off_t size);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fchown(int fd, uid_t owner, gid_t group);
+    virtual int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
+    virtual int renameat(int fromDir, const char* from, int toDir, const char* to);
+    virtual int unlinkat(int dir, const char* name, int flags);
+    virtual int close(int fd);
+};
+
+// The real calls.
+FileSystem& systemFileSystem();
+
+// Replaces the file at a path with new bytes, or leaves it exactly as it
+// was. Opened first, before the bytes exist, so that a save which cannot
+// succeed (a folder that does not exist, a read-only file) fails before the
+// command has walked its grids; commit() then writes the bytes.
+//
+// In the order tried:
+// 1. A symbolic link is followed to its final target, also when that does
+//    not exist yet (it is then created). Everything after works relative to
+//    the target's folder, opened once, so any path the system takes for the
+//    target also works for the temporary file beside it.
+// 2. The bytes go to a new file in that folder: an unnamed one (O_TMPFILE)
+//    where the file system has them, so that a kill leaves nothing behind,
+//    else a hidden .planeframe-XXXXXX. It gets the mode and, where the
+//    process may set them, the owner and group of the file it replaces. It
+//    is flushed to disk, renamed over the target and the folder is flushed.
+//    A failure at any point (a full disk, a write that makes no progress)
+//    leaves an existing file as it was and no new name behind.
+// 3. Only when the new file may not be created (a folder the user may not
+//    write to) or the rename is refused (a sticky folder such as /tmp and a
+//    file of another user), both for want of permission: an existing
+//    regular file that the user may write is emptied and written in place,
+//    and flushed, as a plain overwrite would. This loses the guarantee of 2
+//    (a failure in the middle leaves part of the file), but the user owns
+//    the right to write that file and nothing else would save it.
+//
+// A target that exists must be a regular file the user may write: a
+// read-only file is not replaced. Every failure throws Failure(File).
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& path, FileSystem& fs = systemFileSystem());
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // At most once.
+    void commit(std::string_view bytes);
+
+private:
+    enum class Way { Unnamed, Named, InPlace };
+
+    void findTarget(const std::string& path);
+    void createNewFile();
+    bool createNamedFile();
+    void openInPlace();
+    void takeOverOwnerAndMode();
+    bool linkUnnamed();
+    void writeInPlace(std::string_view bytes);
+    void writeAndFlush(std::string_view bytes);
+    void closeFile();
+    void removeTemporary();
+    void abandon();
+    [[noreturn]] void fail(const std::string& what, int err) const;
+
+    FileSystem& fs_;
+    std::string path_;     // as given, for messages
+    int dir_ = -1;         // the target's folder
+    bool dirSyncable_ = false;
+    std::string name_;     // the target's name in that folder
+    bool exists_ = false;  // and then its stat:
+    struct stat target_ {};
+    Way way_ = Way::Unnamed;
+    int fd_ = -1;          // the new file, or the target itself in place
+    std::string temp_;     // the new file's name, once it has one
+    bool done_ = false;
+};
+
+// Opens path for replacement and commits bytes at once.
 void replaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace pf

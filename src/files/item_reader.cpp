@@ -32,7 +32,7 @@ std::string ItemReader::next() {
             const char ch = text_[p++];
             if (ch != '"') {
                 item += ch;
-            } else if (p < text_.size() && text_[p] == '"') {
+            } else if (rule_ == QuoteRule::Doubled && p < text_.size() && text_[p] == '"') {
                 item += '"';
                 ++p;
             } else {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "analysis/module1.h"
+#include "files/file_io.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 
@@ -14,10 +16,27 @@ struct ReportPaths {
     std::string diagram;    // the frame diagram, SVG
 };
 
-// After a successful CALC_EXE: builds every wanted file first, then writes
-// each one whole or not at all (as the results export does). True when all
-// were written; on a failure shows "ファイルの書き込みに失敗しました。" and
-// returns false, the files written before it staying written.
-bool writeRunReports(const Module1& module1, const Tables& tables, Desktop& desktop, const ReportPaths& paths);
+// The reports of one successful run, written in two steps around the results
+// file so that a report that cannot be written stops the batch run before
+// any file is touched:
+//   prepare()  builds every wanted file and opens each for replacement;
+//   commit()   writes them, once the results file is written.
+// Dropped without a commit (the results file failed), it leaves every file
+// as it was. A failure shows "ファイルの書き込みに失敗しました。".
+class RunReports {
+public:
+    RunReports(const Module1& module1, const Tables& tables, Desktop& desktop);
+    ~RunReports();
+
+    bool prepare(const ReportPaths& paths);
+    bool commit();
+
+private:
+    const Module1& module1_;
+    const Tables& tables_;
+    Desktop& desktop_;
+    std::string reactionBytes_, diagramBytes_;
+    std::unique_ptr<FileReplacement> reactions_, diagram_;
+};
 
 }  // namespace pf

@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -189,8 +191,8 @@ TEST(Batch, WritesTheReactionsAndTheDiagramOnRequest) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
-// Nothing is written after a failed run or a failed results file; a file
-// that cannot be written fails the run with the write message.
+// Nothing is written after a failed run; an output that cannot be written
+// fails the run with the write message and leaves every file as it was.
 TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
     TempDir dir;
     saveModel(workedExamples()[0], dir.file("good.rix"));
@@ -215,18 +217,72 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
          {"<completion>", "ファイルの書き込みに失敗しました。"}},
     };
     for (const auto& c : cases) {
-        writeBytes(dir.file("r.csv"), old);
-        writeBytes(dir.file("frame.svg"), old);
+        for (const char* f : {"out.csv", "r.csv", "frame.svg"}) writeBytes(dir.file(f), old);
         const RunResult r = runBatch(dir, {"--diagram", c.diagram, "--reactions", dir.file("r.csv"), c.model, c.results});
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(messageLines(r.err), c.err) << c.name;
-        EXPECT_EQ(readBytes(dir.file("frame.svg")), old) << c.name;
-        // Built before anything is written, but written only after the
-        // results file: a failing diagram leaves the reactions written.
-        const bool reactionsWritten = std::string(c.name) == "diagram cannot be written";
-        EXPECT_EQ(readBytes(dir.file("r.csv")) != old, reactionsWritten) << c.name;
+        for (const char* f : {"out.csv", "r.csv", "frame.svg"}) EXPECT_EQ(readBytes(dir.file(f)), old) << c.name << " " << f;
     }
+    // Nothing left behind in the folder either.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"frame.svg", "good.rix", "mechanism.rix", "out.csv", "r.csv"}));
     EXPECT_FALSE(fileExists(dir.file("no")));
+}
+
+// planeframe-batch m.rix m.rix would replace the model with its results.
+TEST(Batch, AResultsPathNamingTheModelIsRefused) {
+    TempDir dir;
+    saveModel(workedExamples()[0], dir.file("m.rix"));
+    const std::string model = readBytes(dir.file("m.rix"));
+    ASSERT_EQ(::link(dir.file("m.rix").c_str(), dir.file("hard.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("m.rix", dir.file("soft.csv").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string results;
+    };
+    const std::vector<Case> cases = {
+        {"the same path", dir.file("m.rix")},
+        {"another spelling of it", dir.path() + "/./m.rix"},
+        {"a hard link to it", dir.file("hard.csv")},
+        {"a symbolic link to it", dir.file("soft.csv")},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runBatch(dir, {dir.file("m.rix"), c.results});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "planeframe-batch: " + c.results + " is the model file itself; nothing was written\n")
+            << c.name;
+        EXPECT_EQ(readBytes(dir.file("m.rix")), model) << c.name;
+    }
+}
+
+// An extra output naming the model, the results file or the other output
+// is refused before anything is read or written.
+TEST(Batch, AnOutputNamingAnotherFileOfTheRunIsRefused) {
+    TempDir dir;
+    saveModel(workedExamples()[0], dir.file("m.rix"));
+    const std::string model = readBytes(dir.file("m.rix"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--diagram", dir.file("m.rix"), dir.file("m.rix"), dir.file("out.csv")},
+         dir.file("m.rix") + " is the model file itself"},
+        {{"--reactions", dir.file("out.csv"), dir.file("m.rix"), dir.file("out.csv")},
+         dir.file("out.csv") + " is named for two outputs"},
+        {{"--reactions", dir.file("x"), "--diagram", dir.file("x"), dir.file("m.rix"), dir.file("out.csv")},
+         dir.file("x") + " is named for two outputs"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runBatch(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.err, "planeframe-batch: " + c.err + "; nothing was written\n");
+        EXPECT_EQ(readBytes(dir.file("m.rix")), model) << c.err;
+        EXPECT_FALSE(fileExists(dir.file("out.csv"))) << c.err;
+        EXPECT_FALSE(fileExists(dir.file("x"))) << c.err;
+    }
 }
 
 TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {

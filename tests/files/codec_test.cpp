@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,27 @@ TEST(Cp932, RefusesWhatTheOtherSideCannotHold) {
     }
 }
 
+TEST(Cp932, WritesTheNineLookAlikesAsCp932DoesAndRefusesWhatWouldBeLost) {
+    // The character, its CP932 code, the character that code reads back as.
+    struct Case {
+        std::string text, code, back;
+    };
+    const std::vector<Case> folds = {
+        {"¢", "\x81\x91", "￠"}, {"£", "\x81\x92", "￡"}, {"¥", "\x5C", "\\"},
+        {"¬", "\x81\xCA", "￢"}, {"—", "\x81\x5C", "―"}, {"‖", "\x81\x61", "∥"},
+        {"‾", "\x7E", "~"},      {"−", "\x81\x7C", "－"}, {"〜", "\x81\x60", "～"},
+    };
+    ASSERT_EQ(folds.size(), std::size(kCp932Folds));
+    for (const auto& f : folds) {
+        EXPECT_EQ(encodeCp932("a" + f.text + "b"), "a" + f.code + "b") << f.text;
+        EXPECT_EQ(decodeCp932(f.code), f.back) << f.text;
+    }
+    // iconv drops the tag characters U+E0000..U+E007F without an error.
+    for (const std::string tag : {"\xF3\xA0\x80\x80", "\xF3\xA0\x81\x81", "\xF3\xA0\x81\xBF"}) {
+        EXPECT_THROW(encodeCp932("梁" + tag + "〜"), Failure);
+    }
+}
+
 TEST(ItemWriter, QuotesEveryItemAndDoublesQuotesInside) {
     ItemWriter w;
     w.writeLine({"3"});
@@ -51,8 +73,8 @@ TEST(ItemWriter, QuotesEveryItemAndDoublesQuotesInside) {
     EXPECT_EQ(w.text(), "\"3\"\r\n\"\",\" a \",\"say \"\"hi\"\"\",\"x,y\"\r\n\"\"\"\"\r\n");
 }
 
-std::vector<std::string> readAll(const std::string& text) {
-    ItemReader r(text);
+std::vector<std::string> readAll(const std::string& text, QuoteRule rule = QuoteRule::Doubled) {
+    ItemReader r(text, rule);
     std::vector<std::string> items;
     while (!r.atEnd()) items.push_back(r.next());
     return items;
@@ -80,6 +102,25 @@ TEST(ItemReader, TakesItemsInFileOrder) {
     for (const auto& c : cases) {
         EXPECT_EQ(readAll(c.text), c.items) << c.name;
     }
+}
+
+TEST(ItemReader, TheOlderRuleEndsAQuotedItemAtItsNextQuote) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"a text ending in a quote", "\"12\"\",\"b\"\r\n", {"12", "b"}},
+        {"a quote inside", "\"say \"hi\"\",\"b\"", {"say ", "b"}},
+        {"an empty item", "\"\",\"\"\r\n", {"", ""}},
+        {"a comma inside quotes", "\"x,y\",z", {"x,y", "z"}},
+        {"unquoted items as before", "  12 ,a\"b\r\n", {"12", "a\"b"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAll(c.text, QuoteRule::Older), c.items) << c.name;
+    }
+    EXPECT_THROW(ItemReader("\"cut off", QuoteRule::Older).next(), Failure);
 }
 
 TEST(ItemReader, RunningOutOfItemsOrAnOpenQuoteFails) {

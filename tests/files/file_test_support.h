@@ -33,6 +33,19 @@ inline bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Every name in a folder but . and .., in the order the folder lists them.
+inline std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") out.push_back(n);
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
 inline std::string fixture(const std::string& name) { return std::string(PLANEFRAME_FIXTURES) + "/" + name; }
 
 // A fresh folder per test, removed with everything in it afterwards.
@@ -52,17 +65,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     // Every name in the folder, so a test sees a temporary file left behind.
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(path_.c_str())) {
-            while (const dirent* e = ::readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") out.push_back(n);
-            }
-            ::closedir(d);
-        }
-        return out;
-    }
+    std::vector<std::string> names() const { return namesIn(path_); }
 
 private:
     std::string path_;

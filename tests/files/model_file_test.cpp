@@ -196,8 +196,27 @@ TEST_F(ModelFile, AQuoteInACellSurvivesSaveAndOpen) {
     EXPECT_EQ(fresh.tables.nodeGrid.cell(1, 9), "say \"hi\" \"\"");
 }
 
+// Older versions wrote a quote in a text unchanged: the remark 12" became
+// "12"", which the doubled-quote rule reads on into the next line until the
+// file runs out of items. Such files open as the older versions read them.
+TEST_F(ModelFile, AFileOfAnOlderVersionWithQuotesInItsTextsOpens) {
+    ASSERT_TRUE(open(fixture("older_quotes.rix")));
+    EXPECT_TRUE(p.desktop.messages.empty());
+    EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9), (Rows{{"0", "0", "1", "1", "1", "0", "0", "0", "12"},
+                                                      {"3.5", "0", "0", "0", "0", "0", "-10", "0", "柱脚 "}}));
+    EXPECT_EQ(p.tables.NE_TEXT.text(), "1");
+    EXPECT_EQ(readRows(p.tables.memberGrid, 1, 8), (Rows{{"1", "2", "1", "1", "20000", "100", "1000", "H-200"}}));
+
+    // A file that reads by the doubled-quote rule is read by it, even where
+    // the older rule would also read it.
+    writeBytes(dir.file("both.rix"), "\"1\"\r\n\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"a\"\"b\"\r\n\"0\"\r\n");
+    ASSERT_TRUE(open(dir.file("both.rix")));
+    EXPECT_EQ(p.tables.nodeGrid.cell(1, 9), "a\"b");
+}
+
 TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     const std::string good = readBytes(fixture("model_mixed.rix"));
+    const std::string older = readBytes(fixture("older_quotes.rix"));
     std::string count101 = "\"101\"\r\n";
     for (int k = 1; k <= 101; ++k) count101 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
     count101 += "\"0\"\r\n";
@@ -224,6 +243,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
         {"cut in the middle of an item", good.substr(0, good.size() - 20)},
         {"binary", std::string(kBinary, sizeof kBinary - 1)},
         {"larger than 4 MiB", good + std::string((4u << 20) - good.size() + 1, ' ')},
+        {"a file of an older version, cut short", older.substr(0, older.size() - 30)},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;
@@ -303,6 +323,8 @@ TEST_F(ModelFile, AFailedSaveKeepsTheFileAsItWas) {
         {"node count 101", "101", "0", hundredOne},
         {"member count never typed", "1", "", oneNode},
         {"a character outside CP932", "1", "0", {{"0", "0", "1", "1", "1", "0", "0", "0", "café"}}},
+        // iconv drops it without an error.
+        {"a tag character", "1", "0", {{"0", "0", "1", "1", "1", "0", "0", "0", "梁\xF3\xA0\x81\x81"}}},
         {"a count that does not convert", "1", "one", oneNode},
     };
     const std::string old = "\"old\"\r\n";
@@ -319,6 +341,60 @@ TEST_F(ModelFile, AFailedSaveKeepsTheFileAsItWas) {
         EXPECT_EQ(q.tables.flags.GRID_BUSY, 0) << c.name;
         EXPECT_FALSE(q.desktop.isBusy(WindowName::MAIN)) << c.name;
     }
+}
+
+// A save or export that cannot write finds out before it walks a grid: no
+// current cell moves, so the cell editors keep their place and any text
+// typed into them.
+TEST_F(ModelFile, ASaveOrExportThatCannotWriteFailsBeforeAnyCellMoves) {
+    ::mkdir(dir.file("folder.rix").c_str(), 0755);
+    struct Case {
+        const char* name;
+        bool (FileCommands::*command)();
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"save into a folder that does not exist", &FileCommands::F_SAVE, dir.file("gone/model.rix")},
+        {"save over a folder", &FileCommands::F_SAVE, dir.file("folder.rix")},
+        {"save to no name", &FileCommands::F_SAVE, ""},
+        {"export into a folder that does not exist", &FileCommands::exportResults, dir.file("gone/results.csv")},
+    };
+    for (const auto& c : cases) {
+        ProgramUnderTest q;
+        typeModel(q.tables, workedExamples()[5]);
+        q.program->module1.CALC_EXE();
+        q.desktop.messages.clear();
+        int moves = 0;
+        for (TextGrid* g : {&q.tables.nodeGrid, &q.tables.memberGrid, &q.tables.dispGrid, &q.tables.forceGrid}) {
+            g->setRow(2);
+            g->setCol(3);
+            g->currentCellChanged.connect([&moves] { ++moves; });
+        }
+        const auto before = snapshot(q.tables);
+        q.desktop.dialogAnswers.push_back(c.path);
+
+        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kWriteFailed}) << c.name;
+        EXPECT_EQ(moves, 0) << c.name;
+        EXPECT_TRUE(snapshot(q.tables) == before) << c.name;
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"folder.rix"});
+}
+
+// A write that takes no byte and reports no error ends the save with its
+// message; asking again would spin for ever.
+TEST_F(ModelFile, AWriteThatMakesNoProgressFailsTheSave) {
+    class NoProgress : public FileSystem {
+    public:
+        ssize_t write(int, const void*, std::size_t) override { return 0; }
+    } noProgress;
+    p.files.useFileSystem(noProgress);
+    typeModel(p.tables, workedExamples()[0]);
+    writeBytes(dir.file("keep.rix"), "\"old\"\r\n");
+    EXPECT_FALSE(save(dir.file("keep.rix")));
+    EXPECT_EQ(p.desktop.messageTexts(), std::vector<std::string>{kWriteFailed});
+    EXPECT_EQ(readBytes(dir.file("keep.rix")), "\"old\"\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.rix"});
 }
 
 TEST_F(ModelFile, AFailedSaveCreatesNoFile) {
