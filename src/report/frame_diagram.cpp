@@ -447,10 +447,19 @@ private:
         double biggest = 0;
         for (const NodeResult& n : f_.nodes) biggest = std::max({biggest, std::abs(n.load[0]), std::abs(n.load[1])});
         for (const Reaction& r : reactions_) biggest = std::max({biggest, std::abs(r.rx), std::abs(r.ry)});
-        auto arrowLength = [&](double v) { return 24 + 30 * std::abs(v) / biggest; };
+        arrowScale_ = biggest > 0 ? 30 / biggest : 0;
+        loadArrows();
+        reactionArrows();
+        memberAndNodeNumbers();
+    }
 
-        // Loads: the arrow's head at the node, its tail out along the line
-        // of action; a moment as an arc around the node.
+    // Forces as arrows from 24 to 54 px long, the largest of the panel the
+    // longest.
+    double arrowLength(double v) const { return 24 + arrowScale_ * std::abs(v); }
+
+    // Loads: the arrow's head at the node, its tail out along the line of
+    // action; a moment as an arc around the node.
+    void loadArrows() {
         for (const NodeResult& n : f_.nodes) {
             const Point p = nodePoint(n.number);
             for (int d = 0; d < 2; ++d) {
@@ -475,8 +484,11 @@ private:
             }
         }
 
-        // Reactions: beyond the support's symbol, the arrow pointing the way
-        // the support pushes or pulls the node.
+    }
+
+    // Reactions: beyond the support's symbol, the arrow pointing the way the
+    // support pushes or pulls the node.
+    void reactionArrows() {
         for (const Reaction& r : reactions_) {
             const NodeResult& n = node(r.node);
             const Point p = nodePoint(r.node);
@@ -518,6 +530,11 @@ private:
             }
         }
 
+    }
+
+    // Member numbers beside their members' middles, node numbers up and to
+    // the right of their nodes, placed last: they give way to the values.
+    void memberAndNodeNumbers() {
         for (const MemberResult& m : f_.members) {
             const Point mid = 0.5 * (nodePoint(m.ni) + nodePoint(m.nj));
             std::string number = "[";
@@ -710,6 +727,7 @@ private:
     std::vector<std::string> memberData_, nodeData_;  // ` data-member="3" `, by number
     int dropped_ = 0;
     bool panelHasTexts_ = true;
+    double arrowScale_ = 0;  // px per kN beyond the shortest arrow
     double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
 };
 
