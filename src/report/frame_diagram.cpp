@@ -640,32 +640,42 @@ private:
     }
 
     // M図, Q図, N図: the force along each member drawn off it to scale.
+    // Values along the member at I and at J (kN, kN·m).
+    static std::array<double, 2> forceAtEnds(PanelKind kind, const MemberResult& m) {
+        if (kind == PanelKind::Moment) return {m.moment(0) / 100, m.moment(m.length) / 100};
+        if (kind == PanelKind::Shear) return {m.shear(), m.shear()};
+        return {m.axial(), m.axial()};
+    }
+
+    // The side a positive value is drawn on: a moment on its tension side
+    // (−y), shear and axial force on +y.
+    static Point positiveSide(PanelKind kind, const MemberResult& m) {
+        return (kind == PanelKind::Moment ? -1.0 : 1.0) * yAxis(m);
+    }
+
     void forcePanel(PanelKind kind) {
-        const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
-        // Values along the member at I and at J (kN, kN·m), and which way
-        // a positive value is drawn: a moment on its tension side (−y),
-        // shear and axial force on +y.
-        auto ends = [&](const MemberResult& m) -> std::array<double, 2> {
-            if (kind == PanelKind::Moment) return {m.moment(0) / 100, m.moment(m.length) / 100};
-            if (kind == PanelKind::Shear) return {m.shear(), m.shear()};
-            return {m.axial(), m.axial()};
-        };
-        const double side = kind == PanelKind::Moment ? -1 : 1;
         if (kind == PanelKind::Moment) caption("M図", kMomentNote);
         if (kind == PanelKind::Shear) caption("Q図", kShearNote);
         if (kind == PanelKind::Axial) caption("N図", kAxialNote);
-
         double biggest = 0;
         for (const MemberResult& m : f_.members) {
-            for (const double v : ends(m)) biggest = std::max(biggest, std::abs(v));
+            for (const double v : forceAtEnds(kind, m)) biggest = std::max(biggest, std::abs(v));
         }
         const double room = std::clamp(0.3 * shortestPx_, 18.0, 60.0);
-        const double k = biggest > 0 ? room / biggest : 0;
+        const double k = biggest > 0 ? room / biggest : 0;  // px per kN or kN·m
 
+        forceDiagrams(kind, k);
+        frameLines("member");
+        hinges();
+        supports("support-mark");
+        forceValues(kind, k);
+    }
+
+    void forceDiagrams(PanelKind kind, double k) {
         for (const MemberResult& m : f_.members) {
-            const auto v = ends(m);
+            const auto v = forceAtEnds(kind, m);
             const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
-            const Point n = side * yAxis(m);
+            const Point n = positiveSide(kind, m);
             const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
             if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
                 svg_.polygon({a, oa, ob, b}, attrs({"class=\"diagram\" ", memberData(m.number)}));
@@ -674,41 +684,38 @@ private:
                 keepClear(ob, b);
             }
         }
-        frameLines("member");
-        hinges();
-        supports("support-mark");
+    }
 
+    // M at both ends of each member (a zero end shows none); Q and N,
+    // constant along a member, once at its middle.
+    void forceValues(PanelKind kind, double k) {
+        const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
         for (const MemberResult& m : f_.members) {
-            const auto v = ends(m);
+            const auto v = forceAtEnds(kind, m);
             const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
-            const Point u = xAxis(m);
-            const Point n = side * yAxis(m);
-            const double lengthPx = m.length * scale_;
+            const Point n = positiveSide(kind, m);
             const std::string& member = memberData(m.number);
-            if (kind == PanelKind::Moment) {
-                // The table's moments are the end moments on the member:
-                // M_I = −M(0), M_J = M(L).
-                const std::array<double, 2> table = {-v[0], v[1]};
-                for (int e = 0; e < 2; ++e) {
-                    const double val = v[static_cast<std::size_t>(e)];
-                    const std::string text = figure(std::abs(val));
-                    if (text == "0.00") continue;
-                    const Point end = e == 0 ? a : b;
-                    const Point inward = (e == 0 ? 1.0 : -1.0) * u;
-                    const Point out = (val >= 0 ? 1.0 : -1.0) * n;
-                    const Point anchor = end + k * val * n + std::min(14.0, lengthPx / 4) * inward;
-                    label(anchor, out, 3, kValueSize, text,
-                          attrs({"class=\"value\" data-kind=\"M\" ", member, e == 0 ? "data-end=\"i\" " : "data-end=\"j\" ",
-                                 "data-value=\"", withSign(text, table[static_cast<std::size_t>(e)]), "\" "}));
-                }
-            } else {
-                // Constant along the member: one value, at its middle.
+            if (kind != PanelKind::Moment) {
                 const std::string text = figure(v[0]);
                 if (text == "0.00") continue;
                 const Point mid = 0.5 * (a + b) + k * v[0] * n;
-                const Point out = (v[0] >= 0 ? 1.0 : -1.0) * n;
-                label(mid, out, 3, kValueSize, text,
+                label(mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text,
                       attrs({"class=\"value\" data-kind=\"", key, "\" ", member, "data-value=\"", text, "\" "}));
+                continue;
+            }
+            // The table's moments are the end moments on the member:
+            // M_I = −M(0), M_J = M(L).
+            const std::array<double, 2> table = {-v[0], v[1]};
+            const double inset = std::min(14.0, m.length * scale_ / 4);
+            for (int e = 0; e < 2; ++e) {
+                const double val = v[static_cast<std::size_t>(e)];
+                const std::string text = figure(std::abs(val));
+                if (text == "0.00") continue;
+                const Point inward = (e == 0 ? 1.0 : -1.0) * xAxis(m);
+                const Point anchor = (e == 0 ? a : b) + k * val * n + inset * inward;
+                label(anchor, (val >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text,
+                      attrs({"class=\"value\" data-kind=\"M\" ", member, e == 0 ? "data-end=\"i\" " : "data-end=\"j\" ",
+                             "data-value=\"", withSign(text, table[static_cast<std::size_t>(e)]), "\" "}));
             }
         }
     }
