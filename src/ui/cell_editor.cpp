@@ -33,6 +33,8 @@ CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, cons
     : QLineEdit(window), grid_(grid), cells_(grid.textGrid()), flags_(flags) {
     setObjectName(QStringLiteral("Text1"));
     setFrame(false);
+    // It shows the text of the cell it lies on, in the cell's face.
+    setFont(gridFont());
     QPalette pal = palette();
     pal.setColor(QPalette::Base, kEditorYellow);
     setPalette(pal);

@@ -120,7 +120,10 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
         if (button->inherits("QTableCornerButton")) corner_ = button;
     }
-    if (corner_) corner_->installEventFilter(this);
+    if (corner_) {
+        corner_->setFont(font());
+        corner_->installEventFilter(this);
+    }
     viewport()->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);

@@ -36,7 +36,14 @@ QFont gridFont() {
     QFont font;
     font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
                       QStringLiteral("Noto Sans Mono CJK JP")});
-    font.setPointSizeF(9);
+    // 150 twips (7.5 pt): every heading of a table then fits in its grid's
+    // fixed rectangle; at 9 pt the last column of the member-force table
+    // would show only "M(kN". Set in pixels like the rectangles, so that a
+    // screen's font resolution cannot push the columns out again.
+    font.setPixelSize(twips(150));
+    // Hinted at this size, the face draws its full stop as tall as its
+    // comma: 3.49 would read as 3,49.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 QFont labelFontB() { return labelFont(8.25); }

@@ -25,7 +25,7 @@ QFont labelFontA();  // 9.75 pt bold
 QFont labelFontB();  // 8.25 pt bold
 // The grids' face: a Japanese Gothic whose half-width characters all have
 // one width, so that the blanks of a heading are as wide as digits.
-QFont gridFont();  // 9 pt
+QFont gridFont();
 
 inline const QColor kRed{255, 0, 0};
 inline const QColor kBlue{0, 0, 255};
