@@ -72,6 +72,21 @@ void CellEditor::placeAndLoad() {
 
 void CellEditor::load() {
     setText(QString::fromStdString(cells_.text()));
+    // Selecting costs more than all the rest of a step of a command's walk
+    // (a run through the largest model took three times as long): during a
+    // walk only the cell it ends on is selected, once the command is over.
+    if (flags_.GRID_BUSY == 1) {
+        if (!selectPending_) QMetaObject::invokeMethod(this, &CellEditor::selectLoaded, Qt::QueuedConnection);
+        selectPending_ = true;
+    } else {
+        selectPending_ = false;
+        selectAll();
+    }
+}
+
+void CellEditor::selectLoaded() {
+    if (!selectPending_) return;
+    selectPending_ = false;
     selectAll();
 }
 
@@ -106,6 +121,7 @@ void CellEditor::comeIntoView() {
 }
 
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
+    selectLoaded();
     comeIntoView();
     QLineEdit::inputMethodEvent(event);
 }
@@ -113,6 +129,7 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
 void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
+    selectLoaded();
     if (!event->text().isEmpty()) comeIntoView();
     bool loaded = false;
     // Modifiers are not looked at: Shift+Enter acts as Enter.

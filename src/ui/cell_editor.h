@@ -33,6 +33,7 @@ private:
     void placeAndLoad();
     // Shows the current cell's text, selected so that typing replaces it.
     void load();
+    void selectLoaded();
     // Keeps the box over its cell when the cells move under it (a scroll),
     // and parks it out of sight while the cell is.
     void followCell();
@@ -47,6 +48,7 @@ private:
     bool placed_ = false;
     bool parked_ = false;   // its cell is out of view: the box waits outside the window
     bool storing_ = false;  // the box itself is writing the current cell
+    bool selectPending_ = false;  // loaded during a command's walk, not selected yet
 };
 
 }  // namespace pf
