@@ -105,6 +105,7 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     // The headings take it too: the platform may give headers a face of
     // their own, which a view's font does not override.
     setFont(gridFont());
+    metrics_ = QFontMetricsF(font());
 
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setFont(font());
@@ -183,7 +184,7 @@ void GridView::fitColumnTo(int row, int col) {
     int& width = textWidths_[static_cast<std::size_t>(row - 1) * headingWidths_.size() + column];
     const int before = width;
     const std::string& text = grid_.cell(row, col);
-    width = text.empty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(QString::fromStdString(text))));
+    width = text.empty() ? 0 : static_cast<int>(std::ceil(metrics_.horizontalAdvance(QString::fromStdString(text))));
     int& widest = widestText_[column];
     if (width > widest) {
         widest = width;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetricsF>
 #include <QTableView>
 #include <vector>
 
@@ -81,6 +82,7 @@ private:
     std::vector<int> headingWidths_;  // per column: the heading's own width
     std::vector<int> widestText_;     // per column: the widest text in it
     std::vector<int> textWidths_;     // per data cell, row by row
+    QFontMetricsF metrics_{QFont()};  // of the grid's face
 };
 
 }  // namespace pf
