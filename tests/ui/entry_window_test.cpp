@@ -45,6 +45,16 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
     for (const Window& w : windows) {
         SCOPED_TRACE(w.window->objectName().toStdString());
         EXPECT_EQ(w.window->size(), QSize(twips(w.client.width()), twips(w.client.height())));
+        // Nothing adapts the layout to the window's size.
+        for (const QSize size : {w.window->size() + QSize(300, 200), w.window->size() - QSize(200, 150)}) {
+            w.window->resize(size);
+            QApplication::processEvents();
+            for (const Control& c : w.controls) {
+                EXPECT_EQ(w.window->findChild<QWidget*>(c.name)->geometry(), twipsRect(c.left, c.top, c.width, c.height))
+                    << c.name << " at " << size.width() << "x" << size.height();
+            }
+        }
+        w.window->resize(twips(w.client.width()), twips(w.client.height()));
         for (const Control& c : w.controls) {
             SCOPED_TRACE(c.name);
             auto* control = w.window->findChild<QWidget*>(c.name);

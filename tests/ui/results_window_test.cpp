@@ -28,6 +28,14 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     EXPECT_NE(results.CommonDialog1, main->CommonDialog1);
     EXPECT_EQ(tabOrder(results.MSFlexGrid1),
               (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "Command2"}));
+    // A change of size leaves every control at its place and size.
+    for (const QSize size : {results.size() + QSize(300, 200), results.size() - QSize(300, 200)}) {
+        results.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(results.Command2->geometry(), twipsRect(1320, 120, 975, 495));
+        EXPECT_EQ(results.MSFlexGrid1->geometry(), twipsRect(120, 720, 3495, 5535));
+        EXPECT_EQ(results.MSFlexGrid2->geometry(), twipsRect(3720, 720, 6615, 5535));
+    }
 }
 
 // A run fills the tables whether the window is shown or not; "戻る" and a
