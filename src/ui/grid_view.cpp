@@ -1,15 +1,15 @@
 #include "ui/grid_view.h"
 
 #include <QAbstractButton>
-#include <QFontMetricsF>
-#include <algorithm>
-#include <cmath>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <algorithm>
+#include <cmath>
 
 #include "model/cell_value.h"
 #include "model/failure.h"
@@ -102,12 +102,12 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     // The headings reserve room for numbers with blanks; in a face whose
     // half-width blanks are as wide as its digits that room is what they
     // were written for.
-    // The headings take it too: the platform may give headers a face of
-    // their own, which a view's font does not override.
     setFont(gridFont());
     metrics_ = QFontMetricsF(font());
 
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        // The platform may give headers a face of their own, which the
+        // view's font does not override.
         header->setFont(font());
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
@@ -190,7 +190,9 @@ void GridView::fitColumnTo(int row, int col) {
         widest = width;
     } else if (before == widest && width < before) {
         widest = 0;
-        for (std::size_t k = column; k < textWidths_.size(); k += headingWidths_.size()) widest = std::max(widest, textWidths_[k]);
+        for (std::size_t k = column; k < textWidths_.size(); k += headingWidths_.size()) {
+            widest = std::max(widest, textWidths_[k]);
+        }
     } else {
         return;
     }

@@ -160,7 +160,8 @@ TEST(QtTranslations, StandardDialogsReadInJapanese) {
     const auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), "キャンセル");
-    const QString replace = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    const QString replace =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
     EXPECT_TRUE(replace.contains(QStringLiteral("置き換え"))) << replace.toStdString();
     QCoreApplication::removeTranslator(japanese.get());
 }

@@ -96,7 +96,9 @@ TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
         }
         tables().flags.GRID_BUSY = 0;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            for (int c : g.columns) EXPECT_TRUE(showsWhole(*g.view, static_cast<int>(i) + 1, c)) << numbers[i] << " in " << c;
+            for (int c : g.columns) {
+                EXPECT_TRUE(showsWhole(*g.view, static_cast<int>(i) + 1, c)) << numbers[i] << " in " << c;
+            }
         }
         // The widest text gone, the columns return to their headings' widths.
         tables().flags.GRID_BUSY = 1;
@@ -104,7 +106,9 @@ TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
             for (int c : g.columns) g.view->textGrid().writeCell(static_cast<int>(i) + 1, c, "0.00");
         }
         tables().flags.GRID_BUSY = 0;
-        for (std::size_t k = 0; k < g.columns.size(); ++k) EXPECT_EQ(g.view->columnWidth(g.columns[k] - 1), headingWidths[k]);
+        for (std::size_t k = 0; k < g.columns.size(); ++k) {
+            EXPECT_EQ(g.view->columnWidth(g.columns[k] - 1), headingWidths[k]);
+        }
     }
 }
 

@@ -122,7 +122,9 @@ protected:
                     "\",\"1\",\"1\",\"20000\",\"100\",\"1000\",\"member " + QByteArray::number(k) + "\"\r\n";
         }
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) ADD_FAILURE() << "cannot write " << path.toStdString();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        }
         return path.toStdString();
     }
 
