@@ -38,6 +38,7 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
         EXPECT_EQ(dialog.defaultSuffix(), "rix");
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));  // the dialog the translations reach
     }
     QTemporaryDir dir;
     const QString last = dir.filePath(QStringLiteral("frame.rix"));
