@@ -69,7 +69,19 @@ void typeLargestFrame(pf::Tables& t) {
     t.flags.GRID_BUSY = 0;
 }
 
-void runThroughWindows(benchmark::State& state, bool shown, bool paint) {
+// Turns the sway loads round: every displacement and end force of the next
+// run differs from the last, so every result cell is written anew (a run
+// that repeats the last results writes no cell).
+void turnSwayLoadsRound(pf::Tables& t) {
+    t.flags.GRID_BUSY = 1;
+    for (int k = 1; k <= t.nodeGrid.rowCount() - 1; ++k) {
+        const std::string& load = t.nodeGrid.cell(k, 6);
+        if (load == "10" || load == "-10") put(t.nodeGrid, k, 6, load == "10" ? "-10" : "10");
+    }
+    t.flags.GRID_BUSY = 0;
+}
+
+void runThroughWindows(benchmark::State& state, bool shown, bool paint, bool newResults = false) {
     QuietDesktop desktop;
     auto program = std::make_unique<pf::Program>(desktop);
     pf::MainWindow main(*program);
@@ -87,6 +99,7 @@ void runThroughWindows(benchmark::State& state, bool shown, bool paint) {
     QApplication::processEvents();
 
     for (auto _ : state) {
+        if (newResults) turnSwayLoadsRound(program->tables);
         main.CALC_EXE->trigger();
         // What the run left for the screen: the repaint of the moved views.
         if (paint) QApplication::processEvents();
@@ -101,10 +114,14 @@ void BM_RunThroughHiddenWindows(benchmark::State& state) { runThroughWindows(sta
 // waits for.
 void BM_RunThroughShownWindows(benchmark::State& state) { runThroughWindows(state, true, false); }
 void BM_RunThroughShownWindowsAndRepaint(benchmark::State& state) { runThroughWindows(state, true, true); }
+// Every result cell written anew: the grids measure each new text to keep
+// their columns wide enough.
+void BM_RunWithNewResultsThroughShownWindows(benchmark::State& state) { runThroughWindows(state, true, false, true); }
 
 BENCHMARK(BM_RunThroughHiddenWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunThroughShownWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunThroughShownWindowsAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunWithNewResultsThroughShownWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

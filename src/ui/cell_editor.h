@@ -25,21 +25,30 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     // The wheel over the box scrolls the grid under it.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void placeAndLoad();
+    // Shows the current cell's text, selected so that typing replaces it.
+    void load();
+    void selectLoaded();
     // Keeps the box over its cell when the cells move under it (a scroll),
-    // and out of sight while the cell is.
+    // and parks it out of sight while the cell is.
     void followCell();
+    // Typing into a parked box first brings its cell back into view.
+    void comeIntoView();
 
     GridView& grid_;
     TextGrid& cells_;
     const Flags& flags_;
     Signal<>::Token token_;
+    Signal<int, int>::Token textToken_;
     bool placed_ = false;
-    bool focusParked_ = false;  // the focus waits on the grid while the cell is out of view
+    bool parked_ = false;   // its cell is out of view: the box waits outside the window
+    bool storing_ = false;  // the box itself is writing the current cell
+    bool selectPending_ = false;  // loaded during a command's walk, not selected yet
 };
 
 }  // namespace pf

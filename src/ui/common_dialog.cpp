@@ -32,6 +32,11 @@ CommonDialog::CommonDialog(QWidget* window) : QObject(window), window_(window) {
 }
 
 void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) const {
+    // Qt's own dialog, which reads in Japanese with the program's
+    // translations; a desktop's native dialog would speak the desktop's
+    // language (English on most systems). Chosen first: it decides which
+    // dialog the settings below go to.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowTitle(QString::fromStdString(spec.title));
     dialog.setNameFilter(qtFileFilter(spec.filter));
     // The choices read exactly as their labels; their patterns stay hidden.

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <memory>
 
 #include "program/program.h"
@@ -33,6 +34,15 @@ private:
 
 }  // namespace
 
+std::unique_ptr<QTranslator> installQtJapanese() {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("planeframe"));
@@ -42,6 +52,11 @@ int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     // Only 終了 or closing MAIN ends the program; hiding the last child
     // window must not.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Every caption of the program is Japanese; Qt's own dialogs read the
+    // same, whatever locale the system runs in. Without the translations
+    // installed they stay in English.
+    const std::unique_ptr<QTranslator> japanese = installQtJapanese();
 
     QtDesktop desktop;
     // Program holds the analysis arrays: far too large for the stack.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class QTranslator;
+
 namespace pf {
 
 enum class StartMode {
@@ -8,6 +12,10 @@ enum class StartMode {
     // the measured path of a cold start.
     QuitWhenShown,
 };
+
+// Installs Qt's Japanese translations (file dialogs, message box buttons)
+// into the running application; null when they are not installed.
+std::unique_ptr<QTranslator> installQtJapanese();
 
 // The desktop program: MAIN shown, the event loop run until 終了.
 int runDesktopProgram(int& argc, char** argv, StartMode mode = StartMode::Interactive);

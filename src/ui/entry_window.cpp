@@ -5,6 +5,7 @@
 
 #include "program/program.h"
 #include "ui/cell_editor.h"
+#include "ui/command_window.h"
 #include "ui/grid_view.h"
 #include "ui/window_style.h"
 
@@ -28,6 +29,7 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
 
     connect(Command2, &QPushButton::clicked, this, &EntryWindow::back);
     connect(Command1, &QPushButton::clicked, this, [this] {
+        CommandWindow owner(this);
         if (confirm()) hide();
     });
 }

@@ -2,11 +2,18 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <algorithm>
+#include <cmath>
+
+#include "model/cell_value.h"
+#include "model/failure.h"
+#include "ui/window_style.h"
 
 namespace pf {
 
@@ -35,9 +42,32 @@ int TextGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.colCount() - 1;
 }
 
+namespace {
+
+bool readsAsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    try {
+        realCellValue(text);
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 QVariant TextGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(grid_.cell(index.row() + 1, index.column() + 1));
+    if (!index.isValid()) return {};
+    const std::string& text = grid_.cell(index.row() + 1, index.column() + 1);
+    switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(text);
+        // Numbers stand to the right so that their signs and decimal
+        // points line up down a column; remarks and other texts read from
+        // the left.
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue((readsAsNumber(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        default: return {};
+    }
 }
 
 QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -69,7 +99,16 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     setAutoScroll(false);
     setCornerButtonEnabled(false);
 
+    // The headings reserve room for numbers with blanks; in a face whose
+    // half-width blanks are as wide as its digits that room is what they
+    // were written for.
+    setFont(gridFont());
+    metrics_ = QFontMetricsF(font());
+
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        // The platform may give headers a face of their own, which the
+        // view's font does not override.
+        header->setFont(font());
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
         header->setSectionResizeMode(QHeaderView::Fixed);
@@ -82,16 +121,21 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
         if (button->inherits("QTableCornerButton")) corner_ = button;
     }
-    if (corner_) corner_->installEventFilter(this);
+    if (corner_) {
+        corner_->setFont(font());
+        corner_->installEventFilter(this);
+    }
     viewport()->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::cellsMoved);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::cellsMoved);
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followView(current); });
     currentToken_ = grid_.currentCellChanged.connect([this] { followTextGrid(); });
     cornerToken_ = grid_.cellTextChanged.connect([this](int r, int c) {
         if (r == 0 && c == 0 && corner_) corner_->update();
+        if (r >= 1 && c >= 1) fitColumnTo(r, c);
     });
     followTextGrid();
 }
@@ -105,12 +149,22 @@ void GridView::sizeColumnsToHeadings() {
     // The blanks in the headings are part of the layout: each column is as
     // wide as its heading text, blanks included, plus the header's margins.
     QHeaderView* header = horizontalHeader();
-    for (int section = 0; section < model_.columnCount(); ++section) {
+    const int columns = model_.columnCount();
+    headingWidths_.assign(static_cast<std::size_t>(columns), 0);
+    widestText_.assign(static_cast<std::size_t>(columns), 0);
+    textWidths_.assign(static_cast<std::size_t>(columns) * model_.rowCount(), 0);
+    for (int section = 0; section < columns; ++section) {
         QStyleOptionHeader opt;
         opt.initFrom(header);
         opt.text = model_.headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
         const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
+        headingWidths_[section] = size.width();
         header->resizeSection(section, size.width());
+    }
+    for (int r = 1; r < grid_.rowCount(); ++r) {
+        for (int c = 1; c < grid_.colCount(); ++c) {
+            if (!grid_.cell(r, c).empty()) fitColumnTo(r, c);
+        }
     }
     // The label column also carries the corner text.
     QStyleOptionHeader opt;
@@ -119,6 +173,35 @@ void GridView::sizeColumnsToHeadings() {
     const QSize corner = verticalHeader()->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(),
                                                                      verticalHeader());
     verticalHeader()->setMinimumWidth(corner.width());
+}
+
+// A cell never hides part of its text: "-1234.56" cut to "-123" reads as
+// another number. A column wider than its heading is needed only while a
+// text in it is wider; the width of each text is kept so that a change
+// measures one text, not the whole column.
+void GridView::fitColumnTo(int row, int col) {
+    const std::size_t column = static_cast<std::size_t>(col - 1);
+    int& width = textWidths_[static_cast<std::size_t>(row - 1) * headingWidths_.size() + column];
+    const int before = width;
+    const std::string& text = grid_.cell(row, col);
+    width = text.empty() ? 0 : static_cast<int>(std::ceil(metrics_.horizontalAdvance(QString::fromStdString(text))));
+    int& widest = widestText_[column];
+    if (width > widest) {
+        widest = width;
+    } else if (before == widest && width < before) {
+        widest = 0;
+        for (std::size_t k = column; k < textWidths_.size(); k += headingWidths_.size()) {
+            widest = std::max(widest, textWidths_[k]);
+        }
+    } else {
+        return;
+    }
+    // The item's text is drawn inside a margin on either side, and the
+    // grid line takes the column's last pixel.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int needed = widest == 0 ? 0 : widest + 2 * margin + (showGrid() ? 1 : 0);
+    const int fitted = std::max(headingWidths_[column], needed);
+    if (columnWidth(col - 1) != fitted) setColumnWidth(col - 1, fitted);
 }
 
 void GridView::followTextGrid() {
@@ -189,6 +272,14 @@ QRect GridView::visibleArea(int row, int col) const {
     if (row == 0 && col == 0) return corner_ ? corner_->geometry() : QRect();
     if (row == 0) return horizontalHeader()->geometry();
     return verticalHeader()->geometry();
+}
+
+// The headers and the viewport are laid out anew (at the first showing,
+// say, when the label column takes its width): the cells may have moved
+// without a move event of the viewport being seen.
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    emit cellsMoved();
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetricsF>
 #include <QTableView>
+#include <vector>
 
 #include "model/tables.h"
 #include "model/text_grid.h"
@@ -54,17 +56,21 @@ public:
     void keyboardSearch(const QString&) override {}
 
 signals:
-    // The cells moved on the widget: a scroll, or the viewport laid out anew.
+    // The cells moved on the widget: a scroll, a column widened or
+    // narrowed, or the viewport laid out anew.
     void cellsMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void followTextGrid();
     void followView(const QModelIndex& current);
     void paintCorner(QWidget* corner);
     void sizeColumnsToHeadings();
+    // Widens or narrows column col after the text of (row, col) changed.
+    void fitColumnTo(int row, int col);
 
     TextGrid& grid_;
     const Flags& flags_;
@@ -73,6 +79,10 @@ private:
     Signal<>::Token currentToken_;
     Signal<int, int>::Token cornerToken_;
     bool following_ = false;
+    std::vector<int> headingWidths_;  // per column: the heading's own width
+    std::vector<int> widestText_;     // per column: the widest text in it
+    std::vector<int> textWidths_;     // per data cell, row by row
+    QFontMetricsF metrics_{QFont()};  // of the grid's face
 };
 
 }  // namespace pf

@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "program/program.h"
+#include "ui/command_window.h"
 #include "ui/common_dialog.h"
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
@@ -100,7 +101,10 @@ ResultsWindow& MainWindow::resultsWindow() {
 }
 
 // Shows a child window, or brings it to the front with its texts as they are.
+// A window the user minimized comes back: showing it alone would leave it
+// minimized, and the menu entry would seem to do nothing.
 void MainWindow::present(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
@@ -111,12 +115,14 @@ void MainWindow::openModel() {
     // until a menu shows them.
     nodeInputWindow();
     memberInputWindow();
+    CommandWindow owner(this);
     program_.files.F_OPEN();
 }
 
 void MainWindow::saveModel() {
     nodeInputWindow();
     memberInputWindow();
+    CommandWindow owner(this);
     program_.files.F_SAVE();
 }
 
@@ -125,6 +131,7 @@ void MainWindow::runAnalysis() {
     nodeInputWindow();
     memberInputWindow();
     resultsWindow();
+    CommandWindow owner(this);
     program_.module1.CALC_EXE();
 }
 

@@ -24,22 +24,25 @@ MemberInputWindow::MemberInputWindow(Program& program)
     // The calculator's captions leave blanks for the boxes and the figure
     // laid over them, so that each line reads caption, value, unit.
     Label4 = makeLabel(this, "Label4", QStringLiteral("STEEL = 20000.00 kN/cm2"), fontA, 4320, 120);
-    Label7 = makeLabel(this, "Label7", QStringLiteral("CONC =               kN/cm2"), fontA, 4320, 360);
+    auto* concCaption = new RunCaption(QStringLiteral("CONC =               kN/cm2"), this);
+    Label7 = placeLabel(concCaption, "Label7", fontA, 4320, 360);
     Label8 = makeLabel(this, "Label8", QStringLiteral("2168.21"), fontA, 5340, 360);
     Label8->setAutoFillBackground(true);  // covers the blanks of Label7
-    Label5 = makeLabel(this, "Label5", QStringLiteral("Fc =        N/mm2"), fontA, 4320, 600);
+    auto* fcCaption = new RunCaption(QStringLiteral("Fc =        N/mm2"), this);
+    Label5 = placeLabel(fcCaption, "Label5", fontA, 4320, 600);
     Text2 = new QLineEdit(QStringLiteral("21"), this);
     placeRightAligned(Text2, "Text2", 4800, 570, 375, 270);
-    Label6 = makeLabel(this, "Label6", QStringLiteral("γ =        kN/m2"), fontA, 4320, 840);
+    auto* gammaCaption = new RunCaption(QStringLiteral("γ =        kN/m2"), this);
+    Label6 = placeLabel(gammaCaption, "Label6", fontA, 4320, 840);
     Text3 = new QLineEdit(QStringLiteral("23"), this);
     placeRightAligned(Text3, "Text3", 4800, 840, 375, 270);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
     Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
     Text1->raise();
-    widenBlanksUnder(Label7, Label8);
-    widenBlanksUnder(Label5, Text2);
-    widenBlanksUnder(Label6, Text3);
+    concCaption->widenRunUnder(Label8);
+    fcCaption->widenRunUnder(Text2);
+    gammaCaption->widenRunUnder(Text3);
 
     connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
     connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);

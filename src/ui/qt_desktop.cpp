@@ -5,6 +5,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include "ui/command_window.h"
 #include "ui/common_dialog.h"
 
 namespace pf {
@@ -18,10 +19,13 @@ std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon
 }
 
 void QtDesktop::showMessage(const std::string& text, Icon icon) {
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = CommandWindow::current();
+    if (!parent) parent = QApplication::activeWindow();
     if (!parent) parent = window(WindowName::MAIN);
-    messageBox(text, icon, parent)->exec();
+    runMessageBox(*messageBox(text, icon, parent));
 }
+
+void QtDesktop::runMessageBox(QMessageBox& box) { box.exec(); }
 
 void QtDesktop::setBusyPointer(WindowName name, bool busy) {
     QWidget* w = window(name);

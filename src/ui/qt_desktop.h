@@ -30,6 +30,10 @@ public:
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override;
 
+protected:
+    // Shows the box and returns when it is dismissed.
+    virtual void runMessageBox(QMessageBox& box);
+
 private:
     QWidget* window(WindowName name) const { return lookup_ ? lookup_(name) : nullptr; }
 

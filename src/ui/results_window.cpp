@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "program/program.h"
+#include "ui/command_window.h"
 #include "ui/common_dialog.h"
 #include "ui/grid_view.h"
 #include "ui/window_style.h"
@@ -31,7 +32,10 @@ ResultsWindow::ResultsWindow(Program& program) : program_(program) {
     MSFlexGrid1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
-    connect(Command2, &QPushButton::clicked, this, [this] { program_.files.exportResults(); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        CommandWindow owner(this);
+        program_.files.exportResults();
+    });
 }
 
 // A close from the window frame hides the window as "戻る" does, so the

@@ -3,9 +3,13 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace pf {
 
@@ -27,11 +31,29 @@ QFont labelFont(double points) {
 }  // namespace
 
 QFont labelFontA() { return labelFont(9.75); }
+
+QFont gridFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                      QStringLiteral("Noto Sans Mono CJK JP")});
+    // 150 twips (7.5 pt): every heading of a table then fits in its grid's
+    // fixed rectangle; at 9 pt the last column of the member-force table
+    // would show only "M(kN". Set in pixels like the rectangles, so that a
+    // screen's font resolution cannot push the columns out again.
+    font.setPixelSize(twips(150));
+    // Hinted at this size, the face draws its full stop as tall as its
+    // comma: 3.49 would read as 3,49.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
 QFont labelFontB() { return labelFont(8.25); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
                   const QColor* textColour) {
-    auto* label = new QLabel(caption, parent);
+    return placeLabel(new QLabel(caption, parent), name, font, left, top, textColour);
+}
+
+QLabel* placeLabel(QLabel* label, const char* name, const QFont& font, int left, int top, const QColor* textColour) {
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     if (textColour) {
@@ -44,29 +66,63 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return label;
 }
 
-void widenBlanksUnder(QLabel* caption, const QWidget* overlay) {
-    const QString text = caption->text();
-    const int first = static_cast<int>(text.indexOf(QStringLiteral("  ")));
-    if (first < 0) return;
-    int last = first;
-    while (last < text.size() && text[last] == QLatin1Char(' ')) ++last;
-    const QString upToUnit = text.left(last);
-    const qreal wanted = overlay->geometry().right() + 1 + twips(45);
-    // Word spacing is added per run of blanks by some text engines and per
-    // blank by others: measure rather than assume.
-    QFont font = caption->font();
-    for (int step = 0; step < 4; ++step) {
-        const qreal runEnd = caption->x() + QFontMetricsF(font).horizontalAdvance(upToUnit);
-        if (runEnd >= wanted) break;
-        const qreal spacing = font.wordSpacing();
-        const qreal before = QFontMetricsF(font).horizontalAdvance(upToUnit);
-        font.setWordSpacing(spacing + 1);
-        const qreal perUnit = QFontMetricsF(font).horizontalAdvance(upToUnit) - before;
-        if (perUnit <= 0) return;
-        font.setWordSpacing(spacing + (wanted - runEnd) / perUnit);
+RunCaption::RunCaption(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    runStart_ = static_cast<int>(caption.indexOf(QStringLiteral("  ")));
+    if (runStart_ < 0) return;
+    int end = runStart_;
+    while (end < caption.size() && caption[end] == QLatin1Char(' ')) ++end;
+    runLength_ = end - runStart_;
+}
+
+void RunCaption::widenRunUnder(const QWidget* overlay) {
+    if (runLength_ == 0) return;
+    // The unit starts a little to the right of the overlay, as it does in
+    // the program's own face.
+    const qreal wanted = overlay->geometry().right() + 1 + twips(45) - x();
+    const qreal runEnd = QFontMetricsF(font()).horizontalAdvance(text().left(runStart_ + runLength_));
+    extraPerBlank_ = runEnd < wanted ? (wanted - runEnd) / runLength_ : 0;
+    adjustSize();
+    update();
+}
+
+void RunCaption::layOut(QTextLayout& layout) const {
+    layout.setText(text());
+    layout.setFont(font());
+    if (extraPerBlank_ > 0) {
+        QTextLayout::FormatRange wide;
+        wide.start = runStart_;
+        wide.length = runLength_;
+        wide.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        wide.format.setFontLetterSpacing(extraPerBlank_);
+        layout.setFormats({wide});
     }
-    caption->setFont(font);
-    caption->adjustSize();
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+QSize RunCaption::sizeHint() const {
+    QTextLayout layout;
+    layOut(layout);
+    const QSize plain = QLabel::sizeHint();
+    return QSize(std::max(plain.width(), static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth()))),
+                 plain.height());
+}
+
+void RunCaption::paintEvent(QPaintEvent* event) {
+    if (extraPerBlank_ <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    QTextLayout layout;
+    layOut(layout);
+    // Centred on the label's height, as a label draws its caption.
+    const qreal top = contentsRect().top() + (contentsRect().height() - layout.lineAt(0).height()) / 2;
+    layout.draw(&painter, QPointF(contentsRect().left(), top));
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "ui/window_style.h"
@@ -81,7 +82,7 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
             c.refused || (c.toRow == c.row && c.toCol == c.col) ? "typed" : grid.cell(c.toRow, c.toCol);
         EXPECT_EQ(window.Text1->text().toStdString(), expectedText);
         EXPECT_EQ(window.Text1->geometry(), editorPlaceFor(*window.MSFlexGrid1));
-        EXPECT_TRUE(window.Text1->isVisible());  // the keys bring the cell into view
+        EXPECT_TRUE(seen(window.Text1));  // the keys bring the cell into view
         EXPECT_EQ(window.focusWidget(), window.Text1);
         // Nothing else was written.
         if (c.toRow != c.row || c.toCol != c.col) {
@@ -192,15 +193,15 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     EXPECT_GT(grid.verticalScrollBar()->value(), 0);
     EXPECT_TRUE(grid.viewport()->geometry().contains(grid.cellRect(41, 2)));
     EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
-    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_TRUE(seen(nodes.Text1));
 
     const int scrolled = grid.verticalScrollBar()->value();
     grid.verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_FALSE(nodes.Text1->isVisible());
+    EXPECT_FALSE(seen(nodes.Text1));
     grid.verticalScrollBar()->setValue(scrolled - 1);
     QApplication::processEvents();
-    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_TRUE(seen(nodes.Text1));
     EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
 
     // A command's walk moves the box but never scrolls the grid.
@@ -208,7 +209,7 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     tables().flags.GRID_BUSY = 1;
     tables().nodeGrid.setRow(2);
     EXPECT_EQ(grid.verticalScrollBar()->value(), value);
-    EXPECT_FALSE(nodes.Text1->isVisible());
+    EXPECT_FALSE(seen(nodes.Text1));
     EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 2));
 
     // The wheel over the box scrolls the grid beneath it.
@@ -218,23 +219,123 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     EXPECT_LT(grid.verticalScrollBar()->value(), value);
 }
 
-// Hiding the box while its cell is out of view must not hand the keys to
-// the calculator or to 戻る: the focus waits on the grid and comes back.
-TEST_F(CellEditorTest, KeepsTheFocusWhileItsCellScrollsOutOfViewAndBack) {
+// Typing, turning the wheel so that the cell leaves the view, and typing
+// on: the keys still reach the box, and Enter or an arrow stores its whole
+// text as it does in view. The calculator's Fc box never gets them.
+TEST_F(CellEditorTest, KeysReachTheBoxWhileItsCellIsScrolledAway) {
     MemberInputWindow& members = showMembers();
-    tables().memberGrid.setRow(2);
-    ASSERT_TRUE(members.Text1->hasFocus());
     GridView& grid = *members.MSFlexGrid1;
-    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    const auto scrollAway = [&] {
+        QWheelEvent wheel(QPointF(20, 60), grid.viewport()->mapToGlobal(QPointF(20, 60)), QPoint(), QPoint(0, -1200),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+        QApplication::processEvents();
+        ASSERT_FALSE(grid.viewport()->geometry().intersects(grid.cellRect(tables().memberGrid.row(), 2)));
+        EXPECT_FALSE(seen(members.Text1));
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        int toRow, toCol;
+    };
+    for (const Case& c : {Case{"Enter", Qt::Key_Return, 2, 3}, Case{"Down", Qt::Key_Down, 3, 2}}) {
+        SCOPED_TRACE(c.name);
+        clickCell(grid, 2, 2);
+        ASSERT_EQ(members.focusWidget(), members.Text1);
+        QTest::keyClicks(members.focusWidget(), "abc");
+        scrollAway();
+        QTest::keyClicks(members.focusWidget(), "9");
+        QTest::keyClick(members.focusWidget(), c.key);
+        EXPECT_EQ(tables().memberGrid.cell(2, 2), "abc9");
+        EXPECT_EQ(tables().memberGrid.row(), c.toRow);
+        EXPECT_EQ(tables().memberGrid.col(), c.toCol);
+        EXPECT_EQ(members.Text2->text(), "21");
+        EXPECT_EQ(members.focusWidget(), members.Text1);
+        EXPECT_TRUE(seen(members.Text1));
+        EXPECT_EQ(members.Text1->geometry(), editorPlaceFor(grid));
+    }
+    // Scrolled away and back without a key: the box is where its cell is,
+    // with the focus and the text typed so far.
+    clickCell(grid, 2, 2);
+    QTest::keyClicks(members.Text1, "x");
+    scrollAway();
+    grid.verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_FALSE(members.Text1->isVisible());
+    EXPECT_TRUE(seen(members.Text1));
+    EXPECT_TRUE(members.Text1->hasFocus());
+    EXPECT_EQ(members.Text1->text(), "x");
+}
+
+// 開く, 保存 or 実行 chosen in MAIN while an entry window is open walk its
+// grid; a walk that ends out of view must leave the keys with the box when
+// the user comes back to the window: a Space must not press 戻る, a digit
+// must not go into Fc.
+TEST_F(CellEditorTest, KeepsTheFocusThroughACommandsWalkThatEndsOutOfView) {
+    QTemporaryDir dir;
+    const std::string model = writeModel(dir.filePath(QStringLiteral("long.rix")), 40, 39);
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    for (EntryWindow* window : {static_cast<EntryWindow*>(&nodes), static_cast<EntryWindow*>(&members)}) {
+        activate(window);
+        clickCell(*window->MSFlexGrid1, 1, 2);
+        ASSERT_EQ(window->focusWidget(), window->Text1);
+    }
+    activate(main.get());
+    desktop.dialogAnswers.push_back(model);
+    main->F_OPEN->trigger();
+    ASSERT_TRUE(desktop.messages.empty());
+    ASSERT_EQ(tables().memberGrid.row(), 39);
+
+    activate(&members);
+    EXPECT_EQ(QApplication::focusWidget(), members.Text1);
     QTest::keyClicks(QApplication::focusWidget(), "5");
     EXPECT_EQ(members.Text2->text(), "21");
     EXPECT_EQ(members.Label8->text(), "2168.21");
-    grid.verticalScrollBar()->setValue(0);
-    QApplication::processEvents();
-    EXPECT_TRUE(members.Text1->isVisible());
-    EXPECT_TRUE(members.Text1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tables().memberGrid.cell(39, 8), "5");
+
+    activate(&nodes);
+    EXPECT_EQ(QApplication::focusWidget(), nodes.Text1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(nodes.isVisible());
+}
+
+// 開く moves onto each cell before it writes it: the box, loaded on the
+// move, must show what the walk wrote there, or a plain Enter erases it.
+TEST_F(CellEditorTest, AfterOpenTheBoxShowsWhatTheLastCellHolds) {
+    QTemporaryDir dir;
+    const std::string model = writeModel(dir.filePath(QStringLiteral("short.rix")), 3, 2);
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    desktop.dialogAnswers.push_back(model);
+    main->F_OPEN->trigger();
+    ASSERT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(nodes.Text1->text(), "node 3");
+    EXPECT_EQ(members.Text1->text(), "member 2");
+    QTest::keyClick(members.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().memberGrid.cell(2, 8), "member 2");
+    QTest::keyClick(nodes.Text1, Qt::Key_Left);
+    EXPECT_EQ(tables().nodeGrid.cell(3, 9), "node 3");
+}
+
+// Loading a cell selects its text: typing replaces it, as in a spreadsheet.
+TEST_F(CellEditorTest, TypingReplacesTheTextOfACellJustLoaded) {
+    NodeInputWindow& nodes = showNodes();
+    setCell(tables().nodeGrid, 4, 2, "12.5");
+    setCell(tables().nodeGrid, 4, 3, "1");
+    clickCell(*nodes.MSFlexGrid1, 4, 2);
+    EXPECT_EQ(nodes.Text1->selectedText(), "12.5");
+    QTest::keyClicks(nodes.Text1, "7");
+    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().nodeGrid.cell(4, 2), "7");
+    // Enter loaded (4, 3); the arrows load and select likewise.
+    EXPECT_EQ(nodes.Text1->selectedText(), "1");
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(nodes.Text1, key);
+        EXPECT_EQ(nodes.Text1->selectedText(), nodes.Text1->text()) << key;
+    }
+    EXPECT_EQ(tables().nodeGrid.cell(4, 2), "7");
+    EXPECT_EQ(tables().nodeGrid.cell(4, 3), "1");
 }
 
 // Before the current cell first changes the box stands at its own place
@@ -243,10 +344,10 @@ TEST_F(CellEditorTest, BeforeItsFirstMoveTheBoxScrollsWithRowOne) {
     NodeInputWindow& nodes = showNodes();
     nodes.MSFlexGrid1->verticalScrollBar()->setValue(10);
     QApplication::processEvents();
-    EXPECT_FALSE(nodes.Text1->isVisible());
+    EXPECT_FALSE(seen(nodes.Text1));
     nodes.MSFlexGrid1->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_TRUE(nodes.Text1->isVisible());
+    EXPECT_TRUE(seen(nodes.Text1));
     EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
 }
 
@@ -257,7 +358,7 @@ TEST_F(CellEditorTest, KeysKeepTheBoxAboveTheWindowsEdge) {
     for (int i = 0; i < 30; ++i) {
         QTest::keyClick(members.Text1, Qt::Key_Down);
         ASSERT_LE(members.Text1->geometry().bottom(), members.height() - 1) << "row " << tables().memberGrid.row();
-        ASSERT_TRUE(members.Text1->isVisible());
+        ASSERT_TRUE(seen(members.Text1));
     }
     EXPECT_EQ(tables().memberGrid.row(), 31);
 }

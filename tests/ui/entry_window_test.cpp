@@ -45,6 +45,16 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
     for (const Window& w : windows) {
         SCOPED_TRACE(w.window->objectName().toStdString());
         EXPECT_EQ(w.window->size(), QSize(twips(w.client.width()), twips(w.client.height())));
+        // Nothing adapts the layout to the window's size.
+        for (const QSize size : {w.window->size() + QSize(300, 200), w.window->size() - QSize(200, 150)}) {
+            w.window->resize(size);
+            QApplication::processEvents();
+            for (const Control& c : w.controls) {
+                EXPECT_EQ(w.window->findChild<QWidget*>(c.name)->geometry(), twipsRect(c.left, c.top, c.width, c.height))
+                    << c.name << " at " << size.width() << "x" << size.height();
+            }
+        }
+        w.window->resize(twips(w.client.width()), twips(w.client.height()));
         for (const Control& c : w.controls) {
             SCOPED_TRACE(c.name);
             auto* control = w.window->findChild<QWidget*>(c.name);
@@ -106,8 +116,24 @@ TEST_F(EntryWindowTest, LabelsUseAJapaneseGothicBoldAtTheirSizesAndColours) {
     }
 }
 
+// The picture of a label as drawn, and whether column x of it carries ink.
+struct Drawn {
+    explicit Drawn(QWidget* widget)
+        : image(widget->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+          background(widget->palette().color(QPalette::Window).rgb()) {}
+    bool inkAt(int x) const {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) return true;
+        }
+        return false;
+    }
+    QImage image;
+    QRgb background;
+};
+
 // Each calculator line reads caption, value, unit: the box or figure lies
-// on the blanks of its caption, whatever face drew them.
+// on the blanks of its caption, whatever face drew them, and only those
+// blanks are widened: "CONC =" reads as the face draws it.
 TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
     MemberInputWindow& members = showMembers();
     const std::vector<std::pair<QLabel*, QWidget*>> lines = {
@@ -116,13 +142,37 @@ TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
         SCOPED_TRACE(caption->objectName().toStdString());
         const QString text = caption->text();
         const int first = static_cast<int>(text.indexOf(QStringLiteral("  ")));
-        int last = first;
-        while (text[last] == QLatin1Char(' ')) ++last;
-        const QFontMetricsF fm(caption->font());
-        EXPECT_LE(caption->x() + fm.horizontalAdvance(text.left(first)), overlay->x());
-        EXPECT_GE(caption->x() + fm.horizontalAdvance(text.left(last)), overlay->geometry().right() + 1);
+        const Drawn drawn(caption);
+        const int overlayLeft = overlay->x() - caption->x();
+        const int overlayRight = overlay->geometry().right() - caption->x();
+        // The text before the run ends left of the overlay...
+        int lastInk = overlayLeft;
+        while (lastInk > 0 && !drawn.inkAt(lastInk)) --lastInk;
+        EXPECT_LE(lastInk, overlayLeft);
+        EXPECT_GT(lastInk, 0);
+        // ...nothing is drawn under it, and the unit follows to its right.
+        int firstInk = overlayLeft;
+        while (firstInk < drawn.image.width() && !drawn.inkAt(firstInk)) ++firstInk;
+        EXPECT_GT(firstInk, overlayRight);
+        EXPECT_LT(firstInk, drawn.image.width());
         EXPECT_GT(overlay->y() + overlay->height(), caption->y());  // on the same line
         EXPECT_LT(overlay->y(), caption->y() + caption->height());
+
+        // Up to the run, the caption is drawn exactly as the plain face
+        // draws it: no blank before "=" widened.
+        QLabel plain(text);
+        plain.setFont(labelFontA());
+        plain.adjustSize();
+        const Drawn asTheFaceDrawsIt(&plain);
+        ASSERT_EQ(drawn.image.height(), asTheFaceDrawsIt.image.height());
+        const int prefix = static_cast<int>(QFontMetricsF(labelFontA()).horizontalAdvance(text.left(first)));
+        int differing = 0;
+        for (int x = 0; x < prefix; ++x) {
+            for (int y = 0; y < drawn.image.height(); ++y) {
+                differing += drawn.image.pixel(x, y) != asTheFaceDrawsIt.image.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -158,6 +208,21 @@ TEST_F(EntryWindowTest, GridShowsTheHeadingsAndLabelsOfItsTable) {
     // A command's text shows at once; the view keeps no copy.
     setCell(tables().nodeGrid, 7, 2, "12.5");
     EXPECT_EQ(shown(grid, 7, 2), "12.5");
+}
+
+// Signs and decimal points line up: a text that reads as a number stands
+// to the right of its cell, any other text to the left.
+TEST_F(EntryWindowTest, NumbersAlignRightAndOtherTextsLeft) {
+    NodeInputWindow& nodes = showNodes();
+    const std::vector<std::pair<std::string, Qt::Alignment>> cases = {
+        {"-12.5", Qt::AlignRight}, {" 3 ", Qt::AlignRight}, {"1e2", Qt::AlignRight}, {"2168.21", Qt::AlignRight},
+        {"柱", Qt::AlignLeft},     {"abc", Qt::AlignLeft},  {"1.2.3", Qt::AlignLeft}, {"", Qt::AlignLeft}};
+    QAbstractItemModel* model = nodes.MSFlexGrid1->model();
+    for (const auto& [text, alignment] : cases) {
+        setCell(tables().nodeGrid, 2, 9, text);
+        const QVariant shownAlignment = model->data(model->index(1, 8), Qt::TextAlignmentRole);
+        EXPECT_EQ(Qt::Alignment(shownAlignment.toInt()) & Qt::AlignHorizontal_Mask, alignment) << text;
+    }
 }
 
 // The confirm button "確定終了": its reader decides whether the window hides.

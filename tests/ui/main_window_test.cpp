@@ -103,6 +103,29 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
     EXPECT_EQ(shown(*again.MSFlexGrid1, 2, 3), "1");
 }
 
+// A window the user minimized comes back when its menu entry is chosen
+// again: restored, in front and active.
+TEST_F(MainWindowTest, ShowingAMinimizedWindowRestoresAndActivatesIt) {
+    const std::vector<std::pair<QAction*, WindowName>> shows = {
+        {main->NODE_SET, WindowName::main_inp},
+        {main->MEMB_SET, WindowName::main_memb},
+        {main->CALC_PRT, WindowName::main_exe}};
+    for (const auto& [show, name] : shows) {
+        SCOPED_TRACE(show->objectName().toStdString());
+        show->trigger();
+        QWidget* window = main->windowNamed(name);
+        ASSERT_NE(window, nullptr);
+        window->showMinimized();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isMinimized());
+        activate(main.get());
+        show->trigger();
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+}
+
 TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWindowsHidden) {
     main->CALC_EXE->trigger();
     // Each reader reports its empty table; a failed run says nothing more.

@@ -1,11 +1,14 @@
 #include "ui/qt_desktop.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 #include "ui/common_dialog.h"
+#include "ui/desktop_program.h"
 #include "ui_fixture.h"
 
 namespace pf::test {
@@ -35,6 +38,7 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
         EXPECT_EQ(dialog.defaultSuffix(), "rix");
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));  // the dialog the translations reach
     }
     QTemporaryDir dir;
     const QString last = dir.filePath(QStringLiteral("frame.rix"));
@@ -81,6 +85,86 @@ TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
     // A window that does not exist yet has no pointer to set.
     qtDesktop.setBusyPointer(WindowName::main_inp, true);
     EXPECT_EQ(main->main_inp(), nullptr);
+}
+
+// The Qt desktop with the program's windows, whose message boxes and file
+// dialogs are recorded instead of shown: each "dialog" is a window of its
+// owner that comes up and goes again, after which a window manager may
+// have handed the focus to any window.
+class MessageOwnerTest : public UiTest {
+protected:
+    class ScriptedQtDesktop : public QtDesktop {
+    public:
+        std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec&) override {
+            QWidget* window = owner == DialogOwner::MAIN ? lookup(WindowName::MAIN) : lookup(WindowName::main_exe);
+            QDialog dialog(window);
+            dialog.show();
+            activate(&dialog);
+            dialog.hide();
+            if (afterDialog) afterDialog();
+            return std::nullopt;  // cancelled
+        }
+        std::vector<QWidget*> owners;
+        std::function<void()> afterDialog;
+        std::function<QWidget*(WindowName)> lookup;
+
+    protected:
+        void runMessageBox(QMessageBox& box) override { owners.push_back(box.parentWidget()); }
+    };
+
+    MessageOwnerTest() {
+        main.reset();
+        program = std::make_unique<Program>(qt);
+        main = std::make_unique<MainWindow>(*program);
+        qt.lookup = [this](WindowName name) { return main->windowNamed(name); };
+        qt.setWindowLookup(qt.lookup);
+        main->show();
+    }
+    ~MessageOwnerTest() override {
+        main.reset();
+        program.reset();
+    }
+    ScriptedQtDesktop qt;
+};
+
+TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
+    ResultsWindow& results = showResults();
+    activate(&results);
+    // 結果出力 cancelled, and MAIN active once the dialog has gone.
+    qt.afterDialog = [this] { activate(main.get()); };
+    results.Command2->click();
+    ASSERT_EQ(qt.owners.size(), 1u);
+    EXPECT_EQ(qt.owners[0], &results);
+
+    // 保存 cancelled with the results window active afterwards.
+    qt.afterDialog = [&results] { activate(&results); };
+    main->F_SAVE->trigger();
+    ASSERT_EQ(qt.owners.size(), 2u);
+    EXPECT_EQ(qt.owners[1], main.get());
+
+    // 確定終了 of the node window with an empty count, MAIN active.
+    NodeInputWindow& nodes = showNodes();
+    activate(main.get());
+    nodes.Command1->click();
+    ASSERT_EQ(qt.owners.size(), 3u);
+    EXPECT_EQ(qt.owners[2], &nodes);
+}
+
+// The standard dialogs read in Japanese whatever the system's locale: the
+// file dialog's buttons and its question before replacing a file.
+TEST(QtTranslations, StandardDialogsReadInJapanese) {
+    const std::unique_ptr<QTranslator> japanese = installQtJapanese();
+    ASSERT_NE(japanese, nullptr);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), "キャンセル");
+    const QString replace =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(replace.contains(QStringLiteral("置き換え"))) << replace.toStdString();
+    QCoreApplication::removeTranslator(japanese.get());
 }
 
 }  // namespace

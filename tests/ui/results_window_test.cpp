@@ -1,3 +1,7 @@
+#include <QStyle>
+#include <cfloat>
+
+#include "model/number_format.h"
 #include "support/worked_examples.h"
 #include "ui/common_dialog.h"
 #include "ui/window_style.h"
@@ -24,6 +28,14 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     EXPECT_NE(results.CommonDialog1, main->CommonDialog1);
     EXPECT_EQ(tabOrder(results.MSFlexGrid1),
               (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "Command2"}));
+    // A change of size leaves every control at its place and size.
+    for (const QSize size : {results.size() + QSize(300, 200), results.size() - QSize(300, 200)}) {
+        results.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(results.Command2->geometry(), twipsRect(1320, 120, 975, 495));
+        EXPECT_EQ(results.MSFlexGrid1->geometry(), twipsRect(120, 720, 3495, 5535));
+        EXPECT_EQ(results.MSFlexGrid2->geometry(), twipsRect(3720, 720, 6615, 5535));
+    }
 }
 
 // A run fills the tables whether the window is shown or not; "戻る" and a
@@ -48,6 +60,56 @@ TEST_F(ResultsWindowTest, KeepsTheLastRunThroughBackAndFrameClose) {
         EXPECT_EQ(results.isVisible(), step == 2);
     }
     EXPECT_EQ(desktop.messages.size(), 1u);
+}
+
+// Whether a cell's column is wide enough for its whole text: a cut number
+// reads as another number ("-1234.56" cut to "-123").
+bool showsWhole(GridView& grid, int row, int col) {
+    const QModelIndex index = grid.model()->index(row - 1, col - 1);
+    const QString text = index.data().toString();
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return QFontMetricsF(grid.font()).horizontalAdvance(text) <= grid.visualRect(index).width() - 2 * margin;
+}
+
+// Long negative numbers in every result column and in the node table's
+// load columns, up to the largest the result format prints: each column
+// widens to its widest text and never gets narrower than its heading.
+TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
+    ResultsWindow& results = showResults();
+    NodeInputWindow& nodes = showNodes();
+    const std::vector<std::string> numbers = {"-1234.56", "-123.45", "-12345678.90", formatFixed2(-DBL_MAX)};
+    struct Grid {
+        GridView* view;
+        std::vector<int> columns;
+    };
+    const std::vector<Grid> grids = {{results.MSFlexGrid1, {1, 2, 3}},
+                                     {results.MSFlexGrid2, {1, 2, 3, 4, 5, 6, 7}},
+                                     {nodes.MSFlexGrid1, {6, 7, 8}}};
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.view->window()->objectName().toStdString() + "." + g.view->objectName().toStdString());
+        std::vector<int> headingWidths;
+        for (int c : g.columns) headingWidths.push_back(g.view->columnWidth(c - 1));
+        // Written as a run writes them, row by row.
+        tables().flags.GRID_BUSY = 1;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            for (int c : g.columns) g.view->textGrid().writeCell(static_cast<int>(i) + 1, c, numbers[i]);
+        }
+        tables().flags.GRID_BUSY = 0;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            for (int c : g.columns) {
+                EXPECT_TRUE(showsWhole(*g.view, static_cast<int>(i) + 1, c)) << numbers[i] << " in " << c;
+            }
+        }
+        // The widest text gone, the columns return to their headings' widths.
+        tables().flags.GRID_BUSY = 1;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            for (int c : g.columns) g.view->textGrid().writeCell(static_cast<int>(i) + 1, c, "0.00");
+        }
+        tables().flags.GRID_BUSY = 0;
+        for (std::size_t k = 0; k < g.columns.size(); ++k) {
+            EXPECT_EQ(g.view->columnWidth(g.columns[k] - 1), headingWidths[k]);
+        }
+    }
 }
 
 // The export walks the tables through their current cells; the grids follow

@@ -30,12 +30,14 @@ int main(int argc, char** argv) {
     }
     main.CALC_EXE->trigger();
 
+    // Placed before they are shown, so that a window manager puts their
+    // frames, title bars included, where asked.
+    main.nodeInputWindow().move(560, 10);
     main.NODE_SET->trigger();
-    main.main_inp()->move(560, 10);
+    main.memberInputWindow().move(10, 500);
     main.MEMB_SET->trigger();
-    main.main_memb()->move(10, 500);
+    main.resultsWindow().move(640, 500);
     main.CALC_PRT->trigger();
-    main.main_exe()->move(640, 500);
     // The node window's editor on the sway load, as the user left it.
     program->tables.nodeGrid.setRow(2);
     program->tables.nodeGrid.setCol(6);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +97,35 @@ protected:
             w = w->nextInFocusChain();
         } while (w != first);
         return names;
+    }
+
+    // Whether any part of a widget can be seen on its window.
+    static bool seen(const QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+
+    // Makes a top-level window the active one, as a click on its frame does.
+    static void activate(QWidget* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // Writes a model file of nodes in a row along X and members joining
+    // them, each row with a remark naming it ("node 7", "member 6").
+    static std::string writeModel(const QString& path, int nodes, int members) {
+        QByteArray text = "\"" + QByteArray::number(nodes) + "\"\r\n";
+        for (int k = 1; k <= nodes; ++k) {
+            text += "\"" + QByteArray::number(k - 1) + "\",\"0\",\"1\",\"1\",\"1\",\"0\",\"-10\",\"0\",\"node " +
+                    QByteArray::number(k) + "\"\r\n";
+        }
+        text += "\"" + QByteArray::number(members) + "\"\r\n";
+        for (int k = 1; k <= members; ++k) {
+            text += "\"" + QByteArray::number(k) + "\",\"" + QByteArray::number(k + 1) +
+                    "\",\"1\",\"1\",\"20000\",\"100\",\"1000\",\"member " + QByteArray::number(k) + "\"\r\n";
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        }
+        return path.toStdString();
     }
 
     static void setCell(TextGrid& grid, int row, int col, const std::string& text) {
