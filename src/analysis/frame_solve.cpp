@@ -64,6 +64,7 @@ void Module1::MEMB_STIFF(int m) {
 
     const double c = dx / L;
     const double s = dy / L;
+    stiffGeometry_ = {c, s, L};
 
     SK.fill(0.0);
     TR.fill(0.0);
@@ -176,6 +177,7 @@ bool Module1::FRAME_SOLVE() {
             DOF_NO(k) = c;
         }
 
+        mechanism_.start(NF);
         GK(N, N) = 0;  // the one bounds check for the rows cleared below
         for (int p = 1; p <= N; ++p) std::fill(GK.raw(p, 1), GK.raw(p, 1) + N, 0.0);
 
@@ -187,7 +189,18 @@ bool Module1::FRAME_SOLVE() {
                     GK(MEMB_DOF(p), MEMB_DOF(q)) = GK(MEMB_DOF(p), MEMB_DOF(q)) + SK(p, q);
                 }
             }
+            mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},
+                            stiffGeometry_.c,
+                            stiffGeometry_.s,
+                            stiffGeometry_.length,
+                            MEMB_TYPE(m),
+                            MEMB_E(m) != 0 && MEMB_A(m) != 0,
+                            MEMB_E(m) != 0 && MEMB_I(m) != 0});
         }
+        // Whether the frame can move without deforming a member is a matter
+        // of geometry, not of stiffness: decided apart from the elimination,
+        // whose pivots cannot tell (stability.cpp says why).
+        if (mechanism_.isMechanism()) throw Failure(FailureKind::Pivot, "the frame is a mechanism");
 
         // The loads are read here, not by the node reader: an empty load
         // cell fails the run, not the confirm of the node table.

@@ -20,12 +20,11 @@ void checkOrder(int nf) {
     }
 }
 
-// Relative to the entry's own starting value, so that the test does not
-// depend on units: a pivot that has lost twelve decimal digits to
-// cancellation belongs to a mechanism, and dividing by it would only print
-// rounding noise as displacements.
-void checkPivot(double pivot, double original, int k) {
-    if (std::fabs(pivot) <= 1e-12 * std::fabs(original)) {
+// Only an exactly zero pivot: whether a tiny one belongs to a mechanism is
+// not for its size to say (see stability.cpp), and a stable frame's may be
+// tiny next to its diagonal.
+void checkPivot(double pivot, int k) {
+    if (pivot == 0) {
         throw Failure(FailureKind::Pivot, "pivot " + std::to_string(k) + " vanishes");
     }
 }
@@ -38,12 +37,6 @@ void checkSolution(const double* x, int nf) {
     }
 }
 
-std::vector<double> diagonal(const double* a, int nf) {
-    std::vector<double> d(static_cast<std::size_t>(nf) + 1, 0.0);
-    for (int k = 1; k <= nf; ++k) d[k] = a[k * kStride + k];
-    return d;
-}
-
 }  // namespace
 
 void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
@@ -51,11 +44,10 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
     double* const a = gk.raw(0, 0);
     double* const b = load.raw(0);
     double* const x = disp.raw(0);
-    const std::vector<double> diag = diagonal(a, nf);
 
     for (int k = 1; k <= nf - 1; ++k) {
         double* const rk = a + k * kStride;
-        checkPivot(rk[k], diag[k], k);
+        checkPivot(rk[k], k);
         for (int j = k + 1; j <= nf; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
         for (int i = k + 1; i <= nf; ++i) {
@@ -66,7 +58,7 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
         }
     }
     double* const rn = a + nf * kStride;
-    checkPivot(rn[nf], diag[nf], nf);
+    checkPivot(rn[nf], nf);
     x[nf] = b[nf] / rn[nf];
     for (int k = 1; k <= nf - 1; ++k) {
         const int r = nf - k;
@@ -83,7 +75,6 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
     double* const a = gk.raw(0, 0);
     double* const b = load.raw(0);
     double* const x = disp.raw(0);
-    const std::vector<double> diag = diagonal(a, nf);
 
     // last[i]: no entry of row i right of it is non-zero (it only grows, by
     // fill-in). rowEnd[k]: no row below it has a non-zero in column k. A row
@@ -107,7 +98,7 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
 
     for (int k = 1; k <= nf - 1; ++k) {
         double* const rk = a + k * kStride;
-        checkPivot(rk[k], diag[k], k);
+        checkPivot(rk[k], k);
         const int lk = last[k];
         for (int j = k + 1; j <= lk; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
@@ -130,7 +121,7 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
         }
     }
     double* const rn = a + nf * kStride;
-    checkPivot(rn[nf], diag[nf], nf);
+    checkPivot(rn[nf], nf);
     x[nf] = b[nf] / rn[nf];
     for (int k = 1; k <= nf - 1; ++k) {
         const int r = nf - k;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/stability.h"
 #include "model/checked_array.h"
 #include "model/desktop.h"
 #include "model/tables.h"
@@ -54,6 +55,12 @@ private:
     void GAUSS_SOLVE();
     void fillMemberDof(int m);
     void clearRowsBeyond(TextGrid& grid, int count);
+
+    // Direction cosines and length in cm of the member MEMB_STIFF formed last.
+    struct Geometry {
+        double c = 1, s = 0, length = 1;
+    } stiffGeometry_;
+    MechanismTest mechanism_;
 
     Tables& tables_;
     Desktop& desktop_;

@@ -56,9 +56,10 @@ System system2(double a11, double a12, double a21, double a22, double b1, double
     return s;
 }
 
-// A pivot that has lost twelve digits to cancellation is a mechanism; one
-// that kept a few more is divided by as usual.
-TEST(Elimination, VanishingPivotRuleAndOverflow) {
+// Only an exactly zero pivot stops the elimination: a tiny one is divided by,
+// since whether the frame is a mechanism is decided before, from its
+// geometry.
+TEST(Elimination, ZeroPivotAndOverflow) {
     struct Case {
         const char* name;
         System s;
@@ -66,8 +67,8 @@ TEST(Elimination, VanishingPivotRuleAndOverflow) {
     };
     std::vector<Case> cases;
     cases.push_back({"ZeroPivotNoPivoting", system2(0, 1, 1, 0, 1, 1), FailureKind::Pivot});
-    cases.push_back({"PivotAt1e-13OfItsStart", system2(1, 1, 1, 1 + 1e-13, 1, 2), FailureKind::Pivot});
-    cases.push_back({"PivotAt1e-11OfItsStart", system2(1, 1, 1, 1 + 1e-11, 1, 2), std::nullopt});
+    cases.push_back({"PivotAt1e-13OfItsStart", system2(1, 1, 1, 1 + 1e-13, 1, 2), std::nullopt});
+    cases.push_back({"PivotCancelledExactly", system2(1, 1, 1, 1, 1, 2), FailureKind::Pivot});
     cases.push_back({"ZeroDiagonalFilledIn", system2(1, 2, 2, 0, 1, 1), std::nullopt});
     cases.push_back({"SolutionOverflows", system2(1e-300, 0, 0, 1, 1e300, 1), FailureKind::NonFinite});
     for (Case& c : cases) {
