@@ -2,6 +2,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,45 @@ const char* const kUnstableMessage = "不安定架構です。";
 // other failure of the solve.
 struct ZeroLengthMember {};
 
+constexpr int kSkStride = Array2<double, 0, 6, 0, 6>::stride;
+
 void checkFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
 }
 
 }  // namespace
+
+// GK's profile over equations 1..N and any number a member reaches beyond
+// them (a support code other than 0 or 1 is numbered twice): each row from
+// the first to the last equation of the members on it. Members that the
+// assembly will reject are left out; it stops at them before their turn.
+void Module1::shapeGK(int N) {
+    std::vector<int> first(301, 301), last(301, 0);
+    int n = std::min(N, ProfileMatrix::hi);
+    for (int m = 1; m <= NE; ++m) {
+        const int i = MEMB_NI(m), j = MEMB_NJ(m);
+        if (i < 1 || i > NP || j < 1 || j > NP) continue;
+        int lo = 301, hi = 0;
+        const int ends[2] = {i, j};
+        int dof[6];
+        int count = 0;
+        for (int node : ends) {
+            for (int d = 3 * node - 2; d <= 3 * node; ++d) {
+                const int e = DOF_NO(d);
+                if (e < 1 || e > ProfileMatrix::hi) continue;
+                dof[count++] = e;
+                lo = std::min(lo, e);
+                hi = std::max(hi, e);
+            }
+        }
+        for (int p = 0; p < count; ++p) {
+            first[dof[p]] = std::min(first[dof[p]], lo);
+            last[dof[p]] = std::max(last[dof[p]], hi);
+        }
+        n = std::max(n, hi);
+    }
+    GK.shape(n, first, last);
+}
 
 void Module1::fillMemberDof(int m) {
     const int i = MEMB_NI(m);
@@ -140,7 +175,9 @@ void Module1::MEMB_STIFF(int m) {
 
 void Module1::GAUSS_SOLVE() {
     if (plainElimination_) {
-        gaussEliminationPlain(GK, LOAD_VEC, DISP_VEC, NF);
+        const auto dense = std::make_unique<GlobalMatrix>();
+        GK.copyTo(*dense);
+        gaussEliminationPlain(*dense, LOAD_VEC, DISP_VEC, NF);
     } else {
         gaussEliminationProfile(GK, LOAD_VEC, DISP_VEC, NF);
     }
@@ -178,15 +215,25 @@ bool Module1::FRAME_SOLVE() {
         }
 
         mechanism_.start(NF);
-        GK(N, N) = 0;  // the one bounds check for the rows cleared below
-        for (int p = 1; p <= N; ++p) std::fill(GK.raw(p, 1), GK.raw(p, 1) + N, 0.0);
+        shapeGK(N);
 
         for (int m = 1; m <= NE; ++m) {
             MEMB_STIFF(m);
             fillMemberDof(m);
+            // The six equation numbers are checked once; the profile was
+            // shaped to hold every pair of them.
+            int dof[7];
             for (int p = 1; p <= 6; ++p) {
+                dof[p] = MEMB_DOF(p);
+                if (dof[p] < 1 || dof[p] > GK.rows()) {
+                    throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
+                }
+            }
+            const double* const sk = SK.raw(0, 0);
+            for (int p = 1; p <= 6; ++p) {
+                double* const row = GK.row(dof[p]);
                 for (int q = 1; q <= 6; ++q) {
-                    GK(MEMB_DOF(p), MEMB_DOF(q)) = GK(MEMB_DOF(p), MEMB_DOF(q)) + SK(p, q);
+                    row[dof[q]] = row[dof[q]] + sk[p * kSkStride + q];
                 }
             }
             mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},

@@ -1,5 +1,6 @@
 #include "analysis/gauss_elimination.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -70,26 +71,20 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
     checkSolution(x, nf);
 }
 
-void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+void gaussEliminationProfile(ProfileMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
     checkOrder(nf);
-    double* const a = gk.raw(0, 0);
+    if (nf > gk.rows()) throw Failure(FailureKind::OutsideArray, "equation count beyond the matrix");
     double* const b = load.raw(0);
     double* const x = disp.raw(0);
 
-    // last[i]: no entry of row i right of it is non-zero (it only grows, by
-    // fill-in). rowEnd[k]: no row below it has a non-zero in column k. A row
-    // is only ever changed right of a pivot column it already reaches, so the
-    // entries left of its first non-zero stay zero for good.
-    std::vector<int> last(static_cast<std::size_t>(nf) + 1, 0);
+    // reach[k]: the last column of row k inside the solved block. rowEnd[k]:
+    // no row below it holds column k. A row is only ever changed right of a
+    // pivot column it already reaches, so its first entry stays its first.
+    std::vector<int> reach(static_cast<std::size_t>(nf) + 1, 0);
     std::vector<int> rowEnd(static_cast<std::size_t>(nf) + 1, 0);
     for (int i = 1; i <= nf; ++i) {
-        const double* const ri = a + i * kStride;
-        int first = 1;
-        while (first <= nf && ri[first] == 0.0) ++first;
-        if (first > nf) continue;  // an empty row: its pivot is zero
-        int l = nf;
-        while (ri[l] == 0.0) --l;
-        last[i] = l;
+        reach[i] = std::min(gk.last(i), nf);
+        const int first = gk.first(i);
         if (i > rowEnd[first]) rowEnd[first] = i;
     }
     for (int k = 2; k <= nf; ++k) {
@@ -97,9 +92,9 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
     }
 
     for (int k = 1; k <= nf - 1; ++k) {
-        double* const rk = a + k * kStride;
+        double* const rk = gk.row(k);
         checkPivot(rk[k], k);
-        const int lk = last[k];
+        const int lk = reach[k];
         for (int j = k + 1; j <= lk; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
         // Skipping a zero multiplier times this row is exact only while the
@@ -112,22 +107,24 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
 
         const int end = rowEnd[k];
         for (int i = k + 1; i <= end; ++i) {
-            double* const ri = a + i * kStride;
+            if (gk.first(i) > k) continue;  // column k of row i: zero
+            double* const ri = gk.row(i);
             const double m = ri[k];
             if (m == 0.0) continue;
+            // Row i reaches at least as far as row k: the profile holds the
+            // fill-in.
             for (int j = k + 1; j <= lk; ++j) ri[j] = ri[j] - m * rk[j];
             b[i] = b[i] - m * b[k];
-            if (lk > last[i]) last[i] = lk;
         }
     }
-    double* const rn = a + nf * kStride;
+    const double* const rn = gk.row(nf);
     checkPivot(rn[nf], nf);
     x[nf] = b[nf] / rn[nf];
     for (int k = 1; k <= nf - 1; ++k) {
         const int r = nf - k;
-        const double* const rr = a + r * kStride;
+        const double* const rr = gk.row(r);
         double v = b[r];
-        const int lr = last[r];
+        const int lr = reach[r];
         for (int j = r + 1; j <= lr; ++j) v = v - rr[j] * x[j];
         x[r] = v;
     }

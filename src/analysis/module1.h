@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/profile_matrix.h"
 #include "analysis/stability.h"
 #include "model/checked_array.h"
 #include "model/desktop.h"
@@ -41,7 +42,7 @@ public:
 
     Array1<int, 0, 300> DOF_NO;
     Array1<double, 0, 300> LOAD_VEC, DISP_VEC;
-    Array2<double, 0, 300, 0, 300> GK;
+    ProfileMatrix GK;
 
     Array2<double, 0, 6, 0, 6> SK, TR, WK;
     Array1<int, 0, 6> MEMB_DOF;
@@ -54,6 +55,7 @@ private:
     void MEMB_STIFF(int m);
     void GAUSS_SOLVE();
     void fillMemberDof(int m);
+    void shapeGK(int N);
     void clearRowsBeyond(TextGrid& grid, int count);
 
     // Direction cosines and length in cm of the member MEMB_STIFF formed last.

@@ -31,6 +31,14 @@ struct System {
     }
 };
 
+// The profile elimination on a dense system: the profile is read from the
+// non-zero entries, the reduced matrix is not copied back.
+void gaussEliminationOnProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+    ProfileMatrix profile;
+    profile.assignFrom(gk, nf);
+    gaussEliminationProfile(profile, load, disp, nf);
+}
+
 // The failure kind, or nothing when the elimination solved the system.
 using Outcome = std::optional<FailureKind>;
 
@@ -72,13 +80,13 @@ TEST(Elimination, ZeroPivotAndOverflow) {
     cases.push_back({"ZeroDiagonalFilledIn", system2(1, 2, 2, 0, 1, 1), std::nullopt});
     cases.push_back({"SolutionOverflows", system2(1e-300, 0, 0, 1, 1e300, 1), FailureKind::NonFinite});
     for (Case& c : cases) {
-        for (auto fn : {gaussEliminationPlain, gaussEliminationProfile}) {
+        for (auto fn : {gaussEliminationPlain, gaussEliminationOnProfile}) {
             System s = c.s.copy();
             EXPECT_EQ(solve(fn, s), c.outcome) << c.name;
         }
     }
     System s = system2(4, 2, 2, 3, 2, 5);  // x = (-0.5, 2)
-    ASSERT_EQ(solve(gaussEliminationProfile, s), std::nullopt);
+    ASSERT_EQ(solve(gaussEliminationOnProfile, s), std::nullopt);
     EXPECT_EQ((*s.disp)(1), -0.5);
     EXPECT_EQ((*s.disp)(2), 2);
 }
@@ -88,7 +96,7 @@ TEST(Elimination, EquationCountOutsideTheArraysFails) {
         System s;
         s.nf = nf;
         EXPECT_EQ(solve(gaussEliminationPlain, s), FailureKind::OutsideArray) << nf;
-        EXPECT_EQ(solve(gaussEliminationProfile, s), FailureKind::OutsideArray) << nf;
+        EXPECT_EQ(solve(gaussEliminationOnProfile, s), FailureKind::OutsideArray) << nf;
     }
 }
 
@@ -119,7 +127,7 @@ TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomSparseMatrices) {
         }
         System plain = s.copy(), fast = s.copy();
         const Outcome a = solve(gaussEliminationPlain, plain);
-        const Outcome b = solve(gaussEliminationProfile, fast);
+        const Outcome b = solve(gaussEliminationOnProfile, fast);
         ASSERT_EQ(a, b) << "trial " << trial;
         if (!a) {
             ++solved;
