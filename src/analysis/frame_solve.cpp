@@ -156,19 +156,23 @@ void Module1::MEMB_STIFF(int m) {
     }
 
     // Global axes: SK = TRᵀ · (SK · TR), each sum from 0 in increasing order
-    // of the middle index.
+    // of the middle index. The indices 1..6 are inside the 0..6 arrays.
+    constexpr int S = kSkStride;
+    double* const sk = SK.raw(0, 0);
+    const double* const tr = TR.raw(0, 0);
+    double* const wk = WK.raw(0, 0);
     for (int p = 1; p <= 6; ++p) {
         for (int q = 1; q <= 6; ++q) {
             double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + SK(p, r) * TR(r, q);
-            WK(p, q) = w;
+            for (int r = 1; r <= 6; ++r) w = w + sk[p * S + r] * tr[r * S + q];
+            wk[p * S + q] = w;
         }
     }
     for (int p = 1; p <= 6; ++p) {
         for (int q = 1; q <= 6; ++q) {
             double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + TR(r, p) * WK(r, q);
-            SK(p, q) = w;
+            for (int r = 1; r <= 6; ++r) w = w + tr[r * S + p] * wk[r * S + q];
+            sk[p * S + q] = w;
         }
     }
 }
@@ -183,10 +187,13 @@ void Module1::GAUSS_SOLVE() {
     }
 }
 
-void Module1::clearRowsBeyond(TextGrid& grid, int count) {
-    for (int r = std::max(count, 0) + 1; r < grid.rowCount(); ++r) {
+// Only the rows an earlier, larger model left, and before the table is
+// written, so the grid's current cell ends where the table's own walk ends.
+void Module1::clearRowsBeyond(TextGrid& grid, int count, int& rowsShown) {
+    for (int r = std::max(count, 0) + 1; r <= rowsShown && r < grid.rowCount(); ++r) {
         for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(r, c, "");
     }
+    rowsShown = count;
 }
 
 bool Module1::FRAME_SOLVE() {
@@ -273,17 +280,22 @@ bool Module1::FRAME_SOLVE() {
             fillMemberDof(m);
             for (int p = 1; p <= 6; ++p) MEMB_DISP(p) = DISP_VEC(MEMB_DOF(p));
             MEMB_STIFF(m);
+            const double* const sk = SK.raw(0, 0);
+            const double* const tr = TR.raw(0, 0);
+            const double* const disp = MEMB_DISP.raw(0);
+            double* const fg = MEMB_FG.raw(0);
+            double* const fl = MEMB_FL.raw(0);
             for (int p = 1; p <= 6; ++p) {
                 double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + SK(p, q) * MEMB_DISP(q);
-                MEMB_FG(p) = f;
+                for (int q = 1; q <= 6; ++q) f = f + sk[p * kSkStride + q] * disp[q];
+                fg[p] = f;
             }
             for (int p = 1; p <= 6; ++p) {
                 double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + TR(p, q) * MEMB_FG(q);
-                MEMB_FL(p) = f;
-                checkFinite(MEMB_FG(p), "an end force");
-                checkFinite(MEMB_FL(p), "an end force");
+                for (int q = 1; q <= 6; ++q) f = f + tr[p * kSkStride + q] * fg[q];
+                fl[p] = f;
+                checkFinite(fg[p], "an end force");
+                checkFinite(fl[p], "an end force");
             }
             std::array<std::string, 7>& row = rows.emplace_back();
             for (int p = 1; p <= 6; ++p) {
@@ -294,12 +306,12 @@ bool Module1::FRAME_SOLVE() {
         }
 
         TextGrid& forces = tables_.forceGrid;
+        clearRowsBeyond(forces, NE, forceRowsShown_);
         for (int m = 1; m <= NE; ++m) {
             const auto& row = rows[static_cast<std::size_t>(m - 1)];
             for (int p = 1; p <= 6; ++p) forces.writeCell(m, p + 1, row[p]);
             forces.writeCell(m, 1, row[0]);
         }
-        clearRowsBeyond(forces, NE);
         return true;
     } catch (const ZeroLengthMember&) {
         desktop_.showMessage(kZeroLengthMessage, Icon::Warning);
@@ -322,11 +334,11 @@ void Module1::DISP_SHOW() {
                             formatFixed2(DISP_VEC(DOF_NO(3 * k)))});
         }
         TextGrid& grid = tables_.dispGrid;
+        clearRowsBeyond(grid, NP, dispRowsShown_);
         for (int k = 1; k <= NP; ++k) {
             const auto& row = rows[static_cast<std::size_t>(k - 1)];
             for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
         }
-        clearRowsBeyond(grid, NP);
     } catch (const Failure&) {
     }
 }

@@ -21,10 +21,12 @@ public:
     bool MEMB_READ();
     void INPUT_ERROR();
     // Numbers, assembles, solves and writes the member-force table (rows
-    // beyond NE emptied); on failure neither result table changes.
+    // beyond NE emptied, the current cell left on row NE, column 1); on
+    // failure neither result table changes.
     bool FRAME_SOLVE();
     // Writes the displacement table from the last solve (rows beyond NP
-    // emptied). Arrays that no solve has made consistent show nothing.
+    // emptied, the current cell left on row NP, column 3). Arrays that no
+    // solve has made consistent show nothing.
     void DISP_SHOW();
     // The run command (計算 > 実行). True when every step succeeded.
     bool CALC_EXE();
@@ -56,13 +58,17 @@ private:
     void GAUSS_SOLVE();
     void fillMemberDof(int m);
     void shapeGK(int N);
-    void clearRowsBeyond(TextGrid& grid, int count);
+    void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
 
     // Direction cosines and length in cm of the member MEMB_STIFF formed last.
     struct Geometry {
         double c = 1, s = 0, length = 1;
     } stiffGeometry_;
     MechanismTest mechanism_;
+    // The last row of each result table that may hold text: rows past a
+    // smaller model's count are emptied without walking the whole table.
+    int dispRowsShown_ = 0;
+    int forceRowsShown_ = 0;
 
     Tables& tables_;
     Desktop& desktop_;

@@ -44,9 +44,10 @@ namespace pf {
 // n·u of it (u = 1.1e-16). No pivot can be smaller than lambda, so a pivot
 // at or below the tolerance ends the test at once. Otherwise a few steps of
 // inverse iteration from a fixed start give an estimate that is never below
-// lambda and that a near-null motion takes over in the first step (its share
-// grows by the gap between lambda and the next eigenvalue, 1e6 and more for
-// every mechanism). Reading lambda rather than one pivot is what makes the
+// lambda and that a near-null motion takes over in the first step; the
+// second multiplies its share by the gap between lambda and the next
+// eigenvalue, 1e6 and more for every mechanism, so only a start with less
+// than 1e-13 of it could miss one. Reading lambda rather than one pivot is what makes the
 // answer independent of the ordering: a mechanism whose motion barely moves
 // the last equation it touches leaves a pivot that rounding has inflated,
 // but not a large lambda.
@@ -69,7 +70,7 @@ namespace pf {
 namespace {
 
 constexpr double kTolerance = 1e-10;
-constexpr int kIterations = 3;
+constexpr int kIterations = 2;
 
 }  // namespace
 
@@ -180,11 +181,21 @@ void MechanismTest::solve(std::vector<double>& x) const {
         for (int j = k + 1; j <= last_[k]; ++j) x[j] -= rk[j] * xk;
     }
     for (int k = 1; k <= nf_; ++k) x[k] /= pivot_[k];
+    // Four partial sums: the order of the additions does not matter here,
+    // and one chain of them would wait on each addition in turn.
     for (int k = nf_; k >= 1; --k) {
         const double* const rk = a + start_[k] - k;
-        double v = x[k];
-        for (int j = k + 1; j <= last_[k]; ++j) v -= rk[j] * x[j];
-        x[k] = v;
+        double v[4] = {x[k], 0, 0, 0};
+        int j = k + 1;
+        const int lk = last_[k];
+        for (; j + 3 <= lk; j += 4) {
+            v[0] -= rk[j] * x[j];
+            v[1] -= rk[j + 1] * x[j + 1];
+            v[2] -= rk[j + 2] * x[j + 2];
+            v[3] -= rk[j + 3] * x[j + 3];
+        }
+        for (; j <= lk; ++j) v[0] -= rk[j] * x[j];
+        x[k] = (v[0] + v[1]) + (v[2] + v[3]);
     }
 }
 
