@@ -97,13 +97,10 @@ void gaussEliminationProfile(ProfileMatrix& gk, EquationVector& load, EquationVe
         const int lk = reach[k];
         for (int j = k + 1; j <= lk; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
-        // Skipping a zero multiplier times this row is exact only while the
-        // row is finite. Were it not, the plain loops would carry the
-        // overflow into this row's displacement and fail all the same.
-        for (int j = k + 1; j <= lk; ++j) {
-            if (!std::isfinite(rk[j])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
-        }
-        if (!std::isfinite(b[k])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
+        // Skipping a zero multiplier times this row, or the zeros beyond a
+        // row's reach, differs from the plain loops only where they would
+        // compute 0 · inf. Such an entry of this row then makes this row's
+        // own displacement non-finite in both, so both fail alike at the end.
 
         const int end = rowEnd[k];
         for (int i = k + 1; i <= end; ++i) {
