@@ -230,10 +230,18 @@ bool Module1::FRAME_SOLVE() {
             // The six equation numbers are checked once; the profile was
             // shaped to hold every pair of them.
             int dof[7];
+            int lo = ProfileMatrix::hi, hi = ProfileMatrix::lo;
             for (int p = 1; p <= 6; ++p) {
                 dof[p] = MEMB_DOF(p);
                 if (dof[p] < 1 || dof[p] > GK.rows()) {
                     throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
+                }
+                lo = std::min(lo, dof[p]);
+                hi = std::max(hi, dof[p]);
+            }
+            for (int p = 1; p <= 6; ++p) {
+                if (GK.first(dof[p]) > lo || GK.last(dof[p]) < hi) {
+                    throw Failure(FailureKind::OutsideArray, "member outside the profile of GK");
                 }
             }
             const double* const sk = SK.raw(0, 0);
