@@ -196,6 +196,49 @@ void Module1::clearRowsBeyond(TextGrid& grid, int count, int& rowsShown) {
     rowsShown = count;
 }
 
+// Step 7: every member's stiffness added into GK's profile, and handed to
+// the stability decision with its geometry.
+void Module1::ASSEMBLE(int N) {
+    mechanism_.start(NF);
+    shapeGK(N);
+
+    for (int m = 1; m <= NE; ++m) {
+        MEMB_STIFF(m);
+        fillMemberDof(m);
+        // The six equation numbers are checked once; the profile was
+        // shaped to hold every pair of them.
+        int dof[7];
+        int lo = ProfileMatrix::hi, hi = ProfileMatrix::lo;
+        for (int p = 1; p <= 6; ++p) {
+            dof[p] = MEMB_DOF(p);
+            if (dof[p] < 1 || dof[p] > GK.rows()) {
+                throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
+            }
+            lo = std::min(lo, dof[p]);
+            hi = std::max(hi, dof[p]);
+        }
+        for (int p = 1; p <= 6; ++p) {
+            if (GK.first(dof[p]) > lo || GK.last(dof[p]) < hi) {
+                throw Failure(FailureKind::OutsideArray, "member outside the profile of GK");
+            }
+        }
+        const double* const sk = SK.raw(0, 0);
+        for (int p = 1; p <= 6; ++p) {
+            double* const row = GK.row(dof[p]);
+            for (int q = 1; q <= 6; ++q) {
+                row[dof[q]] = row[dof[q]] + sk[p * kSkStride + q];
+            }
+        }
+        mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},
+                        stiffGeometry_.c,
+                        stiffGeometry_.s,
+                        stiffGeometry_.length,
+                        MEMB_TYPE(m),
+                        MEMB_E(m) != 0 && MEMB_A(m) != 0,
+                        MEMB_E(m) != 0 && MEMB_I(m) != 0});
+    }
+}
+
 bool Module1::FRAME_SOLVE() {
     try {
         const int N = 3 * NP;
@@ -221,44 +264,7 @@ bool Module1::FRAME_SOLVE() {
             DOF_NO(k) = c;
         }
 
-        mechanism_.start(NF);
-        shapeGK(N);
-
-        for (int m = 1; m <= NE; ++m) {
-            MEMB_STIFF(m);
-            fillMemberDof(m);
-            // The six equation numbers are checked once; the profile was
-            // shaped to hold every pair of them.
-            int dof[7];
-            int lo = ProfileMatrix::hi, hi = ProfileMatrix::lo;
-            for (int p = 1; p <= 6; ++p) {
-                dof[p] = MEMB_DOF(p);
-                if (dof[p] < 1 || dof[p] > GK.rows()) {
-                    throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
-                }
-                lo = std::min(lo, dof[p]);
-                hi = std::max(hi, dof[p]);
-            }
-            for (int p = 1; p <= 6; ++p) {
-                if (GK.first(dof[p]) > lo || GK.last(dof[p]) < hi) {
-                    throw Failure(FailureKind::OutsideArray, "member outside the profile of GK");
-                }
-            }
-            const double* const sk = SK.raw(0, 0);
-            for (int p = 1; p <= 6; ++p) {
-                double* const row = GK.row(dof[p]);
-                for (int q = 1; q <= 6; ++q) {
-                    row[dof[q]] = row[dof[q]] + sk[p * kSkStride + q];
-                }
-            }
-            mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},
-                            stiffGeometry_.c,
-                            stiffGeometry_.s,
-                            stiffGeometry_.length,
-                            MEMB_TYPE(m),
-                            MEMB_E(m) != 0 && MEMB_A(m) != 0,
-                            MEMB_E(m) != 0 && MEMB_I(m) != 0});
-        }
+        ASSEMBLE(N);
         // Whether the frame can move without deforming a member is a matter
         // of geometry, not of stiffness: decided apart from the elimination,
         // whose pivots cannot tell (stability.cpp says why).

@@ -58,6 +58,7 @@ private:
     void GAUSS_SOLVE();
     void fillMemberDof(int m);
     void shapeGK(int N);
+    void ASSEMBLE(int N);
     void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
 
     // Direction cosines and length in cm of the member MEMB_STIFF formed last.
