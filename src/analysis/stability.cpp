@@ -30,12 +30,14 @@ namespace pf {
 // readers accept; the member still resists that motion, with the wrong sign,
 // so its mode stays in and the solve runs on the numbers as typed.
 //
-// Scaling. A diagonal scaling changes no rank; this one makes the test
-// independent of units (cm against rad) and of the direction the frame is
-// drawn in. Each node's two translations share one factor, so that a node
-// held firmly along X and only by rounding along Y shows that weakness; its
-// rotation has its own. After it the diagonal averages 1 per node and no
-// entry exceeds about 1 in size.
+// Scaling. A diagonal scaling changes no rank; scaling every equation to a
+// unit diagonal makes the test independent of units (cm against rad) and
+// comes within a factor n of the best diagonal scaling there is (van der
+// Sluis). It cannot hide a mechanism behind rounding: that would take a
+// degree of freedom whose only stiffness is rounding, a member off an axis
+// by a rounding error, and coordinates typed equal are stored equal, so such
+// a member lies exactly on the axis and its entry is exactly zero. After the
+// scaling no entry exceeds 1 in size.
 //
 // The decision is the smallest eigenvalue lambda of the scaled matrix, which
 // does not depend on the order of the equations. The matrix is factored as
@@ -52,24 +54,25 @@ namespace pf {
 // the last equation it touches leaves a pivot that rounding has inflated,
 // but not a large lambda.
 //
-// The tolerance, 1e-10. For a mechanism lambda is 0 in exact arithmetic on
+// The tolerance, 1e-11. For a mechanism lambda is 0 in exact arithmetic on
 // the coordinates as stored. Typed coordinates are decimals rounded to
 // binary, which tilts a member by about u·|x| / L: 1e-12 for a 0.1 m member
 // 1 km from the origin, and lambda grows with the square of such a tilt,
 // 1e-24. Assembly, scaling and factoring add at most a few n·u, n <= 300:
 // about 1e-13. The generated mechanisms of the tests come out below 3e-16
-// (their pivots below 2e-11, which is why a pivot alone cannot decide). For
+// (their pivots up to 6e-11, which is why a pivot alone cannot decide). For
 // a stable frame lambda measures, squared, how much its members deform per
-// unit of its softest motion: the generated trusses and frames, with members
-// of 0.15 m to 60 m side by side, stay above 1e-7. What falls between is a
-// frame whose members stretch or bend by less than 1e-5 of its softest
-// motion, for example a node held by two bars that meet less than 1e-5 rad
-// from a straight line: under any load its displacements are rounding noise
-// amplified more than 1e10 times, which the old run printed and this one
-// rejects.
+// unit of its softest motion: the generated trusses stay above 4e-5, the
+// rigid frames with leaning columns, members of 0.15 m to 60 m side by side
+// and nodes held by bars a few hundredths of a radian apart, above 5e-9
+// over ten seeds. What falls below is a frame whose members stretch or bend
+// by less than 3e-6 of its softest motion, for example a node held by two
+// bars that meet less than 4e-6 rad from a straight line: under any load
+// its displacements are rounding noise amplified more than 1e11 times, which
+// the old run printed and this one rejects.
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = 1e-11;
 constexpr int kIterations = 2;
 
 }  // namespace
@@ -205,24 +208,10 @@ bool MechanismTest::isMechanism() {
     envelope();
     assemble();
 
-    // Scale: one factor for both translations of a node, one for its
-    // rotation. Equations are numbered in the order of the nodes' degrees of
-    // freedom, but a fixed one between them shifts the numbers, so the pairs
-    // are found from the members.
+    // Scale every equation to a unit diagonal.
     std::vector<double> scale(static_cast<std::size_t>(nf_) + 1, 0.0);
-    std::vector<int> partner(static_cast<std::size_t>(nf_) + 1, 0);
-    for (const Member& m : members_) {
-        for (int e = 0; e < 6; e += 3) {
-            const int x = m.dof[e], y = m.dof[e + 1];
-            if (x >= 1 && x <= nf_ && y >= 1 && y <= nf_) {
-                partner[x] = y;
-                partner[y] = x;
-            }
-        }
-    }
     for (int i = 1; i <= nf_; ++i) {
-        double d = a_[start_[i]];
-        if (partner[i] != 0) d = (d + a_[start_[partner[i]]]) / 2;
+        const double d = a_[start_[i]];
         if (!(d > 0)) return true;  // nothing holds this degree of freedom
         scale[i] = 1 / std::sqrt(d);
     }

@@ -222,9 +222,11 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
                 worstStable = std::min(worstStable, Module1Internals::mechanismEstimate(fast.m1));
             }
         }
-        // How far each kind stays from the tolerance.
-        std::printf("%s: largest estimate of a mechanism %.3g, smallest of a stable frame %.3g\n", family.name,
-                    worstMechanism, worstStable);
+        // How far each kind stays from the tolerance: the pivot or eigenvalue
+        // estimate a mechanism was stopped at, the eigenvalue a stable frame
+        // kept.
+        std::printf("%s: mechanisms stopped at %.3g or below, stable frames kept %.3g or above (tolerance %.0e)\n",
+                    family.name, worstMechanism, worstStable, MechanismTest::tolerance());
     }
 }
 
