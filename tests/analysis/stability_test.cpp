@@ -225,8 +225,13 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
         // How far each kind stays from the tolerance: the pivot or eigenvalue
         // estimate a mechanism was stopped at, the eigenvalue a stable frame
         // kept.
-        std::printf("%s: mechanisms stopped at %.3g or below, stable frames kept %.3g or above (tolerance %.0e)\n",
-                    family.name, worstMechanism, worstStable, MechanismTest::tolerance());
+        if (family.mechanism) {
+            std::printf("%s: stopped at %.3g or below (tolerance %.0e)\n", family.name, worstMechanism,
+                        MechanismTest::tolerance());
+        } else {
+            std::printf("%s: kept %.3g or above (tolerance %.0e)\n", family.name, worstStable,
+                        MechanismTest::tolerance());
+        }
     }
 }
 
