@@ -44,15 +44,15 @@ namespace pf {
 // Uᵀ·D⁻¹·U without pivoting, which for a positive semidefinite matrix cannot
 // grow its entries, so the factors are those of a matrix within about
 // n·u of it (u = 1.1e-16). No pivot can be smaller than lambda, so a pivot
-// at or below the tolerance ends the test at once. Otherwise a few steps of
+// at or below the tolerance ends the test at once. Otherwise two steps of
 // inverse iteration from a fixed start give an estimate that is never below
-// lambda and that a near-null motion takes over in the first step; the
-// second multiplies its share by the gap between lambda and the next
-// eigenvalue, 1e6 and more for every mechanism, so only a start with less
-// than 1e-13 of it could miss one. Reading lambda rather than one pivot is what makes the
-// answer independent of the ordering: a mechanism whose motion barely moves
-// the last equation it touches leaves a pivot that rounding has inflated,
-// but not a large lambda.
+// lambda. A near-null motion takes over the first step, and the second
+// multiplies its share by the gap between lambda and the next eigenvalue,
+// 1e6 and more for every mechanism, so only a start almost exactly
+// orthogonal to that motion could miss it. Reading lambda rather than one
+// pivot is what makes the answer independent of the ordering: a mechanism
+// whose motion barely moves the last equation it touches leaves a pivot that
+// rounding has inflated, but not a large lambda.
 //
 // The tolerance, 1e-11. For a mechanism lambda is 0 in exact arithmetic on
 // the coordinates as stored. Typed coordinates are decimals rounded to

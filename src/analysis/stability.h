@@ -33,9 +33,9 @@ public:
     // that the frame's displacements would mean nothing.
     bool isMechanism();
 
-    // The smallest eigenvalue of the scaled matrix, as estimated by the last
-    // isMechanism() that got that far (0 when it stopped on a pivot); for
-    // tests that show how far a frame is from the tolerance.
+    // The smallest eigenvalue of the scaled matrix as the last isMechanism()
+    // estimated it, or the pivot it stopped on (0 when it stopped before
+    // factoring); for tests that show how far a frame is from the tolerance.
     double lastEstimate() const { return estimate_; }
     static double tolerance();
 
