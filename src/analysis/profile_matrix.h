@@ -12,9 +12,9 @@ using GlobalMatrix = Array2<double, 0, 300, 0, 300>;
 // The global stiffness matrix GK(1..300, 1..300) stored by its profile: row
 // i holds the columns first(i)..last(i) and every entry outside is zero. A
 // frame numbered floor by floor touches a band of about three times its
-// column lines either side of the diagonal, so the largest model keeps
-// about a fifth of the dense 725 KB, and the elimination finds each row's
-// reach without scanning it.
+// column lines either side of the diagonal, so on the largest model a row
+// of a free equation holds about 66 entries instead of 301, and the
+// elimination finds each row's reach without scanning it.
 //
 // The profile is set before assembly, from the equation numbers the members
 // connect, and already holds the fill-in of the elimination: a row reaches
