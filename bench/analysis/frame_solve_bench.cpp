@@ -20,6 +20,7 @@ namespace pf {
 // the tests use.
 struct Module1Internals {
     static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
+    static bool decideMechanism(Module1& m) { return m.mechanism_.isMechanism(); }
 };
 
 namespace {
@@ -110,9 +111,23 @@ void BM_FrameSolve(benchmark::State& state) { solveLoop(state, false); }
 // The same with the dense reference loops, for comparison.
 void BM_FrameSolveDense(benchmark::State& state) { solveLoop(state, true); }
 
+// The stability decision alone (on the members the last solve added), to
+// set against the whole solve above.
+void BM_MechanismTest(benchmark::State& state) {
+    Model model;
+    typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+              static_cast<int>(state.range(2)));
+    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
+        state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::decideMechanism(model.m1));
+}
+
 // {columns, levels, members}: 10 x 10 nodes (9 storeys, 9 bays: the widest
 // band a floor-by-floor numbering of 100 nodes gives), 5 x 20, and 2 x 5.
 BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MechanismTest)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSolveDense)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,45 @@ const char* const kUnstableMessage = "不安定架構です。";
 // other failure of the solve.
 struct ZeroLengthMember {};
 
+constexpr int kSkStride = Array2<double, 0, 6, 0, 6>::stride;
+
 void checkFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
 }
 
 }  // namespace
+
+// GK's profile over equations 1..N and any number a member reaches beyond
+// them (a support code other than 0 or 1 is numbered twice): each row from
+// the first to the last equation of the members on it. Members that the
+// assembly will reject are left out; it stops at them before their turn.
+void Module1::shapeGK(int N) {
+    std::vector<int> first(301, 301), last(301, 0);
+    int n = std::min(N, ProfileMatrix::hi);
+    for (int m = 1; m <= NE; ++m) {
+        const int i = MEMB_NI(m), j = MEMB_NJ(m);
+        if (i < 1 || i > NP || j < 1 || j > NP) continue;
+        int lo = 301, hi = 0;
+        const int ends[2] = {i, j};
+        int dof[6];
+        int count = 0;
+        for (int node : ends) {
+            for (int d = 3 * node - 2; d <= 3 * node; ++d) {
+                const int e = DOF_NO(d);
+                if (e < 1 || e > ProfileMatrix::hi) continue;
+                dof[count++] = e;
+                lo = std::min(lo, e);
+                hi = std::max(hi, e);
+            }
+        }
+        for (int p = 0; p < count; ++p) {
+            first[dof[p]] = std::min(first[dof[p]], lo);
+            last[dof[p]] = std::max(last[dof[p]], hi);
+        }
+        n = std::max(n, hi);
+    }
+    GK.shape(n, first, last);
+}
 
 void Module1::fillMemberDof(int m) {
     const int i = MEMB_NI(m);
@@ -64,6 +99,7 @@ void Module1::MEMB_STIFF(int m) {
 
     const double c = dx / L;
     const double s = dy / L;
+    stiffGeometry_ = {c, s, L};
 
     SK.fill(0.0);
     TR.fill(0.0);
@@ -120,34 +156,86 @@ void Module1::MEMB_STIFF(int m) {
     }
 
     // Global axes: SK = TRᵀ · (SK · TR), each sum from 0 in increasing order
-    // of the middle index.
+    // of the middle index. The indices 1..6 are inside the 0..6 arrays.
+    constexpr int S = kSkStride;
+    double* const sk = SK.raw(0, 0);
+    const double* const tr = TR.raw(0, 0);
+    double* const wk = WK.raw(0, 0);
     for (int p = 1; p <= 6; ++p) {
         for (int q = 1; q <= 6; ++q) {
             double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + SK(p, r) * TR(r, q);
-            WK(p, q) = w;
+            for (int r = 1; r <= 6; ++r) w = w + sk[p * S + r] * tr[r * S + q];
+            wk[p * S + q] = w;
         }
     }
     for (int p = 1; p <= 6; ++p) {
         for (int q = 1; q <= 6; ++q) {
             double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + TR(r, p) * WK(r, q);
-            SK(p, q) = w;
+            for (int r = 1; r <= 6; ++r) w = w + tr[r * S + p] * wk[r * S + q];
+            sk[p * S + q] = w;
         }
     }
 }
 
 void Module1::GAUSS_SOLVE() {
     if (plainElimination_) {
-        gaussEliminationPlain(GK, LOAD_VEC, DISP_VEC, NF);
+        const auto dense = std::make_unique<GlobalMatrix>();
+        GK.copyTo(*dense);
+        gaussEliminationPlain(*dense, LOAD_VEC, DISP_VEC, NF);
     } else {
         gaussEliminationProfile(GK, LOAD_VEC, DISP_VEC, NF);
     }
 }
 
-void Module1::clearRowsBeyond(TextGrid& grid, int count) {
-    for (int r = std::max(count, 0) + 1; r < grid.rowCount(); ++r) {
+// Only the rows an earlier, larger model left, and before the table is
+// written, so the grid's current cell ends where the table's own walk ends.
+void Module1::clearRowsBeyond(TextGrid& grid, int count, int& rowsShown) {
+    for (int r = std::max(count, 0) + 1; r <= rowsShown && r < grid.rowCount(); ++r) {
         for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(r, c, "");
+    }
+    rowsShown = count;
+}
+
+// Step 7: every member's stiffness added into GK's profile, and handed to
+// the stability decision with its geometry.
+void Module1::ASSEMBLE(int N) {
+    mechanism_.start(NF);
+    shapeGK(N);
+
+    for (int m = 1; m <= NE; ++m) {
+        MEMB_STIFF(m);
+        fillMemberDof(m);
+        // The six equation numbers are checked once; the profile was
+        // shaped to hold every pair of them.
+        int dof[7];
+        int lo = ProfileMatrix::hi, hi = ProfileMatrix::lo;
+        for (int p = 1; p <= 6; ++p) {
+            dof[p] = MEMB_DOF(p);
+            if (dof[p] < 1 || dof[p] > GK.rows()) {
+                throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
+            }
+            lo = std::min(lo, dof[p]);
+            hi = std::max(hi, dof[p]);
+        }
+        for (int p = 1; p <= 6; ++p) {
+            if (GK.first(dof[p]) > lo || GK.last(dof[p]) < hi) {
+                throw Failure(FailureKind::OutsideArray, "member outside the profile of GK");
+            }
+        }
+        const double* const sk = SK.raw(0, 0);
+        for (int p = 1; p <= 6; ++p) {
+            double* const row = GK.row(dof[p]);
+            for (int q = 1; q <= 6; ++q) {
+                row[dof[q]] = row[dof[q]] + sk[p * kSkStride + q];
+            }
+        }
+        mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},
+                        stiffGeometry_.c,
+                        stiffGeometry_.s,
+                        stiffGeometry_.length,
+                        MEMB_TYPE(m),
+                        MEMB_E(m) != 0 && MEMB_A(m) != 0,
+                        MEMB_E(m) != 0 && MEMB_I(m) != 0});
     }
 }
 
@@ -176,18 +264,11 @@ bool Module1::FRAME_SOLVE() {
             DOF_NO(k) = c;
         }
 
-        GK(N, N) = 0;  // the one bounds check for the rows cleared below
-        for (int p = 1; p <= N; ++p) std::fill(GK.raw(p, 1), GK.raw(p, 1) + N, 0.0);
-
-        for (int m = 1; m <= NE; ++m) {
-            MEMB_STIFF(m);
-            fillMemberDof(m);
-            for (int p = 1; p <= 6; ++p) {
-                for (int q = 1; q <= 6; ++q) {
-                    GK(MEMB_DOF(p), MEMB_DOF(q)) = GK(MEMB_DOF(p), MEMB_DOF(q)) + SK(p, q);
-                }
-            }
-        }
+        ASSEMBLE(N);
+        // Whether the frame can move without deforming a member is a matter
+        // of geometry, not of stiffness: decided apart from the elimination,
+        // whose pivots cannot tell (stability.cpp says why).
+        if (mechanism_.isMechanism()) throw Failure(FailureKind::Pivot, "the frame is a mechanism");
 
         // The loads are read here, not by the node reader: an empty load
         // cell fails the run, not the confirm of the node table.
@@ -213,17 +294,22 @@ bool Module1::FRAME_SOLVE() {
             fillMemberDof(m);
             for (int p = 1; p <= 6; ++p) MEMB_DISP(p) = DISP_VEC(MEMB_DOF(p));
             MEMB_STIFF(m);
+            const double* const sk = SK.raw(0, 0);
+            const double* const tr = TR.raw(0, 0);
+            const double* const disp = MEMB_DISP.raw(0);
+            double* const fg = MEMB_FG.raw(0);
+            double* const fl = MEMB_FL.raw(0);
             for (int p = 1; p <= 6; ++p) {
                 double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + SK(p, q) * MEMB_DISP(q);
-                MEMB_FG(p) = f;
+                for (int q = 1; q <= 6; ++q) f = f + sk[p * kSkStride + q] * disp[q];
+                fg[p] = f;
             }
             for (int p = 1; p <= 6; ++p) {
                 double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + TR(p, q) * MEMB_FG(q);
-                MEMB_FL(p) = f;
-                checkFinite(MEMB_FG(p), "an end force");
-                checkFinite(MEMB_FL(p), "an end force");
+                for (int q = 1; q <= 6; ++q) f = f + tr[p * kSkStride + q] * fg[q];
+                fl[p] = f;
+                checkFinite(fg[p], "an end force");
+                checkFinite(fl[p], "an end force");
             }
             std::array<std::string, 7>& row = rows.emplace_back();
             for (int p = 1; p <= 6; ++p) {
@@ -234,12 +320,12 @@ bool Module1::FRAME_SOLVE() {
         }
 
         TextGrid& forces = tables_.forceGrid;
+        clearRowsBeyond(forces, NE, forceRowsShown_);
         for (int m = 1; m <= NE; ++m) {
             const auto& row = rows[static_cast<std::size_t>(m - 1)];
             for (int p = 1; p <= 6; ++p) forces.writeCell(m, p + 1, row[p]);
             forces.writeCell(m, 1, row[0]);
         }
-        clearRowsBeyond(forces, NE);
         return true;
     } catch (const ZeroLengthMember&) {
         desktop_.showMessage(kZeroLengthMessage, Icon::Warning);
@@ -262,11 +348,11 @@ void Module1::DISP_SHOW() {
                             formatFixed2(DISP_VEC(DOF_NO(3 * k)))});
         }
         TextGrid& grid = tables_.dispGrid;
+        clearRowsBeyond(grid, NP, dispRowsShown_);
         for (int k = 1; k <= NP; ++k) {
             const auto& row = rows[static_cast<std::size_t>(k - 1)];
             for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
         }
-        clearRowsBeyond(grid, NP);
     } catch (const Failure&) {
     }
 }

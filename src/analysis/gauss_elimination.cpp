@@ -1,5 +1,6 @@
 #include "analysis/gauss_elimination.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -20,12 +21,11 @@ void checkOrder(int nf) {
     }
 }
 
-// Relative to the entry's own starting value, so that the test does not
-// depend on units: a pivot that has lost twelve decimal digits to
-// cancellation belongs to a mechanism, and dividing by it would only print
-// rounding noise as displacements.
-void checkPivot(double pivot, double original, int k) {
-    if (std::fabs(pivot) <= 1e-12 * std::fabs(original)) {
+// Only an exactly zero pivot: whether a tiny one belongs to a mechanism is
+// not for its size to say (see stability.cpp), and a stable frame's may be
+// tiny next to its diagonal.
+void checkPivot(double pivot, int k) {
+    if (pivot == 0) {
         throw Failure(FailureKind::Pivot, "pivot " + std::to_string(k) + " vanishes");
     }
 }
@@ -38,12 +38,6 @@ void checkSolution(const double* x, int nf) {
     }
 }
 
-std::vector<double> diagonal(const double* a, int nf) {
-    std::vector<double> d(static_cast<std::size_t>(nf) + 1, 0.0);
-    for (int k = 1; k <= nf; ++k) d[k] = a[k * kStride + k];
-    return d;
-}
-
 }  // namespace
 
 void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
@@ -51,11 +45,10 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
     double* const a = gk.raw(0, 0);
     double* const b = load.raw(0);
     double* const x = disp.raw(0);
-    const std::vector<double> diag = diagonal(a, nf);
 
     for (int k = 1; k <= nf - 1; ++k) {
         double* const rk = a + k * kStride;
-        checkPivot(rk[k], diag[k], k);
+        checkPivot(rk[k], k);
         for (int j = k + 1; j <= nf; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
         for (int i = k + 1; i <= nf; ++i) {
@@ -66,7 +59,7 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
         }
     }
     double* const rn = a + nf * kStride;
-    checkPivot(rn[nf], diag[nf], nf);
+    checkPivot(rn[nf], nf);
     x[nf] = b[nf] / rn[nf];
     for (int k = 1; k <= nf - 1; ++k) {
         const int r = nf - k;
@@ -78,27 +71,20 @@ void gaussEliminationPlain(GlobalMatrix& gk, EquationVector& load, EquationVecto
     checkSolution(x, nf);
 }
 
-void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+void gaussEliminationProfile(ProfileMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
     checkOrder(nf);
-    double* const a = gk.raw(0, 0);
+    if (nf > gk.rows()) throw Failure(FailureKind::OutsideArray, "equation count beyond the matrix");
     double* const b = load.raw(0);
     double* const x = disp.raw(0);
-    const std::vector<double> diag = diagonal(a, nf);
 
-    // last[i]: no entry of row i right of it is non-zero (it only grows, by
-    // fill-in). rowEnd[k]: no row below it has a non-zero in column k. A row
-    // is only ever changed right of a pivot column it already reaches, so the
-    // entries left of its first non-zero stay zero for good.
-    std::vector<int> last(static_cast<std::size_t>(nf) + 1, 0);
+    // reach[k]: the last column of row k inside the solved block. rowEnd[k]:
+    // no row below it holds column k. A row is only ever changed right of a
+    // pivot column it already reaches, so its first entry stays its first.
+    std::vector<int> reach(static_cast<std::size_t>(nf) + 1, 0);
     std::vector<int> rowEnd(static_cast<std::size_t>(nf) + 1, 0);
     for (int i = 1; i <= nf; ++i) {
-        const double* const ri = a + i * kStride;
-        int first = 1;
-        while (first <= nf && ri[first] == 0.0) ++first;
-        if (first > nf) continue;  // an empty row: its pivot is zero
-        int l = nf;
-        while (ri[l] == 0.0) --l;
-        last[i] = l;
+        reach[i] = std::min(gk.last(i), nf);
+        const int first = gk.first(i);
         if (i > rowEnd[first]) rowEnd[first] = i;
     }
     for (int k = 2; k <= nf; ++k) {
@@ -106,37 +92,36 @@ void gaussEliminationProfile(GlobalMatrix& gk, EquationVector& load, EquationVec
     }
 
     for (int k = 1; k <= nf - 1; ++k) {
-        double* const rk = a + k * kStride;
-        checkPivot(rk[k], diag[k], k);
-        const int lk = last[k];
+        double* const rk = gk.row(k);
+        checkPivot(rk[k], k);
+        const int lk = reach[k];
         for (int j = k + 1; j <= lk; ++j) rk[j] = rk[j] / rk[k];
         b[k] = b[k] / rk[k];
-        // Skipping a zero multiplier times this row is exact only while the
-        // row is finite. Were it not, the plain loops would carry the
-        // overflow into this row's displacement and fail all the same.
-        for (int j = k + 1; j <= lk; ++j) {
-            if (!std::isfinite(rk[j])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
-        }
-        if (!std::isfinite(b[k])) throw Failure(FailureKind::NonFinite, "overflow in the elimination");
+        // Skipping a zero multiplier times this row, or the zeros beyond a
+        // row's reach, differs from the plain loops only where they would
+        // compute 0 · inf. Such an entry of this row then makes this row's
+        // own displacement non-finite in both, so both fail alike at the end.
 
         const int end = rowEnd[k];
         for (int i = k + 1; i <= end; ++i) {
-            double* const ri = a + i * kStride;
+            if (gk.first(i) > k) continue;  // column k of row i: zero
+            double* const ri = gk.row(i);
             const double m = ri[k];
             if (m == 0.0) continue;
+            // Row i reaches at least as far as row k: the profile holds the
+            // fill-in.
             for (int j = k + 1; j <= lk; ++j) ri[j] = ri[j] - m * rk[j];
             b[i] = b[i] - m * b[k];
-            if (lk > last[i]) last[i] = lk;
         }
     }
-    double* const rn = a + nf * kStride;
-    checkPivot(rn[nf], diag[nf], nf);
+    const double* const rn = gk.row(nf);
+    checkPivot(rn[nf], nf);
     x[nf] = b[nf] / rn[nf];
     for (int k = 1; k <= nf - 1; ++k) {
         const int r = nf - k;
-        const double* const rr = a + r * kStride;
+        const double* const rr = gk.row(r);
         double v = b[r];
-        const int lr = last[r];
+        const int lr = reach[r];
         for (int j = r + 1; j <= lr; ++j) v = v - rr[j] * x[j];
         x[r] = v;
     }

@@ -30,7 +30,25 @@ int memberType(int ci, int cj) {
 
 }  // namespace
 
-Module1::Module1(Tables& tables, Desktop& desktop) : tables_(tables), desktop_(desktop) {}
+namespace {
+
+// The last row holding any text, read once without walking the grid.
+int lastRowWithText(const TextGrid& grid) {
+    for (int r = grid.rowCount() - 1; r >= 1; --r) {
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (!grid.cell(r, c).empty()) return r;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+Module1::Module1(Tables& tables, Desktop& desktop)
+    : dispRowsShown_(lastRowWithText(tables.dispGrid)),
+      forceRowsShown_(lastRowWithText(tables.forceGrid)),
+      tables_(tables),
+      desktop_(desktop) {}
 
 void Module1::INPUT_ERROR() {
     desktop_.showMessage(kInputErrorMessage, Icon::Warning);

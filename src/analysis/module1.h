@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/profile_matrix.h"
+#include "analysis/stability.h"
 #include "model/checked_array.h"
 #include "model/desktop.h"
 #include "model/tables.h"
@@ -19,10 +21,12 @@ public:
     bool MEMB_READ();
     void INPUT_ERROR();
     // Numbers, assembles, solves and writes the member-force table (rows
-    // beyond NE emptied); on failure neither result table changes.
+    // beyond NE emptied, the current cell left on row NE, column 1); on
+    // failure neither result table changes.
     bool FRAME_SOLVE();
     // Writes the displacement table from the last solve (rows beyond NP
-    // emptied). Arrays that no solve has made consistent show nothing.
+    // emptied, the current cell left on row NP, column 3). Arrays that no
+    // solve has made consistent show nothing.
     void DISP_SHOW();
     // The run command (計算 > 実行). True when every step succeeded.
     bool CALC_EXE();
@@ -40,7 +44,7 @@ public:
 
     Array1<int, 0, 300> DOF_NO;
     Array1<double, 0, 300> LOAD_VEC, DISP_VEC;
-    Array2<double, 0, 300, 0, 300> GK;
+    ProfileMatrix GK;
 
     Array2<double, 0, 6, 0, 6> SK, TR, WK;
     Array1<int, 0, 6> MEMB_DOF;
@@ -53,7 +57,19 @@ private:
     void MEMB_STIFF(int m);
     void GAUSS_SOLVE();
     void fillMemberDof(int m);
-    void clearRowsBeyond(TextGrid& grid, int count);
+    void shapeGK(int N);
+    void ASSEMBLE(int N);
+    void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
+
+    // Direction cosines and length in cm of the member MEMB_STIFF formed last.
+    struct Geometry {
+        double c = 1, s = 0, length = 1;
+    } stiffGeometry_;
+    MechanismTest mechanism_;
+    // The last row of each result table that may hold text: rows past a
+    // smaller model's count are emptied without walking the whole table.
+    int dispRowsShown_ = 0;
+    int forceRowsShown_ = 0;
 
     Tables& tables_;
     Desktop& desktop_;

@@ -10,6 +10,17 @@ namespace pf {
 // Fixed-bound arrays indexed as the analysis has always indexed them
 // (Lo..Hi inclusive). An index outside the bounds is a Failure, never
 // undefined behaviour. Storage is on the heap so that Module1 stays small.
+// The check is a compare inline, which vanishes for constant indices; the
+// message is built out of line, off the path every access takes.
+
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwOutsideArray(int i, int lo, int hi) {
+    throw Failure(FailureKind::OutsideArray,
+                  "index " + std::to_string(i) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
+}
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwOutsideArray(int r, int c) {
+    throw Failure(FailureKind::OutsideArray,
+                  "index (" + std::to_string(r) + ", " + std::to_string(c) + ") outside the array");
+}
 template <class T, int Lo, int Hi>
 class Array1 {
     static_assert(Lo <= Hi);
@@ -30,10 +41,7 @@ public:
 
 private:
     static std::size_t offset(int i) {
-        if (!contains(i)) {
-            throw Failure(FailureKind::OutsideArray, "index " + std::to_string(i) + " outside " +
-                                                         std::to_string(Lo) + ".." + std::to_string(Hi));
-        }
+        if (!contains(i)) [[unlikely]] throwOutsideArray(i, Lo, Hi);
         return static_cast<std::size_t>(i - Lo);
     }
     std::vector<T> data_;
@@ -61,10 +69,7 @@ public:
 
 private:
     static std::size_t offset(int r, int c) {
-        if (!contains(r, c)) {
-            throw Failure(FailureKind::OutsideArray,
-                          "index (" + std::to_string(r) + ", " + std::to_string(c) + ") outside the array");
-        }
+        if (!contains(r, c)) [[unlikely]] throwOutsideArray(r, c);
         return static_cast<std::size_t>(r - RLo) * stride + static_cast<std::size_t>(c - CLo);
     }
     std::vector<T> data_;

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
 
 #include "model/failure.h"
 
@@ -11,63 +9,81 @@ namespace pf {
 
 namespace {
 
-// sci is the shortest scientific form "[-]d[.ddd]e[+-]xx".
-std::string fixed2FromScientific(std::string_view sci) {
-    bool negative = false;
-    if (!sci.empty() && sci.front() == '-') {
-        negative = true;
-        sci.remove_prefix(1);
-    }
-    const auto ePos = sci.find('e');
-    const std::string_view mantissa = sci.substr(0, ePos);
-    int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-
-    std::string digits;  // significant digits, the point after the first
-    for (char ch : mantissa) {
-        if (ch != '.') digits.push_back(ch);
-    }
-    // Value = 0.digits * 10^(exponent + 1). Lay the digits out with the
-    // point after intLen digits, padded with zeros on either side.
-    const int intLen = exponent + 1;
-    std::string intPart, fracPart;
-    if (intLen <= 0) {
-        intPart = "0";
-        fracPart = std::string(static_cast<std::size_t>(-intLen), '0') + digits;
-    } else if (intLen >= static_cast<int>(digits.size())) {
-        intPart = digits + std::string(static_cast<std::size_t>(intLen) - digits.size(), '0');
-    } else {
-        intPart = digits.substr(0, static_cast<std::size_t>(intLen));
-        fracPart = digits.substr(static_cast<std::size_t>(intLen));
-    }
-    if (fracPart.size() < 3) fracPart.append(3 - fracPart.size(), '0');
-
-    // Round half away from zero at the second decimal: only the third
-    // decimal decides, since the shortest form is the decimal we round.
-    std::string kept = intPart + fracPart.substr(0, 2);
-    if (fracPart[2] >= '5') {
-        int i = static_cast<int>(kept.size()) - 1;
-        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-        if (i >= 0) {
-            ++kept[i];
-        } else {
-            kept.insert(kept.begin(), '1');
-        }
-    }
-    std::string out = kept.substr(0, kept.size() - 2);
-    out.push_back('.');
-    out.append(kept, kept.size() - 2, 2);
-    const bool zero = out.find_first_not_of("0.") == std::string::npos;
-    if (negative && !zero) out.insert(out.begin(), '-');
-    return out;
-}
-
+// Lays out the shortest decimal that reads back as the value (std::to_chars
+// in scientific form: its digits and exponent, never more than 17 digits)
+// in fixed point and rounds it half away from zero at the second decimal on
+// the digits themselves: only the third decimal decides, since the shortest
+// form is the number we round (1.005 is stored as 1.00499999..., whose
+// shortest form 1.005 shows 1.01). Digits beyond the shortest form are
+// zeros, so 1e20 shows 100000000000000000000.00, not the binary value's
+// expansion. One buffer on the stack, one string at the end.
 template <class F>
 std::string format(F value) {
     if (!std::isfinite(value)) throw Failure(FailureKind::NonFinite, "value is not finite");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    return fixed2FromScientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    char sci[64];
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* s = sci;
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    char digits[32];
+    int count = 0;
+    for (; *s != 'e'; ++s) {
+        if (*s != '.') digits[count++] = *s;
+    }
+    int exponent = 0;
+    ++s;
+    if (*s == '+') ++s;
+    std::from_chars(s, sciEnd, exponent);
+
+    // The value is 0.digits × 10^(exponent + 1): intLen digits before the
+    // point. out holds a spare leading slot for a carry out of the first
+    // digit, the integer digits, the two decimals and, past them, the third.
+    const int intLen = exponent + 1;
+    auto digitAt = [&](int i) { return i >= 0 && i < count ? digits[i] : '0'; };
+    char out[400];  // a double has at most 309 integer digits
+    char* const begin = out + 1;
+    char* p = begin;
+    if (intLen <= 0) {
+        *p++ = '0';
+    } else {
+        for (int i = 0; i < intLen; ++i) *p++ = digitAt(i);
+    }
+    char* const point = p;
+    *p++ = '.';
+    *p++ = digitAt(intLen);
+    *p++ = digitAt(intLen + 1);
+    char* const end = p;
+    const char third = digitAt(intLen + 2);
+
+    char* first = begin;
+    if (third >= '5') {
+        char* d = end - 1;
+        for (;; --d) {
+            if (d == point) continue;
+            if (d < begin) {  // every digit was a 9: 99.995 becomes 100.00
+                *d = '1';
+                first = d;
+                break;
+            }
+            if (*d != '9') {
+                ++*d;
+                break;
+            }
+            *d = '0';
+        }
+    }
+    bool zero = true;
+    for (const char* d = first; d < end; ++d) {
+        if (*d != '0' && *d != '.') {
+            zero = false;
+            break;
+        }
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(end - first) + 1);
+    if (negative && !zero) text.push_back('-');
+    text.append(first, end);
+    return text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace pf {
 struct Module1Internals {
     static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
     static void MEMB_STIFF(Module1& m, int member) { m.MEMB_STIFF(member); }
+    static double mechanismEstimate(const Module1& m) { return m.mechanism_.lastEstimate(); }
 };
 
 namespace test {

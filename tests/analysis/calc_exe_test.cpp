@@ -165,26 +165,38 @@ TEST(CalcExe, FailedSolveKeepsBothResultTables) {
 
 // The writers reach every cell through the current cell: members row by
 // row, N Q M at both ends then the length; displacements X, Y, rotation.
+// Rows a larger model left are emptied first, so each walk ends on its
+// table's last cell: (NE, 1) and (NP, 3).
 TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
+    using Walk = std::vector<std::pair<int, int>>;
     AnalysisRig rig;
     typeBeam(rig, 3);
-    std::vector<std::pair<int, int>> forceWalk, dispWalk;
+    Walk forceWalk, dispWalk;
     TextGrid& f = rig.tables.forceGrid;
     TextGrid& d = rig.tables.dispGrid;
     f.currentCellChanged.connect([&] { forceWalk.emplace_back(f.row(), f.col()); });
     d.currentCellChanged.connect([&] { dispWalk.emplace_back(d.row(), d.col()); });
 
     ASSERT_TRUE(rig.m1.CALC_EXE());
-    const std::vector<std::pair<int, int>> forceStart{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 1},
-                                                      {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7},
-                                                      {2, 1}, {3, 1}, {3, 2}};
-    ASSERT_GE(forceWalk.size(), forceStart.size());
-    EXPECT_EQ(std::vector(forceWalk.begin(), forceWalk.begin() + static_cast<long>(forceStart.size())), forceStart);
-    EXPECT_EQ(forceWalk.back(), (std::pair{100, 7}));
-    const std::vector<std::pair<int, int>> dispStart{{1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2}, {2, 3},
-                                                     {3, 3}, {3, 1}, {3, 2}, {3, 3}, {4, 3}, {4, 1}};
-    ASSERT_GE(dispWalk.size(), dispStart.size());
-    EXPECT_EQ(std::vector(dispWalk.begin(), dispWalk.begin() + static_cast<long>(dispStart.size())), dispStart);
+    EXPECT_EQ(forceWalk, (Walk{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 1}, {2, 1}, {2, 2}, {2, 3},
+                               {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 1}}));
+    EXPECT_EQ(dispWalk, (Walk{{1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 3}, {3, 1}, {3, 2}, {3, 3}}));
+
+    // Two nodes and one member: row 3 of the displacements and row 2 of the
+    // forces are emptied, then the tables written.
+    rig.tables.NP_TEXT.setText("2");
+    rig.tables.NE_TEXT.setText("1");
+    rig.tables.nodeGrid.writeCell(2, 7, "-10");
+    forceWalk.clear();
+    dispWalk.clear();
+    ASSERT_TRUE(rig.m1.CALC_EXE());
+    // The force grid already stands on (2, 1): no move, no event.
+    EXPECT_EQ(forceWalk, (Walk{{2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {1, 7}, {1, 2}, {1, 3}, {1, 4},
+                               {1, 5}, {1, 6}, {1, 7}, {1, 1}}));
+    EXPECT_EQ(dispWalk, (Walk{{3, 1}, {3, 2}, {3, 3}, {1, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2},
+                              {2, 3}}));
+    EXPECT_EQ(rig.forces(2)[1], std::vector<std::string>(7, ""));
+    EXPECT_EQ(rig.displacements(3)[2], std::vector<std::string>(3, ""));
 }
 
 }  // namespace

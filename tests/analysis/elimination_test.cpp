@@ -31,6 +31,14 @@ struct System {
     }
 };
 
+// The profile elimination on a dense system: the profile is read from the
+// non-zero entries, the reduced matrix is not copied back.
+void gaussEliminationOnProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
+    ProfileMatrix profile;
+    profile.assignFrom(gk, nf);
+    gaussEliminationProfile(profile, load, disp, nf);
+}
+
 // The failure kind, or nothing when the elimination solved the system.
 using Outcome = std::optional<FailureKind>;
 
@@ -56,9 +64,10 @@ System system2(double a11, double a12, double a21, double a22, double b1, double
     return s;
 }
 
-// A pivot that has lost twelve digits to cancellation is a mechanism; one
-// that kept a few more is divided by as usual.
-TEST(Elimination, VanishingPivotRuleAndOverflow) {
+// Only an exactly zero pivot stops the elimination: a tiny one is divided by,
+// since whether the frame is a mechanism is decided before, from its
+// geometry.
+TEST(Elimination, ZeroPivotAndOverflow) {
     struct Case {
         const char* name;
         System s;
@@ -66,18 +75,18 @@ TEST(Elimination, VanishingPivotRuleAndOverflow) {
     };
     std::vector<Case> cases;
     cases.push_back({"ZeroPivotNoPivoting", system2(0, 1, 1, 0, 1, 1), FailureKind::Pivot});
-    cases.push_back({"PivotAt1e-13OfItsStart", system2(1, 1, 1, 1 + 1e-13, 1, 2), FailureKind::Pivot});
-    cases.push_back({"PivotAt1e-11OfItsStart", system2(1, 1, 1, 1 + 1e-11, 1, 2), std::nullopt});
+    cases.push_back({"PivotAt1e-13OfItsStart", system2(1, 1, 1, 1 + 1e-13, 1, 2), std::nullopt});
+    cases.push_back({"PivotCancelledExactly", system2(1, 1, 1, 1, 1, 2), FailureKind::Pivot});
     cases.push_back({"ZeroDiagonalFilledIn", system2(1, 2, 2, 0, 1, 1), std::nullopt});
     cases.push_back({"SolutionOverflows", system2(1e-300, 0, 0, 1, 1e300, 1), FailureKind::NonFinite});
     for (Case& c : cases) {
-        for (auto fn : {gaussEliminationPlain, gaussEliminationProfile}) {
+        for (auto fn : {gaussEliminationPlain, gaussEliminationOnProfile}) {
             System s = c.s.copy();
             EXPECT_EQ(solve(fn, s), c.outcome) << c.name;
         }
     }
     System s = system2(4, 2, 2, 3, 2, 5);  // x = (-0.5, 2)
-    ASSERT_EQ(solve(gaussEliminationProfile, s), std::nullopt);
+    ASSERT_EQ(solve(gaussEliminationOnProfile, s), std::nullopt);
     EXPECT_EQ((*s.disp)(1), -0.5);
     EXPECT_EQ((*s.disp)(2), 2);
 }
@@ -87,7 +96,7 @@ TEST(Elimination, EquationCountOutsideTheArraysFails) {
         System s;
         s.nf = nf;
         EXPECT_EQ(solve(gaussEliminationPlain, s), FailureKind::OutsideArray) << nf;
-        EXPECT_EQ(solve(gaussEliminationProfile, s), FailureKind::OutsideArray) << nf;
+        EXPECT_EQ(solve(gaussEliminationOnProfile, s), FailureKind::OutsideArray) << nf;
     }
 }
 
@@ -118,7 +127,7 @@ TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomSparseMatrices) {
         }
         System plain = s.copy(), fast = s.copy();
         const Outcome a = solve(gaussEliminationPlain, plain);
-        const Outcome b = solve(gaussEliminationProfile, fast);
+        const Outcome b = solve(gaussEliminationOnProfile, fast);
         ASSERT_EQ(a, b) << "trial " << trial;
         if (!a) {
             ++solved;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "analysis_fixture.h"
@@ -81,9 +82,9 @@ const Rows kPortalNodes{{"0", "0", "1", "1", "0", "0", "0", "0"},
 const std::vector<std::string> kBar{"0", "0", "20000", "100", "1000"};
 
 // Three nodes on one inclined line joined by two pin-ended bars: the middle
-// node can move across the line. The stiffness matrix is singular only up to
-// rounding (the direction cosines are not exact), so the pivot is tiny, not
-// zero.
+// node can move across the line. In binary the three points are on a line
+// only up to rounding, so the stiffness matrix is singular only up to
+// rounding too.
 const Rows kLinkageNodes{{"0", "0", "1", "1", "1", "0", "0", "0"},
                          {"1.1", "2.3", "0", "0", "1", "3", "-4", "0"},
                          {"2.2", "4.6", "1", "1", "1", "0", "0", "0"}};
@@ -181,20 +182,84 @@ TEST(FrameSolve, PinnedBasePortalWithRigidMembersSolves) {
     EXPECT_TRUE(rig.desktop.messages.empty());
 }
 
-// The linkage's last pivot is not exactly zero: dividing by it, as a solver
-// without the vanishing-pivot rule would, gives displacements of rounding
-// noise.
-TEST(FrameSolve, LinkagePivotIsTinyButNotZero) {
+// Frames from the field whose last pivot the old relative test let through,
+// and members without stiffness in a mode: each is a mechanism.
+INSTANTIATE_TEST_SUITE_P(
+    Mechanisms, FailingFrameTest,
+    ::testing::Values(
+        // Three bars between two ground pins, ordinary sections: the old run
+        // printed a displacement of -3066632749402.25 cm.
+        FailingFrame{"FourBarLinkage",
+                     "4",
+                     {{"-1.071367", "9", "1", "1", "1", "0", "0", "0"},
+                      {"-3.8", "8", "0", "0", "1", "1", "3", "0"},
+                      {"-18.6", "-2.34", "0", "0", "1", "0", "-5", "0"},
+                      {"-18.012211", "18.23", "1", "1", "1", "0", "0", "0"}},
+                     "3",
+                     {member("1", "2", {"0", "0", "20000", "229", "625"}),
+                      member("2", "3", {"0", "0", "20000", "272", "28917"}),
+                      member("3", "4", {"0", "0", "20500", "22", "649"})},
+                     kUnstable},
+        // A column of A = 6231 cm² and I = 13 cm⁴ on a pinned base, tied to a
+        // stiff one by a bar of 9038 cm²: the storey sways freely.
+        FailingFrame{"PinnedColumnsOfExtremeSectionsTiedByABar",
+                     "4",
+                     {{"0", "0", "1", "1", "0", "0", "0", "0"},
+                      {"7.3", "0", "1", "1", "0", "0", "0", "0"},
+                      {"0.4", "3.9", "0", "0", "0", "10", "-20", "0"},
+                      {"7.1", "4.6", "0", "0", "0", "0", "-20", "0"}},
+                     "3",
+                     {member("1", "3", {"1", "1", "20500", "6231", "13"}),
+                      member("2", "4", {"1", "1", "20500", "300", "32767"}),
+                      member("3", "4", {"0", "0", "20500", "9038", "1"})},
+                     kUnstable},
+        // E·I = 0 leaves a rigid member no bending: a cantilever of it is a
+        // bar that can swing.
+        FailingFrame{"CantileverWithoutI", "2", kCantileverNodes, "1",
+                     {member("1", "2", {"1", "1", "20000", "100", "0"})}, kUnstable},
+        FailingFrame{"CantileverWithoutE", "2", kCantileverNodes, "1",
+                     {member("1", "2", {"1", "1", "0", "100", "1000"})}, kUnstable},
+        // E·A = 0: the bracing bar of a braced linkage holds nothing.
+        FailingFrame{"BracingBarWithoutA",
+                     "4",
+                     {kLinkageNodes[0], kLinkageNodes[1], kLinkageNodes[2], {"2.2", "0", "1", "1", "1", "0", "0", "0"}},
+                     "3",
+                     {member("1", "2", kBar), member("2", "3", kBar), member("4", "2", {"0", "0", "20000", "0", "1000"})},
+                     kUnstable}),
+    [](const auto& info) { return info.param.name; });
+
+// A stable member at the edge of the input range: 100 m long, inclined,
+// A = 32767 cm² and I = 1 cm⁴, so its bending pivot is about 1e-12 of its
+// axial stiffness. It solves, and its tip moves as the cantilever formulas
+// say: along the member F·L/(E·A), across it F·L³/(3·E·I).
+TEST(FrameSolve, SlenderInclinedCantileverAtTheRangeEdgeSolves) {
     AnalysisRig rig;
-    rig.type("3", kLinkageNodes, "2", {member("1", "2", kBar), member("2", "3", kBar)});
-    EXPECT_FALSE(rig.solveOnly());
-    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable});
-    ASSERT_EQ(rig.m1.NF, 2);
-    EXPECT_NE(rig.m1.GK(2, 2), 0.0);
+    rig.type("2", {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"60", "80", "0", "0", "0", "0", "-1", "0"}}, "1",
+             {member("1", "2", {"1", "1", "32767", "32767", "1"})});
+    ASSERT_TRUE(rig.solveOnly()) << testing::PrintToString(rig.desktop.messageTexts());
+    const double L = 10000, E = 32767, A = 32767, I = 1, c = 0.6, s = 0.8;
+    const double along = -s * L / (E * A), across = -c * L * L * L / (3 * E * I);  // F = (0, -1)
+    const double expected[3] = {along * c - across * s, along * s + across * c, -c * L * L / (2 * E * I)};
+    // The elimination without pivoting loses about twelve of its sixteen
+    // digits to a spread of 1e12 between the stiffnesses.
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(rig.m1.DISP_VEC(k), expected[k - 1], 1e-3 * std::fabs(expected[k - 1])) << k;
+    }
 }
 
-// The linkage braced by a third bar from the support is a stable truss; the
-// vanishing-pivot rule leaves it alone.
+// A negative modulus is a typing error the readers accept; the member still
+// holds the frame together, so the run goes through with the numbers as
+// typed: the deflection turns over, the end forces stay what equilibrium
+// says.
+TEST(FrameSolve, NegativeModulusIsSolvedAsTyped) {
+    AnalysisRig rig;
+    rig.type("2", kCantileverNodes, "1", {member("1", "2", {"1", "1", "-20000", "100", "1000"})});
+    ASSERT_TRUE(rig.m1.CALC_EXE());
+    EXPECT_EQ(rig.displacements(2)[1], (std::vector<std::string>{"0.00", "1.33", "0.01"}));
+    EXPECT_EQ(rig.forces(1)[0], (std::vector<std::string>{"2.00", "0.00", "10.00", "20.00", "0.00", "-10.00", "0.00"}));
+}
+
+// The linkage braced by a third bar from the support is a stable truss.
 TEST(FrameSolve, LinkageBracedByAThirdBarSolves) {
     AnalysisRig rig;
     Rows nodes = kLinkageNodes;

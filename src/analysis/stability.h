@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace pf {
+
+// Decides whether a frame is a mechanism: whether its free degrees of
+// freedom can move while no member deforms. The answer depends on where the
+// nodes are, how the members are connected and released and what the
+// supports hold, never on how stiff the members are, so it is made on a
+// matrix in which E, A and I play no part beyond being zero or not. See
+// stability.cpp for the formulation and the tolerance.
+class MechanismTest {
+public:
+    // One member as the test sees it: the equation numbers of its six
+    // degrees of freedom (I end X, Y, rotation, then J end), its direction
+    // cosines and length in cm, its end-condition type (1 rigid-rigid, 2
+    // rigid-pin, 3 pin-rigid, 4 pin-pin), and whether E·A and E·I are
+    // non-zero.
+    struct Member {
+        std::array<int, 6> dof;
+        double c, s, length;
+        int type;
+        bool axial, bending;
+    };
+
+    // Starts a frame whose free equations are 1..nf.
+    void start(int nf);
+    void add(const Member& member);
+    // True when the members added since start() leave a motion of the free
+    // degrees of freedom that deforms none of them, or one so close to it
+    // that the frame's displacements would mean nothing.
+    bool isMechanism();
+
+    // The smallest eigenvalue of the scaled matrix as the last isMechanism()
+    // estimated it, or the pivot it stopped on (0 when it stopped before
+    // factoring); for tests that show how far a frame is from the tolerance.
+    double lastEstimate() const { return estimate_; }
+    static double tolerance();
+
+private:
+    void envelope();
+    void assemble();
+    bool factorIsSingular();
+    void solve(std::vector<double>& x) const;
+
+    int nf_ = 0;
+    std::vector<Member> members_;
+    // Upper triangle stored by rows: row i holds columns i..last_[i] from
+    // start_[i] on. last_ never decreases, so the elimination's fill-in stays
+    // inside the rows.
+    std::vector<int> last_;
+    std::vector<std::size_t> start_;
+    std::vector<double> a_;
+    std::vector<double> pivot_;
+    std::vector<double> x_;
+    double estimate_ = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/stability.h"
+#include "analysis_fixture.h"
+
+namespace pf::test {
+namespace {
+
+// Frames built so that the answer is known without a solver: mechanisms by
+// counting (a linkage of three or more bars between ground pins, a
+// statically determinate truss less one bar, pinned-base columns tied only
+// by bars) or by construction (two bars on one straight line), and stable
+// frames by construction (a triangulated truss on a pin and a roller, a
+// rigid frame on fixed bases holding leaning columns). Sizes, angles and
+// sections are drawn at random over the whole input range: members from
+// 0.1 m to 100 m, E, A and I anywhere in 1..32767, so a bar of 32767 cm²
+// sits next to a beam of 1 cm⁴.
+struct Frame {
+    std::vector<std::vector<std::string>> nodes, members;
+    std::string np() const { return std::to_string(nodes.size()); }
+    std::string ne() const { return std::to_string(members.size()); }
+};
+
+class Draw {
+public:
+    explicit Draw(unsigned seed) : rng_(seed) {}
+
+    double real(double lo, double hi) { return std::uniform_real_distribution(lo, hi)(rng_); }
+    int whole(int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng_); }
+    // Evenly over the orders of magnitude: as many sections near 1 as near
+    // 32767.
+    int section() { return std::clamp(static_cast<int>(std::lround(std::exp(real(0, std::log(32767.0))))), 1, 32767); }
+    // A typical length of the frame, 0.1 m to 100 m over the frames.
+    double scale() { return std::exp(real(std::log(0.15), std::log(60.0))); }
+    std::mt19937& rng() { return rng_; }
+
+private:
+    std::mt19937 rng_;
+};
+
+std::string metres(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    return buf;
+}
+
+void addNode(Frame& f, Draw& d, double x, double y, const char* sx, const char* sy, const char* sm,
+             bool loaded = true) {
+    const bool load = loaded && d.whole(0, 2) > 0;
+    f.nodes.push_back({metres(x), metres(y), sx, sy, sm, load ? metres(d.real(-50, 50)) : "0",
+                       load ? metres(d.real(-50, 50)) : "0", "0"});
+}
+
+// ci, cj: end codes, 1 rigid and 0 pinned.
+void addMember(Frame& f, Draw& d, int i, int j, const char* ci, const char* cj) {
+    f.members.push_back({std::to_string(i), std::to_string(j), ci, cj, std::to_string(d.section()),
+                         std::to_string(d.section()), std::to_string(d.section())});
+}
+
+// Bars from ground pin to ground pin through bars - 1 free nodes. Three or
+// more bars leave bars - 2 ways to move; two bars are made to lie on one
+// straight line typed in decimals, which the binary coordinates only
+// approximate.
+Frame linkage(Draw& d, int bars) {
+    Frame f;
+    const double s = d.scale();
+    const double x0 = d.real(-50, 50), y0 = d.real(-50, 50);
+    addNode(f, d, x0, y0, "1", "1", "1", false);
+    if (bars == 2) {
+        const double dx = std::round(d.real(-1, 1) * s * 100) / 100, dy = std::round(d.real(-1, 1) * s * 100) / 100;
+        const double t = d.whole(1, 9) / 10.0;
+        if (dx == 0 && dy == 0) return linkage(d, bars);
+        addNode(f, d, x0 + t * dx, y0 + t * dy, "0", "0", "1");
+        addNode(f, d, x0 + dx, y0 + dy, "1", "1", "1", false);
+    } else {
+        double x = x0, y = y0;
+        for (int k = 1; k < bars; ++k) {
+            const double angle = d.real(0, 2 * M_PI), len = s * d.real(0.5, 1.5);
+            x += len * std::cos(angle);
+            y += len * std::sin(angle);
+            addNode(f, d, x, y, "0", "0", "1");
+        }
+        const double angle = d.real(0, 2 * M_PI), len = s * d.real(0.5, 1.5);
+        addNode(f, d, x + len * std::cos(angle), y + len * std::sin(angle), "1", "1", "1", false);
+    }
+    for (int k = 1; k <= bars; ++k) addMember(f, d, k, k + 1, "0", "0");
+    return f;
+}
+
+// A Warren truss of `panels` panels, a pin at the left end and a roller at
+// the right: 2n + 1 nodes and 4n - 1 bars, as many bars as the joints need
+// and not one more. Without bar `removed` (0: none) it can move.
+Frame truss(Draw& d, int panels, int removed) {
+    Frame f;
+    const double w = d.scale(), h = w * d.real(0.4, 1.5), tilt = d.real(-0.3, 0.3);
+    auto jitter = [&] { return d.real(-0.15, 0.15) * w; };
+    for (int i = 0; i <= panels; ++i) {  // bottom chord: nodes 1..n+1
+        const double x = i * w + jitter();
+        addNode(f, d, x, x * tilt + jitter(), i == 0 ? "1" : "0", i == 0 || i == panels ? "1" : "0", "1");
+    }
+    for (int i = 0; i < panels; ++i) {  // top chord: nodes n+2..2n+1
+        const double x = (i + 0.5) * w + jitter();
+        addNode(f, d, x, x * tilt + h + jitter(), "0", "0", "1");
+    }
+    const int top = panels + 2;
+    std::vector<std::pair<int, int>> bars;
+    for (int i = 0; i < panels; ++i) bars.emplace_back(i + 1, i + 2);
+    for (int i = 0; i + 1 < panels; ++i) bars.emplace_back(top + i, top + i + 1);
+    for (int i = 0; i < panels; ++i) {
+        bars.emplace_back(i + 1, top + i);
+        bars.emplace_back(top + i, i + 2);
+    }
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+        if (static_cast<int>(b) + 1 == removed) continue;
+        addMember(f, d, bars[b].first, bars[b].second, "0", "0");
+    }
+    return f;
+}
+
+// Columns on pinned bases, rigid to their tops, the tops tied by bars: one
+// way to sway. With two columns it is a portal whose beam is a bar.
+Frame pinnedColumns(Draw& d, int columns) {
+    Frame f;
+    const double w = d.scale();
+    for (int c = 0; c < columns; ++c) addNode(f, d, c * w + d.real(-0.2, 0.2) * w, 0, "1", "1", "0", false);
+    for (int c = 0; c < columns; ++c) {
+        addNode(f, d, c * w + d.real(-0.3, 0.3) * w, w * d.real(0.4, 1.6), "0", "0", "0");
+    }
+    for (int c = 1; c <= columns; ++c) addMember(f, d, c, columns + c, "1", "1");
+    for (int c = 1; c < columns; ++c) addMember(f, d, columns + c, columns + c + 1, "0", "0");
+    return f;
+}
+
+// A rigid frame of `bays` bays and `storeys` storeys on fixed bases, its
+// columns and beams a little out of line, and a line of leaning columns
+// (bars stacked on a pinned base) tied to it at every floor by a bar. Bay
+// widths and storey heights are drawn one by one, so a 0.2 m bay can sit
+// next to a 50 m one.
+Frame leaningFrame(Draw& d, int bays, int storeys) {
+    Frame f;
+    const int lines = bays + 1;
+    auto node = [&](int level, int line) { return level * (lines + 1) + line + 1; };
+    std::vector<double> xs{0}, ys{0};
+    for (int line = 1; line <= lines; ++line) xs.push_back(xs.back() + d.scale());
+    for (int level = 1; level <= storeys; ++level) ys.push_back(ys.back() + d.scale());
+    for (int level = 0; level <= storeys; ++level) {
+        for (int line = 0; line <= lines; ++line) {
+            // Out of line by up to a tenth of the shorter neighbouring bay or storey.
+            const double bay = xs[std::min(line + 1, lines)] - xs[std::max(line - 1, 0)];
+            const double storey = ys[std::min(level + 1, storeys)] - ys[std::max(level - 1, 0)];
+            const double off = 0.05 * std::min(bay, storey);
+            const bool base = level == 0;
+            const bool leaning = line == lines;
+            addNode(f, d, xs[line] + d.real(-off, off), ys[level] + (base ? 0 : d.real(-off, off)),
+                    base ? "1" : "0", base ? "1" : "0", base || leaning ? "1" : "0", !base);
+        }
+    }
+    for (int level = 1; level <= storeys; ++level) {
+        for (int line = 0; line < lines; ++line) addMember(f, d, node(level - 1, line), node(level, line), "1", "1");
+        addMember(f, d, node(level - 1, lines), node(level, lines), "0", "0");
+        for (int line = 0; line + 1 < lines; ++line) addMember(f, d, node(level, line), node(level, line + 1), "1", "1");
+        addMember(f, d, node(level, lines - 1), node(level, lines), "0", "0");
+    }
+    return f;
+}
+
+struct Family {
+    const char* name;
+    bool mechanism;
+    std::function<Frame(Draw&)> make;
+};
+
+const std::vector<Family>& families() {
+    static const std::vector<Family> all{
+        {"Linkage", true, [](Draw& d) { return linkage(d, d.whole(2, 6)); }},
+        {"TrussLessOneBar", true,
+         [](Draw& d) {
+             const int panels = d.whole(1, 8);
+             return truss(d, panels, d.whole(1, 4 * panels - 1));
+         }},
+        {"PinnedColumnsTiedByBars", true, [](Draw& d) { return pinnedColumns(d, d.whole(2, 6)); }},
+        {"Truss", false, [](Draw& d) { return truss(d, d.whole(1, 12), 0); }},
+        {"RigidFrameWithLeaningColumns", false, [](Draw& d) { return leaningFrame(d, d.whole(1, 4), d.whole(1, 5)); }},
+    };
+    return all;
+}
+
+constexpr int kFramesPerFamily = 300;
+
+// Every mechanism fails with the run's own message and leaves both tables;
+// every stable frame runs to the end and shows exactly what the plain dense
+// elimination shows.
+TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
+    for (const Family& family : families()) {
+        Draw d(20241213);
+        double worstMechanism = 0, worstStable = HUGE_VAL;
+        for (int n = 0; n < kFramesPerFamily; ++n) {
+            const Frame f = family.make(d);
+            AnalysisRig fast, plain;
+            Module1Internals::usePlainElimination(plain.m1);
+            fast.type(f.np(), f.nodes, f.ne(), f.members);
+            plain.type(f.np(), f.nodes, f.ne(), f.members);
+            const bool ok = fast.m1.CALC_EXE();
+            const std::string what = std::string(family.name) + " frame " + std::to_string(n);
+            if (family.mechanism) {
+                ASSERT_FALSE(ok) << what;
+                ASSERT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
+                ASSERT_EQ(fast.displacements(1), Rows(1, {"", "", ""})) << what;
+                worstMechanism = std::max(worstMechanism, Module1Internals::mechanismEstimate(fast.m1));
+            } else {
+                ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(fast.desktop.messageTexts());
+                ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
+                ASSERT_EQ(fast.displacements(100), plain.displacements(100)) << what;
+                ASSERT_EQ(fast.forces(100), plain.forces(100)) << what;
+                worstStable = std::min(worstStable, Module1Internals::mechanismEstimate(fast.m1));
+            }
+        }
+        // How far each kind stays from the tolerance: the pivot or eigenvalue
+        // estimate a mechanism was stopped at, the eigenvalue a stable frame
+        // kept.
+        if (family.mechanism) {
+            std::printf("%s: stopped at %.3g or below (tolerance %.0e)\n", family.name, worstMechanism,
+                        MechanismTest::tolerance());
+        } else {
+            std::printf("%s: kept %.3g or above (tolerance %.0e)\n", family.name, worstStable,
+                        MechanismTest::tolerance());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
