@@ -40,39 +40,43 @@ namespace pf {
 // scaling no entry exceeds 1 in size.
 //
 // The decision is the smallest eigenvalue lambda of the scaled matrix, which
-// does not depend on the order of the equations. The matrix is factored as
-// Uᵀ·D⁻¹·U without pivoting, which for a positive semidefinite matrix cannot
-// grow its entries, so the factors are those of a matrix within about
-// n·u of it (u = 1.1e-16). No pivot can be smaller than lambda, so a pivot
-// at or below the tolerance ends the test at once. Otherwise two steps of
-// inverse iteration from a fixed start give an estimate that is never below
-// lambda. A near-null motion takes over the first step, and the second
-// multiplies its share by the gap between lambda and the next eigenvalue,
-// 1e6 and more for every mechanism, so only a start almost exactly
-// orthogonal to that motion could miss it. Reading lambda rather than one
-// pivot is what makes the answer independent of the ordering: a mechanism
-// whose motion barely moves the last equation it touches leaves a pivot that
-// rounding has inflated, but not a large lambda.
+// does not depend on the order of the equations, made in two stages.
 //
-// The tolerance, 1e-11. For a mechanism lambda is 0 in exact arithmetic on
-// the coordinates as stored. Typed coordinates are decimals rounded to
-// binary, which tilts a member by about u·|x| / L: 1e-12 for a 0.1 m member
-// 1 km from the origin, and lambda grows with the square of such a tilt,
-// 1e-24. Assembly, scaling and factoring add at most a few n·u, n <= 300:
-// about 1e-13. The generated mechanisms of the tests come out below 3e-16
-// (their pivots up to 6e-11, which is why a pivot alone cannot decide). For
-// a stable frame lambda measures, squared, how much its members deform per
-// unit of its softest motion: the generated trusses stay above 4e-5, the
-// rigid frames with leaning columns, members of 0.15 m to 60 m side by side
-// and nodes held by bars a few hundredths of a radian apart, above 5e-9
-// over ten seeds. What falls below is a frame whose members stretch or bend
-// by less than 3e-6 of its softest motion, for example a node held by two
-// bars that meet less than 4e-6 rad from a straight line: under any load
-// its displacements are rounding noise amplified more than 1e11 times, which
-// the old run printed and this one rejects.
+// 1. The sum itself is factored as Uᵀ·D⁻¹·U without pivoting, which for a
+//    positive semidefinite matrix cannot grow its entries, and two steps of
+//    inverse iteration from a fixed start estimate lambda from above. A near-
+//    null motion takes over the first step and the second multiplies its
+//    share by the gap to the next eigenvalue, so only a start almost exactly
+//    orthogonal to that motion could miss it. An estimate above 1e-6 settles
+//    the frame as stable: that is every ordinary frame, and it is cheap.
+// 2. Anything else, a small pivot included, is decided on the mode matrix
+//    itself, the rows sqrt(w)·v, by its orthogonal factor R (Givens
+//    rotations, row after row) and inverse iteration with Rᵀ·R. The sum of
+//    stage 1 squares the rounding: its entries carry errors of u = 1.1e-16
+//    relative to 1, so a mechanism's lambda comes out anywhere up to about
+//    1e-12 (3e-12 measured on a truss with one bay braced twice and another
+//    not at all), while a stable frame at the edge of the input, a truss
+//    0.1 m deep over 24 bays of 100 m, has lambda = 7e-14: no tolerance on
+//    the sum tells them apart, and a pivot tells even less. R carries errors
+//    of u in the modes themselves, so its smallest singular value sigma,
+//    lambda = sigma², is at the rounding level: 1e-33 to 1e-32 for the same
+//    mechanisms, still 7e-14 for that truss.
+//
+// The tolerance of stage 2, lambda <= 1e-20, that is sigma <= 1e-10. For a
+// mechanism sigma is 0 in exact arithmetic on the coordinates as stored;
+// factoring at most 300 modes of entries below 1 adds a few n·u, 1e-13 at
+// the very most. Typed coordinates are decimals rounded to binary, so a
+// frame that is a mechanism only by an exact alignment (a node between two
+// bars on one straight line) is tilted by about u·|x| / L: 1e-12 for a 0.1 m
+// member 1 km from the origin. Either way sigma² stays below 1e-24. A stable
+// frame keeps lambda = sigma² far above: the generated trusses above 4e-5,
+// the rigid frames with leaning columns above 5e-9, the truss above 7e-14.
+// A frame that falls below 1e-20 would show displacements amplified from
+// rounding more than 1e20 times, with no digit of them true.
 namespace {
 
-constexpr double kTolerance = 1e-11;
+constexpr double kTolerance = 1e-20;
+constexpr double kClearlyStable = 1e-6;
 constexpr int kIterations = 2;
 
 }  // namespace
@@ -112,28 +116,32 @@ void MechanismTest::envelope() {
     a_.assign(start_[nf_ + 1], 0.0);
 }
 
+// The rows sqrt(w)·v of one member's modes (see the top of this file),
+// zero at its fixed degrees of freedom; returns how many it has.
+int MechanismTest::modeRows(const Member& m, std::array<std::array<double, 6>, 3>& rows) const {
+    const double L = m.length, c = m.c, s = m.s;
+    int count = 0;
+    if (m.axial) {
+        const double w = 1 / std::sqrt(L);
+        rows[count++] = {-c * w, -s * w, 0, c * w, s * w, 0};
+    }
+    if (m.bending) {
+        const double w = std::sqrt(L);
+        const double cl = c / L * w, sl = s / L * w;
+        if (m.type != 3 && m.type != 4) rows[count++] = {-sl, cl, w, sl, -cl, 0};  // rigid I end
+        if (m.type != 2 && m.type != 4) rows[count++] = {-sl, cl, 0, sl, -cl, w};  // rigid J end
+    }
+    for (int p = 0; p < 6; ++p) {
+        if (m.dof[p] >= 1 && m.dof[p] <= nf_) continue;
+        for (int k = 0; k < count; ++k) rows[k][p] = 0;
+    }
+    return count;
+}
+
 void MechanismTest::assemble() {
+    std::array<std::array<double, 6>, 3> rows;
     for (const Member& m : members_) {
-        const double L = m.length;
-        const double c = m.c, s = m.s;
-        std::array<std::array<double, 6>, 3> modes{};
-        std::array<double, 3> weight{};
-        int count = 0;
-        if (m.axial) {
-            modes[count] = {-c, -s, 0, c, s, 0};
-            weight[count++] = 1 / L;
-        }
-        if (m.bending) {
-            const double cl = c / L, sl = s / L;
-            if (m.type != 3 && m.type != 4) {  // rigid I end
-                modes[count] = {-sl, cl, 1, sl, -cl, 0};
-                weight[count++] = L;
-            }
-            if (m.type != 2 && m.type != 4) {  // rigid J end
-                modes[count] = {-sl, cl, 0, sl, -cl, 1};
-                weight[count++] = L;
-            }
-        }
+        const int count = modeRows(m, rows);
         for (int p = 0; p < 6; ++p) {
             const int r = m.dof[p];
             if (r < 1 || r > nf_) continue;
@@ -141,26 +149,24 @@ void MechanismTest::assemble() {
                 const int col = m.dof[q];
                 if (col < r || col > nf_) continue;
                 double v = 0;
-                for (int k = 0; k < count; ++k) v += weight[k] * modes[k][p] * modes[k][q];
+                for (int k = 0; k < count; ++k) v += rows[k][p] * rows[k][q];
                 a_[start_[r] + static_cast<std::size_t>(col - r)] += v;
             }
         }
     }
 }
 
-// Factors the scaled matrix in place: row k becomes U(k, k..) / U(k, k)
-// right of the diagonal, the pivot goes to pivot_. True when a pivot is at
-// or below the tolerance.
-bool MechanismTest::factorIsSingular() {
+// Stage 1's factoring of the scaled sum in place: row k becomes
+// U(k, k..) / U(k, k) right of the diagonal, the pivot goes to pivot_. False
+// at the first pivot too small for stage 1 to settle the frame (no pivot is
+// smaller than lambda).
+bool MechanismTest::factorSum() {
     pivot_.assign(static_cast<std::size_t>(nf_) + 1, 0.0);
     double* const a = a_.data();
     for (int k = 1; k <= nf_; ++k) {
         double* const rk = a + start_[k] - k;  // rk[j] is entry (k, j)
         const double d = rk[k];
-        if (!(d > kTolerance)) {
-            estimate_ = d;
-            return true;
-        }
+        if (!(d > kClearlyStable)) return false;
         pivot_[k] = d;
         const int lk = last_[k];
         for (int i = k + 1; i <= lk; ++i) {
@@ -171,11 +177,11 @@ bool MechanismTest::factorIsSingular() {
         }
         for (int j = k + 1; j <= lk; ++j) rk[j] /= d;
     }
-    return false;
+    return true;
 }
 
-// x = (Uᵀ·D⁻¹·U)⁻¹ x with the factors left by factorIsSingular().
-void MechanismTest::solve(std::vector<double>& x) const {
+// x = (Uᵀ·D⁻¹·U)⁻¹ x with the factors left by factorSum().
+void MechanismTest::solveSum(std::vector<double>& x) const {
     const double* const a = a_.data();
     for (int k = 1; k <= nf_; ++k) {
         const double* const rk = a + start_[k] - k;
@@ -202,29 +208,72 @@ void MechanismTest::solve(std::vector<double>& x) const {
     }
 }
 
-bool MechanismTest::isMechanism() {
-    estimate_ = 0;
-    if (nf_ < 1) return false;
-    envelope();
-    assemble();
-
-    // Scale every equation to a unit diagonal.
-    std::vector<double> scale(static_cast<std::size_t>(nf_) + 1, 0.0);
-    for (int i = 1; i <= nf_; ++i) {
-        const double d = a_[start_[i]];
-        if (!(d > 0)) return true;  // nothing holds this degree of freedom
-        scale[i] = 1 / std::sqrt(d);
+// Stage 2: R of the scaled mode rows by Givens rotations, one row after
+// another, in place of the sum's factors. R is, but for signs, the
+// Cholesky factor of the sum, so it and every partly reduced row stay inside
+// the sum's envelope.
+void MechanismTest::orthogonalFactor() {
+    std::fill(a_.begin(), a_.end(), 0.0);
+    w_.assign(static_cast<std::size_t>(nf_) + 1, 0.0);
+    double* const a = a_.data();
+    std::array<std::array<double, 6>, 3> rows;
+    for (const Member& m : members_) {
+        const int count = modeRows(m, rows);
+        for (int k = 0; k < count; ++k) {
+            int lo = nf_ + 1, hi = 0;
+            for (int p = 0; p < 6; ++p) {
+                if (rows[k][p] == 0) continue;
+                const int d = m.dof[p];
+                w_[d] += rows[k][p] * scale_[d];
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
+            for (int r = lo; r <= hi; ++r) {
+                const double x = w_[r];
+                if (x == 0) continue;
+                double* const rr = a + start_[r] - r;
+                const double d = rr[r];
+                const double h = std::hypot(d, x);
+                const double cr = d / h, sr = x / h;
+                rr[r] = h;
+                w_[r] = 0;
+                const int lr = last_[r];
+                for (int j = r + 1; j <= lr; ++j) {
+                    const double rj = rr[j], wj = w_[j];
+                    rr[j] = cr * rj + sr * wj;
+                    w_[j] = cr * wj - sr * rj;
+                }
+                hi = std::max(hi, lr);
+            }
+        }
     }
-    for (int i = 1; i <= nf_; ++i) {
-        double* const ri = a_.data() + start_[i] - i;
-        for (int j = i; j <= last_[i]; ++j) ri[j] *= scale[i] * scale[j];
+}
+
+// x = (Rᵀ·R)⁻¹ x.
+void MechanismTest::solveOrthogonal(std::vector<double>& x) const {
+    const double* const a = a_.data();
+    for (int k = 1; k <= nf_; ++k) {  // Rᵀ y = x, by columns of R
+        const double* const rk = a + start_[k] - k;
+        const double yk = x[k] / rk[k];
+        x[k] = yk;
+        if (yk == 0) continue;
+        for (int j = k + 1; j <= last_[k]; ++j) x[j] -= rk[j] * yk;
     }
+    for (int k = nf_; k >= 1; --k) {  // R z = y
+        const double* const rk = a + start_[k] - k;
+        double v = x[k];
+        for (int j = k + 1; j <= last_[k]; ++j) v -= rk[j] * x[j];
+        x[k] = v / rk[k];
+    }
+}
 
-    if (factorIsSingular()) return true;
-
-    // Inverse iteration from a fixed start whose signs and sizes follow no
-    // pattern a frame could share (a symmetric frame's sway is orthogonal to
-    // a start of all ones).
+// Two steps of inverse iteration with a solve by stage 1's or stage 2's
+// factors, from a fixed start whose signs and sizes follow no pattern a
+// frame could share (a symmetric frame's sway is orthogonal to a start of
+// all ones). The estimate is never below lambda; a factor with a zero
+// diagonal gives 0.
+template <class Solve>
+double MechanismTest::smallestEigenvalue(Solve solve) {
     x_.assign(static_cast<std::size_t>(nf_) + 1, 0.0);
     std::uint32_t seed = 12345;
     for (int i = 1; i <= nf_; ++i) {
@@ -242,12 +291,38 @@ bool MechanismTest::isMechanism() {
         for (int i = 1; i <= nf_; ++i) x_[i] /= n0;
         solve(x_);
         const double n1 = norm();
-        if (!std::isfinite(n1)) return true;
+        if (!std::isfinite(n1)) return 0;
         best = std::min(best, 1 / n1);
         n0 = n1;
     }
-    estimate_ = best;
-    return best <= kTolerance;
+    return best;
+}
+
+bool MechanismTest::isMechanism() {
+    estimate_ = 0;
+    if (nf_ < 1) return false;
+    envelope();
+    assemble();
+
+    // Scale every equation to a unit diagonal.
+    scale_.assign(static_cast<std::size_t>(nf_) + 1, 0.0);
+    for (int i = 1; i <= nf_; ++i) {
+        const double d = a_[start_[i]];
+        if (!(d > 0)) return true;  // nothing holds this degree of freedom
+        scale_[i] = 1 / std::sqrt(d);
+    }
+    for (int i = 1; i <= nf_; ++i) {
+        double* const ri = a_.data() + start_[i] - i;
+        for (int j = i; j <= last_[i]; ++j) ri[j] *= scale_[i] * scale_[j];
+    }
+
+    if (factorSum()) {
+        estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveSum(x); });
+        if (estimate_ > kClearlyStable) return false;
+    }
+    orthogonalFactor();
+    estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveOrthogonal(x); });
+    return !(estimate_ > kTolerance);
 }
 
 }  // namespace pf

@@ -34,27 +34,34 @@ public:
     bool isMechanism();
 
     // The smallest eigenvalue of the scaled matrix as the last isMechanism()
-    // estimated it, or the pivot it stopped on (0 when it stopped before
-    // factoring); for tests that show how far a frame is from the tolerance.
+    // estimated it (0 when a degree of freedom had nothing holding it); for
+    // tests that show how far a frame is from the tolerance.
     double lastEstimate() const { return estimate_; }
     static double tolerance();
 
 private:
     void envelope();
+    int modeRows(const Member& m, std::array<std::array<double, 6>, 3>& rows) const;
     void assemble();
-    bool factorIsSingular();
-    void solve(std::vector<double>& x) const;
+    bool factorSum();
+    void solveSum(std::vector<double>& x) const;
+    void orthogonalFactor();
+    void solveOrthogonal(std::vector<double>& x) const;
+    template <class Solve>
+    double smallestEigenvalue(Solve solve);
 
     int nf_ = 0;
     std::vector<Member> members_;
     // Upper triangle stored by rows: row i holds columns i..last_[i] from
     // start_[i] on. last_ never decreases, so the elimination's fill-in stays
-    // inside the rows.
+    // inside the rows. Holds the scaled sum, then its factors, then R.
     std::vector<int> last_;
     std::vector<std::size_t> start_;
     std::vector<double> a_;
     std::vector<double> pivot_;
     std::vector<double> x_;
+    std::vector<double> scale_;  // of each equation, to a unit diagonal
+    std::vector<double> w_;      // the mode row being rotated into R
     double estimate_ = 0;
 };
 

@@ -94,13 +94,28 @@ Frame linkage(Draw& d, int bars) {
     return f;
 }
 
+// The index (from 1) of the diagonal from bottom node `panel` up to its
+// panel's top node in truss()'s bars.
+int diagonalOf(int panels, int panel) { return 2 * panels + 2 * panel; }
+
 // A Warren truss of `panels` panels, a pin at the left end and a roller at
 // the right: 2n + 1 nodes and 4n - 1 bars, as many bars as the joints need
-// and not one more. Without bar `removed` (0: none) it can move.
-Frame truss(Draw& d, int panels, int removed) {
+// and not one more. Without bar `removed` (0: none) it can move. A second
+// diagonal across the pair of panels from `braced` (-1: none) makes that
+// part redundant and mends nothing elsewhere: with a diagonal removed two or
+// more panels away, the truss has as many bars as the joints need and still
+// moves, which a count of bars cannot see. w and h (0: drawn, with the
+// truss tilted and its joints out of line) set the panel width and the
+// depth in m of a straight, level truss.
+Frame truss(Draw& d, int panels, int removed, int braced = -1, double w = 0, double h = 0) {
     Frame f;
-    const double w = d.scale(), h = w * d.real(0.4, 1.5), tilt = d.real(-0.3, 0.3);
-    auto jitter = [&] { return d.real(-0.15, 0.15) * w; };
+    const bool drawn = w == 0;
+    if (drawn) {
+        w = d.scale();
+        h = w * d.real(0.4, 1.5);
+    }
+    const double tilt = drawn ? d.real(-0.3, 0.3) : 0;
+    auto jitter = [&] { return drawn ? d.real(-0.15, 0.15) * w : 0; };
     for (int i = 0; i <= panels; ++i) {  // bottom chord: nodes 1..n+1
         const double x = i * w + jitter();
         addNode(f, d, x, x * tilt + jitter(), i == 0 ? "1" : "0", i == 0 || i == panels ? "1" : "0", "1");
@@ -117,6 +132,7 @@ Frame truss(Draw& d, int panels, int removed) {
         bars.emplace_back(i + 1, top + i);
         bars.emplace_back(top + i, i + 2);
     }
+    if (braced >= 0) bars.emplace_back(braced + 1, top + braced + 1);
     for (std::size_t b = 0; b < bars.size(); ++b) {
         if (static_cast<int>(b) + 1 == removed) continue;
         addMember(f, d, bars[b].first, bars[b].second, "0", "0");
@@ -186,7 +202,19 @@ const std::vector<Family>& families() {
              return truss(d, panels, d.whole(1, 4 * panels - 1));
          }},
         {"PinnedColumnsTiedByBars", true, [](Draw& d) { return pinnedColumns(d, d.whole(2, 6)); }},
+        {"TrussBracedTwiceLessADiagonalElsewhere", true,
+         [](Draw& d) {
+             const int panels = d.whole(5, 12), braced = d.whole(0, panels - 2);
+             int panel = d.whole(1, panels - 1);
+             while (std::abs(panel - braced) < 2) panel = d.whole(1, panels - 1);
+             return truss(d, panels, diagonalOf(panels, panel), braced);
+         }},
         {"Truss", false, [](Draw& d) { return truss(d, d.whole(1, 12), 0); }},
+        {"TrussBracedTwice", false,
+         [](Draw& d) {
+             const int panels = d.whole(2, 12);
+             return truss(d, panels, 0, d.whole(0, panels - 2));
+         }},
         {"RigidFrameWithLeaningColumns", false, [](Draw& d) { return leaningFrame(d, d.whole(1, 4), d.whole(1, 5)); }},
     };
     return all;
@@ -231,6 +259,39 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
         } else {
             std::printf("%s: kept %.3g or above (tolerance %.0e)\n", family.name, worstStable,
                         MechanismTest::tolerance());
+        }
+    }
+}
+
+// The edges of the input: trusses 0.1 m deep over panels of 100 m, and 100 m
+// deep over panels of 0.1 m. Stable, they keep every cell of the plain
+// loops; braced twice in one place and short of a diagonal in another, they
+// are mechanisms. The shallow one's smallest eigenvalue, about 1e-13, lies
+// where rounding alone puts a mechanism's in a factoring of the stiffness
+// sum, so it is decided by the orthogonal factor.
+TEST(Stability, TrussesAtTheEdgesOfTheInput) {
+    struct Case {
+        double w, h;
+    };
+    for (const Case c : {Case{100, 0.1}, Case{0.1, 100}, Case{100, 100}, Case{0.1, 0.1}}) {
+        const std::string what = "panels " + std::to_string(c.w) + " m, depth " + std::to_string(c.h) + " m";
+        Draw d(7);
+        const Frame stable = truss(d, 24, 0, 5, c.w, c.h);
+        AnalysisRig fast, plain;
+        Module1Internals::usePlainElimination(plain.m1);
+        fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
+        plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
+        ASSERT_TRUE(fast.m1.CALC_EXE()) << what;
+        ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
+        EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << what;
+        EXPECT_EQ(fast.forces(100), plain.forces(100)) << what;
+
+        for (int panel : {1, 12, 23}) {
+            const Frame moving = truss(d, 24, diagonalOf(24, panel), 5, c.w, c.h);
+            AnalysisRig rig;
+            rig.type(moving.np(), moving.nodes, moving.ne(), moving.members);
+            EXPECT_FALSE(rig.m1.CALC_EXE()) << what << ", panel " << panel;
+            EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
         }
     }
 }
