@@ -360,12 +360,7 @@ void FileReplacement::write(std::string bytes) {
         // before the other files of a group are safely on disk.
         if (way_ == Way::InPlace) return;
         writeBytes(bytes_);
-        // Only a start: flush() waits for the bytes in any case, so a file
-        // system that cannot start early (EINVAL, or no such call) is no
-        // fault.
-        if (fs_.sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL && errno != ENOSYS) {
-            fail("cannot write", errno);
-        }
+        writeOut(SYNC_FILE_RANGE_WRITE);
     } catch (...) {
         abandon();
         throw;
@@ -375,6 +370,7 @@ void FileReplacement::write(std::string bytes) {
 void FileReplacement::commit() {
     try {
         claimCommit();
+        awaitBytes();
         flush();
         put();
         flushFolder();
@@ -388,6 +384,21 @@ void FileReplacement::claimCommit() {
     if (!written_) throw Failure(FailureKind::File, "nothing was written to " + path_);
     if (done_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
     done_ = true;
+}
+
+// Only a hint on the way to the disk: fsync waits for the bytes in any case,
+// so a file system that cannot do this (EINVAL, or no such call) is no fault.
+void FileReplacement::writeOut(unsigned how) {
+    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("cannot write", errno);
+}
+
+// Waits until the bytes are on the disk, before any file of a group is
+// flushed: the file system may record where they went (ext4 marks the space
+// written only once it is) after the first flush has committed its journal,
+// and every later flush would then wait for a commit of its own.
+void FileReplacement::awaitBytes() {
+    if (way_ == Way::InPlace) return;
+    writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
 void FileReplacement::flush() {
@@ -491,6 +502,7 @@ FileReplacement& FileGroup::add(const std::string& path) {
 void FileGroup::commit() {
     try {
         for (const auto& f : files_) f->claimCommit();
+        for (const auto& f : files_) f->awaitBytes();
         for (const auto& f : files_) f->flush();
         for (const auto& f : files_) f->put();
         // One flush per folder, after all the renames into it.

@@ -107,6 +107,7 @@ private:
 
     // The stages of commit(), in its order.
     void claimCommit();
+    void awaitBytes();
     void flush();
     void put();
     void flushFolder();
@@ -119,6 +120,7 @@ private:
     bool linkUnnamed();
     void writeInPlace(std::string_view bytes);
     void writeBytes(std::string_view bytes);
+    void writeOut(unsigned how);
     void writeAndFlush(std::string_view bytes);
     void closeFile();
     void removeTemporary();

@@ -422,6 +422,7 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
         {"nothing fails: three files, two folders", {}, all, false, 5},
         {"the third file's write fails", {{"write", 3, 1, ENOSPC}}, none, true},
         {"writing out fails for the second", {{"sync_file_range", 2, 1, EIO}}, none, true},
+        {"waiting for the first file's bytes fails", {{"sync_file_range", 4, 1, EIO}}, none, true},
         {"writing out cannot start early here", {{"sync_file_range", 1, -1, EINVAL}}, all, false, 5},
         {"the second file's flush fails", {{"fsync", 2, 1, EIO}}, none, true},
         {"the last file's flush fails", {{"fsync", 3, 1, EIO}}, none, true},
