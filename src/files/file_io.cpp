@@ -358,9 +358,7 @@ void FileReplacement::write(std::string bytes) {
         bytes_ = std::move(bytes);
         // In place the old bytes are lost from the first write on: not
         // before the other files of a group are safely on disk.
-        if (way_ == Way::InPlace) return;
-        writeBytes(bytes_);
-        writeOut(SYNC_FILE_RANGE_WRITE);
+        if (way_ != Way::InPlace) writeBytes(bytes_);
     } catch (...) {
         abandon();
         throw;
@@ -370,7 +368,6 @@ void FileReplacement::write(std::string bytes) {
 void FileReplacement::commit() {
     try {
         claimCommit();
-        awaitBytes();
         flush();
         put();
         flushFolder();
@@ -386,19 +383,14 @@ void FileReplacement::claimCommit() {
     done_ = true;
 }
 
-// Only a hint on the way to the disk: fsync waits for the bytes in any case,
-// so a file system that cannot do this (EINVAL, or no such call) is no fault.
+// Starts the bytes on their way to the disk (SYNC_FILE_RANGE_WRITE) or
+// waits until they are there (with the WAIT flags), before the file is
+// flushed. Only a help to the flushes of a group: fsync waits for the bytes
+// in any case, so a file system that cannot do this (EINVAL, or no such
+// call) is no fault.
 void FileReplacement::writeOut(unsigned how) {
-    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("cannot write", errno);
-}
-
-// Waits until the bytes are on the disk, before any file of a group is
-// flushed: the file system may record where they went (ext4 marks the space
-// written only once it is) after the first flush has committed its journal,
-// and every later flush would then wait for a commit of its own.
-void FileReplacement::awaitBytes() {
     if (way_ == Way::InPlace) return;
-    writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("cannot write", errno);
 }
 
 void FileReplacement::flush() {
@@ -502,7 +494,15 @@ FileReplacement& FileGroup::add(const std::string& path) {
 void FileGroup::commit() {
     try {
         for (const auto& f : files_) f->claimCommit();
-        for (const auto& f : files_) f->awaitBytes();
+        // All bytes go to the disk at once, and every file's are there
+        // before the first flush: the file system may record where they
+        // went (ext4 marks the space written only then) after that flush
+        // has committed its journal, and every later flush would wait for
+        // a commit of its own.
+        for (const auto& f : files_) f->writeOut(SYNC_FILE_RANGE_WRITE);
+        for (const auto& f : files_) {
+            f->writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
         for (const auto& f : files_) f->flush();
         for (const auto& f : files_) f->put();
         // One flush per folder, after all the renames into it.

@@ -58,8 +58,8 @@ FileSystem& systemFileSystem();
 // succeed (a folder that does not exist, a read-only file) fails before the
 // command has walked its grids; commit() then writes the bytes. The writing
 // comes in two stages for several files replaced together (FileGroup):
-// write() puts the bytes in the new file and lets the system start writing
-// them out, commit() waits for them, renames and flushes the folder.
+// write() puts the bytes in the new file, commit() flushes it, renames it
+// and flushes the folder.
 //
 // In the order tried:
 // 1. A symbolic link is followed to its final target, also when that does
@@ -93,9 +93,8 @@ public:
     // write(bytes) and then commit(), each at most once.
     void commit(std::string_view bytes);
 
-    // The new bytes go to the new file, and their way to the disk begins
-    // without waiting for it; the target is not touched yet. A file written
-    // in place keeps the bytes until commit().
+    // The new bytes go to the new file; the target is not touched yet. A
+    // file written in place keeps the bytes until commit().
     void write(std::string bytes);
     // Flushes the new file to disk, renames it over the target and flushes
     // the folder.
@@ -107,7 +106,7 @@ private:
 
     // The stages of commit(), in its order.
     void claimCommit();
-    void awaitBytes();
+    void writeOut(unsigned how);
     void flush();
     void put();
     void flushFolder();
@@ -120,7 +119,6 @@ private:
     bool linkUnnamed();
     void writeInPlace(std::string_view bytes);
     void writeBytes(std::string_view bytes);
-    void writeOut(unsigned how);
     void writeAndFlush(std::string_view bytes);
     void closeFile();
     void removeTemporary();
