@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -394,8 +396,18 @@ void FileReplacement::writeOut(unsigned how) {
 }
 
 void FileReplacement::flush() {
+    if (const int err = syncFile()) fail("cannot flush", err);
+    nameNewFile();
+}
+
+// 0 or the error; no exception, so that it may run in a thread of its own.
+int FileReplacement::syncFile() {
+    if (way_ == Way::InPlace) return 0;
+    return fs_.fsync(fd_) == 0 ? 0 : errno;
+}
+
+void FileReplacement::nameNewFile() {
     if (way_ == Way::InPlace) return;
-    if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
     if (way_ == Way::Unnamed && !linkUnnamed()) {
         // Neither way to name it works here (no /proc): the bytes go to a
         // named file after all.
@@ -503,7 +515,8 @@ void FileGroup::commit() {
         for (const auto& f : files_) {
             f->writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         }
-        for (const auto& f : files_) f->flush();
+        syncAll();
+        for (const auto& f : files_) f->nameNewFile();
         for (const auto& f : files_) f->put();
         // One flush per folder, after all the renames into it.
         std::vector<std::pair<dev_t, ino_t>> flushed;
@@ -521,6 +534,28 @@ void FileGroup::commit() {
         // Every new file not yet renamed goes, not only the failed one's.
         for (const auto& f : files_) f->abandon();
         throw;
+    }
+}
+
+// Every file's flush at once, each but the first in a thread of its own.
+// One after the other, each flush after the first finds its journal commit
+// done and still makes the disk empty its cache, which on a busy disk costs
+// as much as the commit; flushes that run together share the commit and its
+// one cache flush. Where no thread can be started, the rest go in turn.
+void FileGroup::syncAll() {
+    std::vector<int> errs(files_.size(), 0);
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t i = 1; i < files_.size(); ++i) {
+            threads.emplace_back([this, &errs, i] { errs[i] = files_[i]->syncFile(); });
+        }
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t i = threads.size() + 1; i < files_.size(); ++i) errs[i] = files_[i]->syncFile();
+    if (!files_.empty()) errs[0] = files_[0]->syncFile();
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (errs[i] != 0) files_[i]->fail("cannot flush", errs[i]);
     }
 }
 

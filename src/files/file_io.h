@@ -108,6 +108,8 @@ private:
     void claimCommit();
     void writeOut(unsigned how);
     void flush();
+    int syncFile();
+    void nameNewFile();
     void put();
     void flushFolder();
 
@@ -164,6 +166,8 @@ public:
     void commit();
 
 private:
+    void syncAll();
+
     FileSystem& fs_;
     std::vector<std::unique_ptr<FileReplacement>> files_;
 };

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,10 +70,12 @@ public:
         return fails ? -1 : 0;
     }
 
-    int fsyncs = 0;  // files and folders, failed or not
+    std::atomic<int> fsyncs = 0;  // files and folders, failed or not
 
 private:
+    // A group flushes its files in threads of their own.
     bool hit(const std::string& kind) {
+        const std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i < faults_.size(); ++i) {
             const Fault& f = faults_[i];
             if (f.call != kind) continue;
@@ -86,6 +90,7 @@ private:
 
     std::vector<Fault> faults_;
     std::vector<int> seen_;
+    std::mutex mutex_;
 };
 
 ino_t inodeOf(const std::string& path) {
@@ -423,8 +428,9 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
         {"waiting for the first file's bytes fails", {{"sync_file_range", 4, 1, EIO}}, none, true},
         {"a file system that cannot write out early", {{"sync_file_range", 1, -1, EINVAL}}, all, false, 5},
         {"a kernel without the call", {{"sync_file_range", 1, -1, ENOSYS}}, all, false, 5},
-        {"the second file's flush fails", {{"fsync", 2, 1, EIO}}, none, true},
-        {"the last file's flush fails", {{"fsync", 3, 1, EIO}}, none, true},
+        // The files are flushed at once: which one fails is left to chance.
+        {"one file's flush fails", {{"fsync", 2, 1, EIO}}, none, true},
+        {"every file's flush fails", {{"fsync", 1, 3, EIO}}, none, true},
         {"the second close reports a lost write", {{"close", 2, 1, EIO}}, none, true},
         // Written in place only after every other file is on disk.
         {"the first in place, the second's flush fails", {{"tmpfile", 1, 1, EACCES}, {"fsync", 1, 1, EIO}}, none, true},
@@ -460,7 +466,7 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
         EXPECT_EQ(dir.names().size(), 3u) << c.name;
         EXPECT_EQ(namesIn(dir.file("sub")), std::vector<std::string>{"c.csv"}) << c.name;
         if (c.fsyncs >= 0) {
-            EXPECT_EQ(fs.fsyncs, c.fsyncs) << c.name;
+            EXPECT_EQ(fs.fsyncs.load(), c.fsyncs) << c.name;
         }
     }
 }
