@@ -8,8 +8,8 @@
 #
 # Every file is flushed to disk before it replaces the old one, so on a disk
 # the figure also counts the waits for the disk (three files against one,
-# flushed together); give a tmpfs folder such as /dev/shm to see the cost of
-# the work alone. PLANEFRAME_BATCH names another build of the runner, to
+# flushed together), which grow with what else the machine writes; give a
+# tmpfs folder such as /dev/shm to see the cost of the work alone. PLANEFRAME_BATCH names another build of the runner, to
 # compare two versions on the same disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."

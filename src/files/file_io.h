@@ -146,10 +146,11 @@ private:
 // Several files replaced together, as the results of one run: every file is
 // written and flushed to disk before any is renamed, so a failure up to
 // there (a full disk) leaves every old file as it was. It is also faster on
-// a disk than one file after the other: the system writes all files at once,
-// the first flush commits the journal for all of them, and each folder is
-// flushed once after all the renames into it, where every file would
-// otherwise wait for two journal commits of its own.
+// a disk than one file after the other, where every file waited for two
+// journal commits of its own: the system writes all files at once, they are
+// flushed at once (in threads, see syncAll) so that one journal commit
+// carries them all, and each folder is flushed once after all the renames
+// into it.
 //
 // A rename refused at the end leaves the files renamed before it replaced.
 class FileGroup {
