@@ -545,6 +545,7 @@ void FileGroup::commit() {
 void FileGroup::syncAll() {
     std::vector<int> errs(files_.size(), 0);
     std::vector<std::thread> threads;
+    threads.reserve(files_.size());  // so that only a thread's start can fail below
     try {
         for (std::size_t i = 1; i < files_.size(); ++i) {
             threads.emplace_back([this, &errs, i] { errs[i] = files_[i]->syncFile(); });
