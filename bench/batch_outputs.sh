@@ -7,13 +7,15 @@
 #   bench/batch_outputs.sh [OUTPUT_DIR] [ROUNDS]   (default /tmp, 10 rounds of 10 runs)
 #
 # Every file is flushed to disk before it replaces the old one, so on a disk
-# the figure counts three flushes against one; give a tmpfs folder such as
-# /dev/shm to see the cost of the work alone.
+# the figure also counts the waits for the disk (three files against one,
+# flushed together), which grow with what else the machine writes; give a
+# tmpfs folder such as /dev/shm to see the cost of the work alone. PLANEFRAME_BATCH names another build of the runner, to
+# compare two versions on the same disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-/tmp}"
 rounds="${2:-10}"
-batch=build/src/app/planeframe-batch
+batch="${PLANEFRAME_BATCH:-build/src/app/planeframe-batch}"
 model=bench/models/largest.rix
 plain="$batch $model $out/pf-plain.csv"
 both="$batch --diagram $out/pf-frame.svg --reactions $out/pf-reactions.csv $model $out/pf-both.csv"

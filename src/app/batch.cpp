@@ -43,9 +43,10 @@ void printHelp() {
               << "                               合計), in the results file's form\n"
               << "  -h, --help                   show this text\n"
               << "\n"
-              << "Every file is written whole or not at all, and none after a failed run;\n"
-              << "a REACTIONS.csv or FRAME.svg that cannot be written stops the run before\n"
-              << "RESULTS.csv is written.\n"
+              << "Every file is written whole or not at all, and none after a failed run.\n"
+              << "All of them are written and flushed to disk before any replaces its old\n"
+              << "file, so one that cannot be written (a missing folder, a full disk) leaves\n"
+              << "every file as it was.\n"
               << "\n"
               << "Exit status: 0 when the run succeeded and every file was written; 1 when\n"
               << "opening, the analysis or writing failed (RESULTS.csv is then left as it\n"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     if (!program->module1.CALC_EXE()) return 1;
     pf::RunReports extra(program->module1, program->tables, desktop);
     if (!extra.prepare(reports)) return 1;
-    if (!program->files.exportResults()) return 1;
+    if (!program->files.exportResults(extra.files())) return 1;
     if (!extra.commit()) return 1;
     return 0;
 }

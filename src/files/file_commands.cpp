@@ -1,6 +1,7 @@
 #include "files/file_commands.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "files/cp932.h"
@@ -206,12 +207,17 @@ bool FileCommands::F_OPEN() {
     });
 }
 
-bool FileCommands::exportResults() {
-    return runCommand(tables_.flags, desktop_, WindowName::main_exe, kWriteFailed, [this](CommandState& state) {
+bool FileCommands::exportResults() { return exportResults(nullptr); }
+
+bool FileCommands::exportResults(FileGroup& with) { return exportResults(&with); }
+
+bool FileCommands::exportResults(FileGroup* with) {
+    return runCommand(tables_.flags, desktop_, WindowName::main_exe, kWriteFailed, [this, with](CommandState& state) {
         const std::string path = askPath(desktop_, DialogOwner::main_exe, exportDialog());
         state.setGridBusy();
         // Before the walk, as for a save.
-        FileReplacement file(path, *fs_);
+        std::optional<FileReplacement> own;
+        FileReplacement& file = with ? with->add(path) : own.emplace(path, *fs_);
         state.setBusyPointer();
 
         // The counts of the last table readers decide the rows, whatever
@@ -225,7 +231,8 @@ bool FileCommands::exportResults() {
         ItemWriter out;
         writeRows(out, 0, np, 0, kDispCols, DISP_BUF);
         writeRows(out, 0, ne, 0, kForceCols, FORCE_BUF);
-        file.commit(encodeCp932(out.text()));
+        file.write(encodeCp932(out.text()));
+        if (!with) file.commit();
     });
 }
 

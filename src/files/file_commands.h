@@ -22,6 +22,10 @@ public:
     bool F_SAVE();
     bool F_OPEN();
     bool exportResults();
+    // The same, but the results file joins a group of files replaced
+    // together and is only written, not yet renamed: the caller commits the
+    // group (the batch runner, with its other outputs).
+    bool exportResults(FileGroup& with);
 
     // The system calls that saving and exporting make; a test replaces them
     // to make one fail.
@@ -37,6 +41,7 @@ private:
         std::string np, ne;
     };
     Counts readModel(std::string_view text, QuoteRule rule);
+    bool exportResults(FileGroup* with);
 
     Tables& tables_;
     const Module1& module1_;

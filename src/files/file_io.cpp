@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "model/failure.h"
 
@@ -97,6 +102,30 @@ private:
 // the system itself does.
 constexpr int kMaxLinks = 40;
 
+// Where a path leads that need not exist: its folder as the system resolves
+// it (links and .. included) and the name in it, the link at the end
+// followed, so that x, ./x and sub/../x give one place, and a link to a file
+// not there yet gives the file it will create. A folder that does not exist
+// leaves only the spelling to compare, made absolute and tidied.
+std::string placeOf(const std::string& path) {
+    std::string rest = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const auto [folder, name] = splitPath(rest);
+        if (name.empty() || name == "." || name == "..") break;
+        char real[PATH_MAX];
+        if (::realpath(folder.c_str(), real) == nullptr) break;
+        const std::string place = (std::strcmp(real, "/") == 0 ? "" : std::string(real)) + "/" + name;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(place.c_str(), link, sizeof link);
+        if (n < 0 || static_cast<std::size_t>(n) == sizeof link) return place;
+        const std::string target(link, static_cast<std::size_t>(n));
+        rest = target.front() == '/' ? target : std::string(real) + "/" + target;
+    }
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(rest, failed);
+    return (failed ? std::filesystem::path(rest) : absolute).lexically_normal().string();
+}
+
 }  // namespace
 
 std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
@@ -140,7 +169,7 @@ bool namesSameFile(const std::string& a, const std::string& b) {
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-    return a == b;
+    return placeOf(a) == placeOf(b);
 }
 
 int FileSystem::openat(int dir, const char* name, int flags, mode_t mode) { return ::openat(dir, name, flags, mode); }
@@ -155,6 +184,9 @@ int FileSystem::faccessat(int dir, const char* name, int mode, int flags) {
 }
 ssize_t FileSystem::write(int fd, const void* buf, std::size_t size) { return ::write(fd, buf, size); }
 int FileSystem::fsync(int fd) { return ::fsync(fd); }
+int FileSystem::sync_file_range(int fd, off_t offset, off_t size, unsigned flags) {
+    return ::sync_file_range(fd, offset, size, flags);
+}
 int FileSystem::ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
 int FileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystem::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
@@ -317,43 +349,102 @@ bool FileReplacement::linkUnnamed() {
 }
 
 void FileReplacement::commit(std::string_view bytes) {
-    if (done_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
-    done_ = true;
+    write(std::string(bytes));
+    commit();
+}
+
+void FileReplacement::write(std::string bytes) {
+    if (written_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
+    written_ = true;
     try {
-        if (way_ == Way::InPlace) {
-            writeInPlace(bytes);
-            return;
-        }
-        writeAndFlush(bytes);
-        if (way_ == Way::Unnamed && !linkUnnamed()) {
-            // Neither way to name it works here (no /proc): the bytes go to
-            // a named file after all.
-            closeFile();
-            if (!createNamedFile()) fail("cannot create a file next to", errno);
-            way_ = Way::Named;
-            takeOverOwnerAndMode();
-            writeAndFlush(bytes);
-        }
-        closeFile();
-        if (fs_.renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
-            const int err = errno;
-            removeTemporary();
-            // A sticky folder (/tmp) refuses to let one user rename over
-            // another's file, which the user may still write: in place, as
-            // above.
-            if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
-            openInPlace();
-            writeInPlace(bytes);
-            return;
-        }
-        temp_.clear();
-        // The rename itself lives in the folder: until the folder is on
-        // disk, a power cut may bring back the old file (or none).
-        if (dirSyncable_ && fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush the folder of", errno);
+        bytes_ = std::move(bytes);
+        // In place the old bytes are lost from the first write on: not
+        // before the other files of a group are safely on disk.
+        if (way_ != Way::InPlace) writeBytes(bytes_);
     } catch (...) {
         abandon();
         throw;
     }
+}
+
+void FileReplacement::commit() {
+    try {
+        claimCommit();
+        flush();
+        put();
+        flushFolder();
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void FileReplacement::claimCommit() {
+    if (!written_) throw Failure(FailureKind::File, "nothing was written to " + path_);
+    if (done_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
+    done_ = true;
+}
+
+// Starts the bytes on their way to the disk (SYNC_FILE_RANGE_WRITE) or
+// waits until they are there (with the WAIT flags), before the file is
+// flushed. Only a help to the flushes of a group: fsync waits for the bytes
+// in any case, so a file system that cannot do this (EINVAL, or no such
+// call) is no fault.
+void FileReplacement::writeOut(unsigned how) {
+    if (way_ == Way::InPlace) return;
+    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("cannot write", errno);
+}
+
+void FileReplacement::flush() {
+    if (const int err = syncFile()) fail("cannot flush", err);
+    nameNewFile();
+}
+
+// 0 or the error; no exception, so that it may run in a thread of its own.
+int FileReplacement::syncFile() {
+    if (way_ == Way::InPlace) return 0;
+    return fs_.fsync(fd_) == 0 ? 0 : errno;
+}
+
+void FileReplacement::nameNewFile() {
+    if (way_ == Way::InPlace) return;
+    if (way_ == Way::Unnamed && !linkUnnamed()) {
+        // Neither way to name it works here (no /proc): the bytes go to a
+        // named file after all.
+        closeFile();
+        if (!createNamedFile()) fail("cannot create a file next to", errno);
+        way_ = Way::Named;
+        takeOverOwnerAndMode();
+        writeAndFlush(bytes_);
+    }
+    closeFile();
+}
+
+void FileReplacement::put() {
+    if (way_ == Way::InPlace) {
+        writeInPlace(bytes_);
+        return;
+    }
+    if (fs_.renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0) {
+        const int err = errno;
+        removeTemporary();
+        // A sticky folder (/tmp) refuses to let one user rename over
+        // another's file, which the user may still write: in place, as
+        // above.
+        if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
+        openInPlace();
+        writeInPlace(bytes_);
+        return;
+    }
+    temp_.clear();
+    renamed_ = true;
+}
+
+// The rename itself lives in the folder: until the folder is on disk, a
+// power cut may bring back the old file (or none).
+void FileReplacement::flushFolder() {
+    if (!renamed_ || !dirSyncable_) return;
+    if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush the folder of", errno);
 }
 
 void FileReplacement::writeInPlace(std::string_view bytes) {
@@ -362,7 +453,7 @@ void FileReplacement::writeInPlace(std::string_view bytes) {
     closeFile();
 }
 
-void FileReplacement::writeAndFlush(std::string_view bytes) {
+void FileReplacement::writeBytes(std::string_view bytes) {
     const FileSizeSignalIgnored noSignal;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -375,6 +466,10 @@ void FileReplacement::writeAndFlush(std::string_view bytes) {
         if (n == 0) throw Failure(FailureKind::File, "cannot write " + path_ + ": no byte was taken");
         done += static_cast<std::size_t>(n);
     }
+}
+
+void FileReplacement::writeAndFlush(std::string_view bytes) {
+    writeBytes(bytes);
     if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
 }
 
@@ -402,5 +497,67 @@ void FileReplacement::abandon() {
 void FileReplacement::fail(const std::string& what, int err) const { fileError(what, path_, err); }
 
 void replaceFile(const std::string& path, std::string_view bytes) { FileReplacement(path).commit(bytes); }
+
+FileReplacement& FileGroup::add(const std::string& path) {
+    files_.push_back(std::make_unique<FileReplacement>(path, fs_));
+    return *files_.back();
+}
+
+void FileGroup::commit() {
+    try {
+        for (const auto& f : files_) f->claimCommit();
+        // All bytes go to the disk at once, and every file's are there
+        // before the first flush: the file system may record where they
+        // went (ext4 marks the space written only then) after that flush
+        // has committed its journal, and every later flush would wait for
+        // a commit of its own.
+        for (const auto& f : files_) f->writeOut(SYNC_FILE_RANGE_WRITE);
+        for (const auto& f : files_) {
+            f->writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+        syncAll();
+        for (const auto& f : files_) f->nameNewFile();
+        for (const auto& f : files_) f->put();
+        // One flush per folder, after all the renames into it.
+        std::vector<std::pair<dev_t, ino_t>> flushed;
+        for (const auto& f : files_) {
+            if (!f->renamed_ || !f->dirSyncable_) continue;
+            struct stat st {};
+            if (fs_.fstatat(f->dir_, "", &st, AT_EMPTY_PATH) == 0) {
+                const std::pair folder{st.st_dev, st.st_ino};
+                if (std::find(flushed.begin(), flushed.end(), folder) != flushed.end()) continue;
+                flushed.push_back(folder);
+            }
+            f->flushFolder();
+        }
+    } catch (...) {
+        // Every new file not yet renamed goes, not only the failed one's.
+        for (const auto& f : files_) f->abandon();
+        throw;
+    }
+}
+
+// Every file's flush at once, each but the first in a thread of its own.
+// One after the other, each flush after the first finds its journal commit
+// done and still makes the disk empty its cache, which on a busy disk costs
+// as much as the commit; flushes that run together share the commit and its
+// one cache flush. Where no thread can be started, the rest go in turn.
+void FileGroup::syncAll() {
+    std::vector<int> errs(files_.size(), 0);
+    std::vector<std::thread> threads;
+    threads.reserve(files_.size());  // so that only a thread's start can fail below
+    try {
+        for (std::size_t i = 1; i < files_.size(); ++i) {
+            threads.emplace_back([this, &errs, i] { errs[i] = files_[i]->syncFile(); });
+        }
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t i = threads.size() + 1; i < files_.size(); ++i) errs[i] = files_[i]->syncFile();
+    if (!files_.empty()) errs[0] = files_[0]->syncFile();
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (errs[i] != 0) files_[i]->fail("cannot flush", errs[i]);
+    }
+}
 
 }  // namespace pf

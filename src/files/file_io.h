@@ -4,8 +4,10 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -19,8 +21,10 @@ inline constexpr std::size_t kMaxModelFileBytes = 4u << 20;
 std::string readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Whether two paths name one file: the same device and inode, or, where
-// either does not exist, the same path. planeframe-batch m.rix m.rix would
-// otherwise replace the model with its own results.
+// either does not exist, the same place once its folder is resolved and a
+// link at the end is followed, so that x, ./x and sub/../x are one new file.
+// planeframe-batch m.rix m.rix would otherwise replace the model with its
+// own results, and --diagram x --reactions ./x keep only one of the two.
 bool namesSameFile(const std::string& a, const std::string& b);
 
 // The system calls that FileReplacement makes, each a plain forward to the
@@ -36,6 +40,7 @@ public:
     virtual int faccessat(int dir, const char* name, int mode, int flags);
     virtual ssize_t write(int fd, const void* buf, std::size_t size);
     virtual int fsync(int fd);
+    virtual int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
     virtual int ftruncate(int fd, off_t size);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
@@ -51,7 +56,10 @@ FileSystem& systemFileSystem();
 // Replaces the file at a path with new bytes, or leaves it exactly as it
 // was. Opened first, before the bytes exist, so that a save which cannot
 // succeed (a folder that does not exist, a read-only file) fails before the
-// command has walked its grids; commit() then writes the bytes.
+// command has walked its grids; commit() then writes the bytes. The writing
+// comes in two stages for several files replaced together (FileGroup):
+// write() puts the bytes in the new file, commit() flushes it, renames it
+// and flushes the folder.
 //
 // In the order tried:
 // 1. A symbolic link is followed to its final target, also when that does
@@ -82,11 +90,28 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // At most once.
+    // write(bytes) and then commit(), each at most once.
     void commit(std::string_view bytes);
 
+    // The new bytes go to the new file; the target is not touched yet. A
+    // file written in place keeps the bytes until commit().
+    void write(std::string bytes);
+    // Flushes the new file to disk, renames it over the target and flushes
+    // the folder.
+    void commit();
+
 private:
+    friend class FileGroup;
     enum class Way { Unnamed, Named, InPlace };
+
+    // The stages of commit(), in its order.
+    void claimCommit();
+    void writeOut(unsigned how);
+    void flush();
+    int syncFile();
+    void nameNewFile();
+    void put();
+    void flushFolder();
 
     void findTarget(const std::string& path);
     void createNewFile();
@@ -95,6 +120,7 @@ private:
     void takeOverOwnerAndMode();
     bool linkUnnamed();
     void writeInPlace(std::string_view bytes);
+    void writeBytes(std::string_view bytes);
     void writeAndFlush(std::string_view bytes);
     void closeFile();
     void removeTemporary();
@@ -111,7 +137,40 @@ private:
     Way way_ = Way::Unnamed;
     int fd_ = -1;          // the new file, or the target itself in place
     std::string temp_;     // the new file's name, once it has one
+    std::string bytes_;    // kept for a file written in place after all
+    bool written_ = false;
     bool done_ = false;
+    bool renamed_ = false;
+};
+
+// Several files replaced together, as the results of one run: every file is
+// written and flushed to disk before any is renamed, so a failure up to
+// there (a full disk) leaves every old file as it was. It is also faster on
+// a disk than one file after the other, where every file waited for two
+// journal commits of its own: the system writes all files at once, they are
+// flushed at once (in threads, see syncAll) so that one journal commit
+// carries them all, and each folder is flushed once after all the renames
+// into it.
+//
+// A rename refused at the end leaves the files renamed before it replaced.
+class FileGroup {
+public:
+    explicit FileGroup(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
+
+    // Opens path for replacement (see FileReplacement); the caller writes
+    // the bytes to it. Throws Failure(File).
+    FileReplacement& add(const std::string& path);
+
+    // Commits every file, in the order they were added, each written first.
+    // At most once. Throws Failure(File); files not yet renamed then stay
+    // as they were.
+    void commit();
+
+private:
+    void syncAll();
+
+    FileSystem& fs_;
+    std::vector<std::unique_ptr<FileReplacement>> files_;
 };
 
 // Opens path for replacement and commits bytes at once.

@@ -23,18 +23,14 @@ bool RunReports::prepare(const ReportPaths& paths) {
     try {
         const FrameResult frame = collectFrameResult(module1_, tables_);
         const std::vector<Reaction> reactions = supportReactions(frame);
-        if (!paths.reactions.empty()) {
-            reactionBytes_ = reactionsFileBytes(reactions);
-            reactions_ = std::make_unique<FileReplacement>(paths.reactions);
-        }
-        if (!paths.diagram.empty()) {
-            diagramBytes_ = frameDiagramSvg(frame, reactions);
-            diagram_ = std::make_unique<FileReplacement>(paths.diagram);
-        }
+        // Both files opened before either is written: a report that cannot
+        // be saved costs no drawing.
+        FileReplacement* reactionsFile = paths.reactions.empty() ? nullptr : &files_.add(paths.reactions);
+        FileReplacement* diagramFile = paths.diagram.empty() ? nullptr : &files_.add(paths.diagram);
+        if (reactionsFile) reactionsFile->write(reactionsFileBytes(reactions));
+        if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions));
         return true;
     } catch (const Failure&) {
-        reactions_.reset();
-        diagram_.reset();
         desktop_.showMessage(kWriteFailed, Icon::None);
         return false;
     }
@@ -42,8 +38,7 @@ bool RunReports::prepare(const ReportPaths& paths) {
 
 bool RunReports::commit() {
     try {
-        if (reactions_) reactions_->commit(reactionBytes_);
-        if (diagram_) diagram_->commit(diagramBytes_);
+        files_.commit();
         return true;
     } catch (const Failure&) {
         desktop_.showMessage(kWriteFailed, Icon::None);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "analysis/module1.h"
@@ -16,11 +15,13 @@ struct ReportPaths {
     std::string diagram;    // the frame diagram, SVG
 };
 
-// The reports of one successful run, written in two steps around the results
-// file so that a report that cannot be written stops the batch run before
-// any file is touched:
-//   prepare()  builds every wanted file and opens each for replacement;
-//   commit()   writes them, once the results file is written.
+// The reports of one successful run, replaced together with the results
+// file as one group, so that a report that cannot be written stops the batch
+// run before any file is touched:
+//   prepare()  builds every wanted file, opens it for replacement and
+//              writes it beside the old one;
+//   files()    the group, which the results file joins the same way;
+//   commit()   flushes and renames every file of the group.
 // Dropped without a commit (the results file failed), it leaves every file
 // as it was. A failure shows "ファイルの書き込みに失敗しました。".
 class RunReports {
@@ -29,14 +30,14 @@ public:
     ~RunReports();
 
     bool prepare(const ReportPaths& paths);
+    FileGroup& files() { return files_; }
     bool commit();
 
 private:
     const Module1& module1_;
     const Tables& tables_;
     Desktop& desktop_;
-    std::string reactionBytes_, diagramBytes_;
-    std::unique_ptr<FileReplacement> reactions_, diagram_;
+    FileGroup files_;
 };
 
 }  // namespace pf

@@ -261,6 +261,7 @@ TEST(Batch, AResultsPathNamingTheModelIsRefused) {
 // is refused before anything is read or written.
 TEST(Batch, AnOutputNamingAnotherFileOfTheRunIsRefused) {
     TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
     saveModel(workedExamples()[0], dir.file("m.rix"));
     const std::string model = readBytes(dir.file("m.rix"));
     struct Case {
@@ -273,6 +274,11 @@ TEST(Batch, AnOutputNamingAnotherFileOfTheRunIsRefused) {
         {{"--reactions", dir.file("out.csv"), dir.file("m.rix"), dir.file("out.csv")},
          dir.file("out.csv") + " is named for two outputs"},
         {{"--reactions", dir.file("x"), "--diagram", dir.file("x"), dir.file("m.rix"), dir.file("out.csv")},
+         dir.file("x") + " is named for two outputs"},
+        // Files not there yet, spelt two ways.
+        {{"--reactions", dir.file("x"), "--diagram", dir.path() + "/./x", dir.file("m.rix"), dir.file("out.csv")},
+         dir.path() + "/./x is named for two outputs"},
+        {{"--diagram", dir.file("x"), dir.file("m.rix"), dir.path() + "/sub/../x"},
          dir.file("x") + " is named for two outputs"},
     };
     for (const auto& c : cases) {

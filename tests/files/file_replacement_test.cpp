@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,13 @@ public:
         if (!hit("write")) return FileSystem::write(fd, buf, size);
         return errno == 0 ? 0 : -1;
     }
-    int fsync(int fd) override { return hit("fsync") ? -1 : FileSystem::fsync(fd); }
+    int fsync(int fd) override {
+        ++fsyncs;
+        return hit("fsync") ? -1 : FileSystem::fsync(fd);
+    }
+    int sync_file_range(int fd, off_t offset, off_t size, unsigned flags) override {
+        return hit("sync_file_range") ? -1 : FileSystem::sync_file_range(fd, offset, size, flags);
+    }
     int ftruncate(int fd, off_t size) override { return hit("ftruncate") ? -1 : FileSystem::ftruncate(fd, size); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : FileSystem::fchmod(fd, mode); }
     int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) override {
@@ -61,8 +70,12 @@ public:
         return fails ? -1 : 0;
     }
 
+    std::atomic<int> fsyncs = 0;  // files and folders, failed or not
+
 private:
+    // A group flushes its files in threads of their own.
     bool hit(const std::string& kind) {
+        const std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i < faults_.size(); ++i) {
             const Fault& f = faults_[i];
             if (f.call != kind) continue;
@@ -77,6 +90,7 @@ private:
 
     std::vector<Fault> faults_;
     std::vector<int> seen_;
+    std::mutex mutex_;
 };
 
 ino_t inodeOf(const std::string& path) {
@@ -396,20 +410,110 @@ TEST(FileReplacement, RootKeepsTheOwnerAndGroupOfAUsersFile) {
     EXPECT_EQ(readBytes(path), kNew);
 }
 
-TEST(FileReplacement, NamesSameFileByInodeOrPath) {
+// Three files replaced together, one of them in another folder: a failure
+// before the renames keeps every old file; each folder is flushed once.
+TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        std::vector<bool> replaced;  // a.csv, b.svg, sub/c.csv
+        bool failed;
+        int fsyncs = -1;  // -1: not counted
+    };
+    const std::vector<bool> all = {true, true, true}, none = {false, false, false};
+    const std::vector<Case> cases = {
+        {"nothing fails: three files, two folders", {}, all, false, 5},
+        {"the third file's write fails", {{"write", 3, 1, ENOSPC}}, none, true},
+        {"starting the second's way to the disk fails", {{"sync_file_range", 2, 1, EIO}}, none, true},
+        {"waiting for the first file's bytes fails", {{"sync_file_range", 4, 1, EIO}}, none, true},
+        {"a file system that cannot write out early", {{"sync_file_range", 1, -1, EINVAL}}, all, false, 5},
+        {"a kernel without the call", {{"sync_file_range", 1, -1, ENOSYS}}, all, false, 5},
+        // The files are flushed at once: which one fails is left to chance.
+        {"one file's flush fails", {{"fsync", 2, 1, EIO}}, none, true},
+        {"every file's flush fails", {{"fsync", 1, 3, EIO}}, none, true},
+        {"the second close reports a lost write", {{"close", 2, 1, EIO}}, none, true},
+        // Written in place only after every other file is on disk.
+        {"the first in place, the second's flush fails", {{"tmpfile", 1, 1, EACCES}, {"fsync", 1, 1, EIO}}, none, true},
+        {"the first in place", {{"tmpfile", 1, 1, EACCES}}, all, false, 5},
+        {"no /proc and no privilege to name unnamed files", {{"linkat", 1, -1, ENOENT}}, all, false},
+        {"the second rename fails", {{"renameat", 2, 1, EIO}}, {true, false, false}, true},
+        {"a folder cannot be flushed", {{"fsync", 4, 1, EIO}}, all, true},
+    };
+    const std::vector<std::string> names = {"a.csv", "b.svg", "sub/c.csv"};
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+        for (const auto& n : names) writeBytes(dir.file(n), kOld);
+        FaultyFileSystem fs(c.faults);
+
+        bool failed = false;
+        try {
+            FileGroup group(fs);
+            std::vector<FileReplacement*> files;
+            for (const auto& n : names) files.push_back(&group.add(dir.file(n)));
+            for (std::size_t i = 0; i < files.size(); ++i) files[i]->write(kNew + std::to_string(i));
+            group.commit();
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.kind(), FailureKind::File) << c.name;
+            failed = true;
+        }
+
+        EXPECT_EQ(failed, c.failed) << c.name;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(readBytes(dir.file(names[i])), c.replaced[i] ? kNew + std::to_string(i) : kOld)
+                << c.name << ": " << names[i];
+        }
+        EXPECT_EQ(dir.names().size(), 3u) << c.name;
+        EXPECT_EQ(namesIn(dir.file("sub")), std::vector<std::string>{"c.csv"}) << c.name;
+        if (c.fsyncs >= 0) {
+            EXPECT_EQ(fs.fsyncs.load(), c.fsyncs) << c.name;
+        }
+    }
+}
+
+TEST(FileReplacement, NamesSameFileByInodeOrPlace) {
     TempDir dir;
     writeBytes(dir.file("m.rix"), kOld);
     writeBytes(dir.file("other.rix"), kOld);
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("sub/deeper").c_str(), 0755), 0);
     ASSERT_EQ(::link(dir.file("m.rix").c_str(), dir.file("hard.rix").c_str()), 0);
     ASSERT_EQ(::symlink("m.rix", dir.file("soft.rix").c_str()), 0);
-    const std::string m = dir.file("m.rix");
-    EXPECT_TRUE(namesSameFile(m, m));
-    EXPECT_TRUE(namesSameFile(m, dir.path() + "/./m.rix"));
-    EXPECT_TRUE(namesSameFile(m, dir.file("hard.rix")));
-    EXPECT_TRUE(namesSameFile(m, dir.file("soft.rix")));
-    EXPECT_TRUE(namesSameFile(dir.file("gone.rix"), dir.file("gone.rix")));
-    EXPECT_FALSE(namesSameFile(m, dir.file("other.rix")));
-    EXPECT_FALSE(namesSameFile(m, dir.file("gone.rix")));
+    ASSERT_EQ(::symlink("gone.rix", dir.file("dangling.rix").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/deeper", dir.file("into").c_str()), 0);
+    const std::string here = std::filesystem::current_path().string();
+    const std::string relative = std::filesystem::relative(dir.file("gone.rix"), here).string();
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("m.rix"), dir.file("m.rix"), true},
+        {dir.file("m.rix"), dir.path() + "/./m.rix", true},
+        {dir.file("m.rix"), dir.file("hard.rix"), true},
+        {dir.file("m.rix"), dir.file("soft.rix"), true},
+        {dir.file("m.rix"), dir.file("other.rix"), false},
+        {dir.file("m.rix"), dir.file("gone.rix"), false},
+        // Files not there yet, spelt in different ways.
+        {dir.file("gone.rix"), dir.file("gone.rix"), true},
+        {dir.file("gone.rix"), dir.path() + "/./gone.rix", true},
+        {dir.file("gone.rix"), dir.path() + "/sub/../gone.rix", true},
+        {dir.file("gone.rix"), dir.path() + "//gone.rix", true},
+        {dir.file("gone.rix"), relative, true},
+        {dir.file("gone.rix"), dir.file("dangling.rix"), true},
+        {dir.file("gone.rix"), dir.file("sub/gone.rix"), false},
+        {dir.file("gone.rix"), dir.file("gone2.rix"), false},
+        // .. after a link leaves the folder the link leads to.
+        {dir.file("sub/gone.rix"), dir.path() + "/into/../gone.rix", true},
+        {dir.file("gone.rix"), dir.path() + "/into/../gone.rix", false},
+        // In a folder that does not exist either: by the tidied spelling.
+        {dir.file("no/gone.rix"), dir.path() + "/no/./gone.rix", true},
+        {dir.file("no/gone.rix"), dir.file("no/gone2.rix"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(namesSameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(namesSameFile(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
 }
 
 }  // namespace
