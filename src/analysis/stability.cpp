@@ -49,18 +49,18 @@ namespace pf {
 //    share by the gap to the next eigenvalue, so only a start almost exactly
 //    orthogonal to that motion could miss it. An estimate above 1e-6 settles
 //    the frame as stable: that is every ordinary frame, and it is cheap.
-// 2. Anything else, a small pivot included, is decided on the mode matrix
-//    itself, the rows sqrt(w)·v, by its orthogonal factor R (Givens
-//    rotations, row after row) and inverse iteration with Rᵀ·R. The sum of
-//    stage 1 squares the rounding: its entries carry errors of u = 1.1e-16
-//    relative to 1, so a mechanism's lambda comes out anywhere up to about
-//    1e-12 (3e-12 measured on a truss with one bay braced twice and another
-//    not at all), while a stable frame at the edge of the input, a truss
-//    0.1 m deep over 24 bays of 100 m, has lambda = 7e-14: no tolerance on
-//    the sum tells them apart, and a pivot tells even less. R carries errors
-//    of u in the modes themselves, so its smallest singular value sigma,
-//    lambda = sigma², is at the rounding level: 1e-33 to 1e-32 for the same
-//    mechanisms, still 7e-14 for that truss.
+// 2. Anything else, a small pivot included, is decided on the mode rows
+//    themselves, sqrt(w)·v, by their orthogonal factor R (Givens rotations,
+//    row after row) and inverse iteration with Rᵀ·R. The sum of stage 1
+//    squares the rounding: its entries carry errors of u = 1.1e-16 relative
+//    to 1, so a mechanism's lambda comes out as noise of about 1e-16 (its
+//    pivots up to 6e-11), while a stable truss at the edge of the input,
+//    0.1 m deep with 0.1 m posts beside chords of 100 m, has lambda = 7e-14:
+//    a tolerance on the sum would have a factor of 25 to either side, and a
+//    pivot tells nothing. R carries errors of u in the modes themselves, so
+//    its smallest singular value sigma, lambda = sigma², is at the rounding
+//    level: 1e-33 to 1e-32 for a truss braced twice in one panel and short
+//    of a diagonal in another, still 7e-14 for that truss.
 //
 // The tolerance of stage 2, lambda <= 1e-20, that is sigma <= 1e-10. For a
 // mechanism sigma is 0 in exact arithmetic on the coordinates as stored;

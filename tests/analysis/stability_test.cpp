@@ -263,12 +263,36 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
     }
 }
 
+// A straight, level Pratt truss of `panels` panels w wide and h deep, on a
+// pin and a roller: chords, a post at every joint and a diagonal in every
+// panel, as many bars as the joints need. A second diagonal in panel
+// `braced` (-1: none) crosses the first; without the diagonal of panel
+// `removed` (-1: none), another panel, it can move, though it has as many
+// bars as the joints need.
+Frame pratt(Draw& d, int panels, double w, double h, int braced, int removed) {
+    Frame f;
+    for (int k = 0; k <= panels; ++k) {  // bottom chord: nodes 1..n+1
+        addNode(f, d, k * w, 0, k == 0 ? "1" : "0", k == 0 || k == panels ? "1" : "0", "1");
+    }
+    for (int k = 0; k <= panels; ++k) addNode(f, d, k * w, h, "0", "0", "1");  // top: n+2..2n+2
+    auto bottom = [](int k) { return k + 1; };
+    auto top = [panels](int k) { return panels + 2 + k; };
+    for (int k = 0; k < panels; ++k) {
+        addMember(f, d, bottom(k), bottom(k + 1), "0", "0");
+        addMember(f, d, top(k), top(k + 1), "0", "0");
+        if (k != removed) addMember(f, d, bottom(k), top(k + 1), "0", "0");
+        if (k == braced) addMember(f, d, bottom(k + 1), top(k), "0", "0");
+    }
+    for (int k = 0; k <= panels; ++k) addMember(f, d, bottom(k), top(k), "0", "0");
+    return f;
+}
+
 // The edges of the input: trusses 0.1 m deep over panels of 100 m, and 100 m
 // deep over panels of 0.1 m. Stable, they keep every cell of the plain
-// loops; braced twice in one place and short of a diagonal in another, they
-// are mechanisms. The shallow one's smallest eigenvalue, about 1e-13, lies
-// where rounding alone puts a mechanism's in a factoring of the stiffness
-// sum, so it is decided by the orthogonal factor.
+// loops; braced twice in one panel and short of a diagonal in another, they
+// are mechanisms. The shallow one, its 0.1 m posts beside 100 m chords, has
+// a smallest eigenvalue of 7e-14, which only the orthogonal factor tells
+// from a mechanism's with a margin.
 TEST(Stability, TrussesAtTheEdgesOfTheInput) {
     struct Case {
         double w, h;
@@ -276,18 +300,19 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
     for (const Case c : {Case{100, 0.1}, Case{0.1, 100}, Case{100, 100}, Case{0.1, 0.1}}) {
         const std::string what = "panels " + std::to_string(c.w) + " m, depth " + std::to_string(c.h) + " m";
         Draw d(7);
-        const Frame stable = truss(d, 24, 0, 5, c.w, c.h);
-        AnalysisRig fast, plain;
-        Module1Internals::usePlainElimination(plain.m1);
-        fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
-        plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
-        ASSERT_TRUE(fast.m1.CALC_EXE()) << what;
-        ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
-        EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << what;
-        EXPECT_EQ(fast.forces(100), plain.forces(100)) << what;
-
-        for (int panel : {1, 12, 23}) {
-            const Frame moving = truss(d, 24, diagonalOf(24, panel), 5, c.w, c.h);
+        for (const int braced : {-1, 5}) {
+            const Frame stable = pratt(d, 24, c.w, c.h, braced, -1);
+            AnalysisRig fast, plain;
+            Module1Internals::usePlainElimination(plain.m1);
+            fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
+            plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
+            ASSERT_TRUE(fast.m1.CALC_EXE()) << what << ", braced " << braced;
+            ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
+            EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << what;
+            EXPECT_EQ(fast.forces(100), plain.forces(100)) << what;
+        }
+        for (int panel : {0, 12, 23}) {
+            const Frame moving = pratt(d, 24, c.w, c.h, 5, panel);
             AnalysisRig rig;
             rig.type(moving.np(), moving.nodes, moving.ne(), moving.members);
             EXPECT_FALSE(rig.m1.CALC_EXE()) << what << ", panel " << panel;
