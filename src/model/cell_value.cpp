@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -21,11 +22,16 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
     throw Failure(FailureKind::BadCell, "not a number: \"" + std::string(text) + "\"");
 }
 
-// Where the parts of a validated number lie in its trimmed text.
+// Where the parts of a validated number lie in its trimmed text, and its
+// digits read as a whole number with the power of ten that scales them,
+// while they fit: "-12.5e3" is 125 × 10^2.
 struct Shape {
     std::size_t mantissa = 0;     // first character after the sign
     std::size_t mantissaEnd = 0;  // the exponent letter, or the end
     bool negative = false;
+    std::uint64_t digits = 0;     // valid while digitCount <= 19
+    int digitCount = 0;
+    long long power = 0;          // exponent minus the digits after the point
 };
 
 // The whole text must be a number: strtod and from_chars alone would accept
@@ -38,20 +44,28 @@ Shape validate(std::string_view t, std::string_view original) {
         ++i;
     }
     shape.mantissa = i;
-    std::size_t digits = 0;
-    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+    auto takeDigit = [&](char ch) {
+        if (++shape.digitCount <= 19) shape.digits = shape.digits * 10 + static_cast<unsigned>(ch - '0');
+    };
+    while (i < t.size() && isDigit(t[i])) takeDigit(t[i++]);
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+        while (i < t.size() && isDigit(t[i])) takeDigit(t[i++]), --shape.power;
     }
-    if (digits == 0) reject(original);
+    if (shape.digitCount == 0) reject(original);
     shape.mantissaEnd = i;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        bool negativeExponent = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
+        long long exponent = 0;
         std::size_t expDigits = 0;
-        while (i < t.size() && isDigit(t[i])) ++i, ++expDigits;
+        while (i < t.size() && isDigit(t[i])) {
+            if (exponent < 100'000'000) exponent = exponent * 10 + (t[i] - '0');  // saturated
+            ++i, ++expDigits;
+        }
         if (expDigits == 0) reject(original);
+        shape.power += negativeExponent ? -exponent : exponent;
     }
     if (i != t.size()) reject(original);
     return shape;
@@ -83,16 +97,10 @@ bool isLarge(std::string_view t, const Shape& shape) {
         --order;
     }
     if (!found) return false;  // zero, whatever its exponent
-    // The exponent, saturated: a million digits of mantissa cannot outweigh
-    // an exponent beyond ten million.
-    std::size_t k = shape.mantissaEnd + 1;
-    bool expNegative = false;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) expNegative = t[k++] == '-';
-    long long exponent = 0;
-    for (; k < t.size(); ++k) {
-        if (exponent < 10'000'000) exponent = exponent * 10 + (t[k] - '0');
-    }
-    if (shape.mantissaEnd < t.size()) order += expNegative ? -exponent : exponent;
+    // power counts the digits after the point, which order already has.
+    std::size_t fracDigits = 0;
+    for (std::size_t j = shape.mantissa + intDigits + 1; j < shape.mantissaEnd; ++j) ++fracDigits;
+    order += shape.power + static_cast<long long>(fracDigits);
     return order >= 0;
 }
 
@@ -101,6 +109,19 @@ bool isLarge(std::string_view t, const Shape& shape) {
 double asciiCellValue(std::string_view text, std::string_view original) {
     const std::string_view t = trimBlanks(text);
     const Shape shape = validate(t, original);
+    // Most cells ("0", "20000", "3.5", "-12.25"): at most 19 digits whose
+    // value a double holds exactly, scaled by a power of ten that it also
+    // holds exactly (up to 10^22). One multiplication or division of exact
+    // operands is rounded once, correctly, so this is the double strtod
+    // gives. The rest goes to from_chars.
+    if (shape.digitCount <= 19 && shape.digits <= (std::uint64_t{1} << 53) && shape.power >= -22 &&
+        shape.power <= 22) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const auto d = static_cast<double>(shape.digits);
+        const double v = shape.power < 0 ? d / kPowers[-shape.power] : d * kPowers[shape.power];
+        return shape.negative ? -v : v;
+    }
     // from_chars takes a minus but not a plus; it is locale-independent and
     // rounds correctly, as glibc's strtod does, so the doubles are the same.
     const char* const first = t.data() + (t[0] == '+' ? 1 : 0);
