@@ -99,14 +99,14 @@ struct Binary<double> {
     using Bits = std::uint64_t;
     static constexpr int fractionBits = 52;
     static constexpr int bias = 1075;  // e = biased exponent - bias
-    static constexpr double fastLimit = 0x1p33;  // ulp 2^-19 just below
+    static constexpr double fastLimit = 0x1p33;  // a step of 2^-20 just below
 };
 template <>
 struct Binary<float> {
     using Bits = std::uint32_t;
     static constexpr int fractionBits = 23;
     static constexpr int bias = 150;
-    static constexpr float fastLimit = 0x1p13f;  // ulp 2^-10 just below
+    static constexpr float fastLimit = 0x1p13f;  // a step of 2^-11 just below
 };
 
 // The same texts from integers. The digits that decide are those of the
