@@ -18,6 +18,10 @@ enum class Rule {
     Apart,          // off MAIN and off one another
     ApartFromEach,  // off one another; MAIN's empty client area may be covered
     ButtonsClear,   // only the buttons and MAIN's menu bar stay clear
+    // MAIN far down and to the right of a small screen leaves no such
+    // room: the buttons stay clear, MAIN comes back to the front with a
+    // click.
+    OnlyButtonsClear,
 };
 
 struct Scan {
@@ -73,11 +77,11 @@ private:
     QRect strip(int i, const QRect& r) const { return QRect(r.topLeft(), strips_[i]); }
 
     bool fits(Rule rule, int i, const QRect& r, const std::array<QRect, 3>& placed, const std::array<bool, 3>& done) const {
-        if (r.intersects(w_.menuBar)) return false;
+        if (rule != Rule::OnlyButtonsClear && r.intersects(w_.menuBar)) return false;
         if (rule == Rule::Apart && r.intersects(w_.mainFrame)) return false;
         for (int j = 0; j < 3; ++j) {
             if (!done[j]) continue;
-            if (rule != Rule::ButtonsClear && r.intersects(placed[j])) return false;
+            if ((rule == Rule::Apart || rule == Rule::ApartFromEach) && r.intersects(placed[j])) return false;
             if (r.intersects(strip(j, placed[j])) || strip(i, r).intersects(placed[j])) return false;
         }
         return true;
@@ -96,7 +100,7 @@ std::array<QPoint, 3> placeChildWindows(const ChildWindows& windows) {
     std::array<QPoint, 3> out;
     // The gentlest rule that can be kept; within it, the windows in the
     // order the user opens them, scanned from the top left, are preferred.
-    for (Rule rule : {Rule::Apart, Rule::ApartFromEach, Rule::ButtonsClear}) {
+    for (Rule rule : {Rule::Apart, Rule::ApartFromEach, Rule::ButtonsClear, Rule::OnlyButtonsClear}) {
         std::array<int, 3> tried = order;
         do {
             for (Scan scan : {Scan{false, false}, Scan{false, true}, Scan{true, false}, Scan{true, true}}) {

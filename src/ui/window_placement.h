@@ -13,7 +13,9 @@ namespace pf {
 // another's buttons, whichever of them is in front. On a screen wide enough
 // they do not overlap at all; on a small one (1366×768) they stand as a
 // staircase, each a step up and to the right of the one before, its
-// buttons and the left of its title bar clear of the others.
+// buttons and the left of its title bar clear of the others. Only when MAIN
+// stands where no such room is left (low and right on a small screen) may
+// a child window lie over MAIN's menu bar.
 struct ChildWindows {
     QRect screen;     // the screen's available area
     QRect mainFrame;  // MAIN with its frame
