@@ -17,6 +17,7 @@ constexpr int kStep = 8;
 enum class Rule {
     Apart,          // off MAIN and off one another
     ApartFromEach,  // off one another; MAIN's empty client area may be covered
+    ButtonsClearOfAll,  // the buttons clear of the others and of MAIN, MAIN's menu bar clear
     ButtonsClear,   // only the buttons and MAIN's menu bar stay clear
     // MAIN far down and to the right of a small screen leaves no such
     // room: the buttons stay clear, MAIN comes back to the front with a
@@ -79,6 +80,10 @@ private:
     bool fits(Rule rule, int i, const QRect& r, const std::array<QRect, 3>& placed, const std::array<bool, 3>& done) const {
         if (rule != Rule::OnlyButtonsClear && r.intersects(w_.menuBar)) return false;
         if (rule == Rule::Apart && r.intersects(w_.mainFrame)) return false;
+        // MAIN in front (a menu just used) would hide them too.
+        if ((rule == Rule::ApartFromEach || rule == Rule::ButtonsClearOfAll) && strip(i, r).intersects(w_.mainFrame)) {
+            return false;
+        }
         for (int j = 0; j < 3; ++j) {
             if (!done[j]) continue;
             if ((rule == Rule::Apart || rule == Rule::ApartFromEach) && r.intersects(placed[j])) return false;
@@ -100,7 +105,8 @@ std::array<QPoint, 3> placeChildWindows(const ChildWindows& windows) {
     std::array<QPoint, 3> out;
     // The gentlest rule that can be kept; within it, the windows in the
     // order the user opens them, scanned from the top left, are preferred.
-    for (Rule rule : {Rule::Apart, Rule::ApartFromEach, Rule::ButtonsClear, Rule::OnlyButtonsClear}) {
+    for (Rule rule : {Rule::Apart, Rule::ApartFromEach, Rule::ButtonsClearOfAll, Rule::ButtonsClear,
+                      Rule::OnlyButtonsClear}) {
         std::array<int, 3> tried = order;
         do {
             for (Scan scan : {Scan{false, false}, Scan{false, true}, Scan{true, false}, Scan{true, true}}) {
