@@ -126,7 +126,11 @@ bool Program::openModel() {
 
 bool Program::openAtStart(const std::string& path) {
     dialogs.answerNextOpen(path);
-    return openModel();
+    const bool opened = openModel();
+    // Unused (the question before it was answered キャンセル), it must not
+    // answer a later 開く.
+    dialogs.forgetNextOpen();
+    return opened;
 }
 
 bool Program::saveModel() {

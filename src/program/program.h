@@ -34,6 +34,7 @@ public:
     Answer ask(const std::string& text, Question buttons) override { return desktop_.ask(text, buttons); }
 
     void answerNextOpen(std::string path) { nextOpen_ = std::move(path); }
+    void forgetNextOpen() { nextOpen_.reset(); }
     // The model file chosen last in MAIN's dialog; empty before any.
     const std::string& chosen() const { return chosen_; }
 
