@@ -19,6 +19,10 @@ enum class DialogOwner { MAIN, main_exe };
 
 enum class DialogKind { Open, Save };
 
+// A question's buttons: はい, いいえ and, with YesNoCancel, キャンセル.
+enum class Question { YesNo, YesNoCancel };
+enum class Answer { Yes, No, Cancel };
+
 struct FileDialogSpec {
     DialogKind kind = DialogKind::Open;
     std::string title;       // e.g. "ファイルを開く"
@@ -42,6 +46,13 @@ public:
     // The chosen path (UTF-8), or nothing when the user cancelled.
     virtual std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) = 0;
     virtual TimeOfDay clock() = 0;
+    // Asks a question with the program's title and the buttons given;
+    // Escape or closing the box is キャンセル (いいえ when there is none). A
+    // desktop that cannot ask (a run without windows) changes nothing.
+    virtual Answer ask(const std::string& text, Question buttons) {
+        (void)text;
+        return buttons == Question::YesNo ? Answer::No : Answer::Cancel;
+    }
 };
 
 }  // namespace pf

@@ -29,10 +29,17 @@ public:
     void setBusyPointer(WindowName window, bool busy) override;
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override;
+    Answer ask(const std::string& text, Question buttons) override;
+
+    // The box ask shows: the question, はい and いいえ (and キャンセル), the
+    // program's title; Escape answers キャンセル, or いいえ without it.
+    static std::unique_ptr<QMessageBox> questionBox(const std::string& text, Question buttons, QWidget* parent);
 
 protected:
     // Shows the box and returns when it is dismissed.
     virtual void runMessageBox(QMessageBox& box);
+    // Shows the question and returns the button clicked.
+    virtual int runQuestionBox(QMessageBox& box);
 
 private:
     QWidget* window(WindowName name) const { return lookup_ ? lookup_(name) : nullptr; }

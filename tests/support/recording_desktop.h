@@ -65,6 +65,24 @@ public:
     std::deque<TimeOfDay> clockReadings;                    // the last one repeats
     std::function<void(const std::string&)> onMessage;      // e.g. to look at state while a box is up
     bool busyPointer[4] = {false, false, false, false};
+
+    // Questions answered from a script, in order; with none scripted the
+    // question is dismissed with Escape.
+    struct QuestionAsked {
+        std::string text;
+        Question buttons;
+    };
+    Answer ask(const std::string& text, Question buttons) override {
+        questions.push_back({text, buttons});
+        if (onQuestion) onQuestion(text);
+        if (answers.empty()) return buttons == Question::YesNo ? Answer::No : Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<QuestionAsked> questions;
+    std::deque<Answer> answers;
+    std::function<void(const std::string&)> onQuestion;
 };
 
 }  // namespace pf::test

@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ui/common_dialog.h"
 #include "ui/desktop_program.h"
@@ -61,6 +62,50 @@ TEST(QtDesktopMessage, BoxHasTheTitleTheOkButtonAndTheIconAsked) {
         EXPECT_EQ(box->text().toStdString(), "入力に誤りがあります。");
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         EXPECT_EQ(box->icon(), icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    }
+}
+
+// 保存しますか？ with Qt's own buttons, in Japanese; Escape is キャンセル,
+// or いいえ where there is no キャンセル.
+TEST(QtDesktopQuestion, AsksWithTheStandardButtonsInJapanese) {
+    const std::unique_ptr<QTranslator> japanese = installQtJapanese();
+    ASSERT_NE(japanese, nullptr);
+    const auto box = QtDesktop::questionBox("保存しますか？", Question::YesNoCancel, nullptr);
+    EXPECT_EQ(box->windowTitle().toStdString(), "平面応力解析");
+    EXPECT_EQ(box->text().toStdString(), "保存しますか？");
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), "はい(&Y)");  // Qt's own, access key and all
+    EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), "いいえ(&N)");
+    EXPECT_EQ(box->button(QMessageBox::Cancel)->text().toStdString(), "キャンセル");
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+    const auto yesNo = QtDesktop::questionBox("出力しますか？", Question::YesNo, nullptr);
+    EXPECT_EQ(yesNo->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(yesNo->escapeButton(), yesNo->button(QMessageBox::No));
+    QCoreApplication::removeTranslator(japanese.get());
+}
+
+// The answer is the button clicked; Escape on the box answers キャンセル.
+TEST(QtDesktopQuestion, TheAnswerIsTheButtonClicked) {
+    class Clicking : public QtDesktop {
+    public:
+        QMessageBox::StandardButton press = QMessageBox::NoButton;
+    protected:
+        int runQuestionBox(QMessageBox& box) override {
+            if (press == QMessageBox::NoButton) {
+                QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
+            } else {
+                QTimer::singleShot(0, &box, [&box, b = press] { box.button(b)->click(); });
+            }
+            return QtDesktop::runQuestionBox(box);
+        }
+    };
+    Clicking desktop;
+    const std::vector<std::pair<QMessageBox::StandardButton, Answer>> cases = {
+        {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel},
+        {QMessageBox::NoButton, Answer::Cancel}};
+    for (const auto& [press, answer] : cases) {
+        desktop.press = press;
+        EXPECT_EQ(desktop.ask("保存しますか？", Question::YesNoCancel), answer) << press;
     }
 }
 
