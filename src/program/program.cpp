@@ -2,7 +2,7 @@
 
 namespace pf {
 
-Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, module1, d) {}
+Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, d, [this] { return ResultRows{module1.NP, module1.NE}; }) {}
 
 namespace {
 

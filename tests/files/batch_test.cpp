@@ -155,10 +155,13 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
         Lines err;  // every message in order, one line each
     };
     const std::vector<Case> cases = {
-        {"missing model", dir.file("missing.rix"), dir.file("out.csv"), {"ファイルの読み込みに失敗しました。"}},
+        {"missing model", dir.file("missing.rix"), dir.file("out.csv"),
+         {"ファイルの読み込みに失敗しました。",
+          "planeframe-batch: " + dir.file("missing.rix") + ": cannot open: No such file or directory"}},
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/such/out.csv") + ": cannot open its folder: No such file or directory"}},
     };
     for (const auto& c : cases) {
         writeBytes(dir.file("out.csv"), old);
@@ -212,7 +215,8 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), dir.file("frame.svg"), 1,
          {"不安定架構です。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/out.csv") + ": cannot open its folder: No such file or directory"}},
         {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
          {"<completion>", "ファイルの書き込みに失敗しました。"}},
     };

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
-#include "files/file_io.h"
+#include "platform/temp_folder.h"
+#include "platform/file_replacement.h"
 #include "model/failure.h"
 
 namespace pf::test {
@@ -54,6 +54,12 @@ public:
         return hit("sync_file_range") ? -1 : FileSystem::sync_file_range(fd, offset, size, flags);
     }
     int ftruncate(int fd, off_t size) override { return hit("ftruncate") ? -1 : FileSystem::ftruncate(fd, size); }
+    int fallocate(int fd, int mode, off_t offset, off_t size) override {
+        return hit("fallocate") ? -1 : FileSystem::fallocate(fd, mode, offset, size);
+    }
+    int fstatvfs(int fd, struct statvfs* st) override {
+        return hit("fstatvfs") ? -1 : FileSystem::fstatvfs(fd, st);
+    }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : FileSystem::fchmod(fd, mode); }
     int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) override {
         return hit("linkat") ? -1 : FileSystem::linkat(fromDir, from, toDir, to, flags);
@@ -135,8 +141,15 @@ TEST(FileReplacement, EachFailureKeepsTheFileOrFallsBackAsItShould) {
         {"the rename fails", {{"renameat", 1, 1, EIO}}, Outcome::Kept},
         {"a new file whose rename is refused", {{"renameat", 1, 1, EPERM}}, Outcome::Kept, false},
         {"a sticky folder refuses the rename", {{"renameat", 1, 1, EPERM}}, Outcome::InPlace},
-        {"the rename is refused and emptying fails", {{"renameat", 1, 1, EACCES}, {"ftruncate", 1, 1, EIO}},
+        // In place, the space for the new bytes is reserved before the first
+        // old byte is overwritten.
+        {"in place on a full disk", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}}, Outcome::Kept},
+        {"the rename is refused and the disk is full", {{"renameat", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}},
          Outcome::Kept},
+        {"in place where space cannot be reserved", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP}},
+         Outcome::InPlace},
+        {"the same, and its free space cannot be told", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP},
+         {"fstatvfs", 1, 1, EIO}}, Outcome::Kept},
         {"the folder cannot be flushed", {{"fsync", 2, 1, EIO}}, Outcome::Reported},
         {"a file system that does not flush folders", {{"fsync", 2, 1, EINVAL}}, Outcome::Replaced},
     };
