@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -66,11 +65,13 @@ constexpr std::string_view kTemporaryPrefix = ".planeframe-";
 // say. A process id means a process only within one boot.
 const std::string& bootTag() {
     static const std::string tag = [] {
-        std::ifstream in("/proc/sys/kernel/random/boot_id");
-        std::string id, hex;
-        std::getline(in, id);
-        for (const char c : id) {
-            if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+        char id[64] = {};
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, id, sizeof id - 1);
+        if (fd >= 0) ::close(fd);
+        std::string hex;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (std::isxdigit(static_cast<unsigned char>(id[i]))) hex += id[i];
         }
         return hex.size() == 32 ? hex : std::string("x");
     }();
