@@ -211,14 +211,12 @@ bool openModel(const std::string& path, pf::Tables& tables, pf::Desktop& desktop
 
 // The results file joins the reports' group, and the group is committed:
 // every file written and flushed before any is renamed.
-bool writeResults(const std::string& path, const pf::Module1& module1, pf::Tables& tables,
+bool writeResults(const std::string& path, const pf::Module1& module1, const pf::Tables& tables,
                   pf::RunReports& reports, pf::Desktop& desktop) {
     try {
         pf::FileReplacement& file = reports.files().add(path);
-        const auto texts = std::make_unique<pf::ResultTexts>();
-        pf::takeResults(tables, {module1.NP, module1.NE}, *texts);
         try {
-            file.write(pf::resultsFileBytes(*texts));
+            file.write(pf::resultsFileBytes(tables, {module1.NP, module1.NE}));
         } catch (const pf::FileFailure&) {
             throw;
         } catch (const pf::Failure& f) {

@@ -32,4 +32,9 @@ void takeResults(Tables& tables, ResultRows rows, ResultTexts& into);
 // texts. Throws Failure for a text that CP932 cannot hold.
 std::string resultsFileBytes(const ResultTexts& texts);
 
+// The same bytes read straight from the tables, without a walk or a
+// buffer: for a run without windows, where no cell editor follows and
+// nothing keeps the buffers. A count above 100 throws Failure(OutsideArray).
+std::string resultsFileBytes(const Tables& tables, ResultRows rows);
+
 }  // namespace pf
