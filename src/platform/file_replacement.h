@@ -193,7 +193,7 @@ public:
     explicit FileGroup(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
 
     // Opens path for replacement (see FileReplacement); the caller writes
-    // the bytes to it. Throws Failure(File).
+    // the bytes to it. Throws FileFailure.
     FileReplacement& add(const std::string& path);
 
     // Commits every file, in the order they were added, each written first.
