@@ -123,7 +123,7 @@ TEST_F(ResultsWindowTest, ExportUsesTheWindowsOwnDialogAndMovesTheGrids) {
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::main_exe);
     EXPECT_EQ(desktop.dialogs[0].spec.defaultExt, "csv");
-    EXPECT_EQ(desktop.messageTexts().back(), "ファイルの書き込みに失敗しました。");
+    EXPECT_TRUE(desktop.messages.empty());  // a cancel is no failure
 }
 
 }  // namespace
