@@ -125,7 +125,9 @@ TEST(Cp932, RefusesExactlyTheCharactersTheRoundTripWouldLose) {
         } catch (const Failure&) {
         }
         EXPECT_EQ(encoded.has_value(), comesBack) << std::hex << static_cast<unsigned>(cp);
-        if (encoded) EXPECT_EQ(*encoded, *raw) << std::hex << static_cast<unsigned>(cp);
+        if (encoded) {
+            EXPECT_EQ(*encoded, *raw) << std::hex << static_cast<unsigned>(cp);
+        }
     }
     iconv_close(enc);
     iconv_close(dec);
