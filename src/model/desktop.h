@@ -42,6 +42,13 @@ public:
     virtual ~Desktop() = default;
     // Shows a message box with the OK button; returns when it is dismissed.
     virtual void showMessage(const std::string& text, Icon icon) = 0;
+    // The same box with more to read on request: the file and the cause of
+    // a failed save ("/home/u/m.rix: cannot write: No space left on
+    // device"). A desktop without room for it shows the text alone.
+    virtual void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) {
+        (void)detail;
+        showMessage(text, icon);
+    }
     virtual void setBusyPointer(WindowName window, bool busy) = 0;
     // The chosen path (UTF-8), or nothing when the user cancelled.
     virtual std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) = 0;

@@ -1,6 +1,5 @@
 #include "program/program.h"
 
-
 namespace pf {
 
 namespace {
@@ -22,7 +21,7 @@ std::optional<std::string> ModelDialogs::askFile(DialogOwner owner, const FileDi
     return path;
 }
 
-Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, module1, dialogs) {
+Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, dialogs, [this] { return ResultRows{module1.NP, module1.NE}; }) {
     // Only the data cells are the model; the headings never change.
     const auto cellStored = [this](int r, int c) {
         if (r >= 1 && c >= 1) tableEdited();

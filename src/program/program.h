@@ -28,6 +28,9 @@ public:
     explicit ModelDialogs(Desktop& desktop) : desktop_(desktop) {}
 
     void showMessage(const std::string& text, Icon icon) override { desktop_.showMessage(text, icon); }
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
+        desktop_.showDetailedMessage(text, icon, detail);
+    }
     void setBusyPointer(WindowName window, bool busy) override { desktop_.setBusyPointer(window, busy); }
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override { return desktop_.clock(); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "analysis/module1.h"
-#include "files/file_io.h"
+#include "platform/file_replacement.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 

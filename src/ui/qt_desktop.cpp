@@ -18,11 +18,15 @@ std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon
                                          parent);
 }
 
-void QtDesktop::showMessage(const std::string& text, Icon icon) {
+void QtDesktop::showMessage(const std::string& text, Icon icon) { showDetailedMessage(text, icon, {}); }
+
+void QtDesktop::showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) {
     QWidget* parent = CommandWindow::current();
     if (!parent) parent = QApplication::activeWindow();
     if (!parent) parent = window(WindowName::MAIN);
-    runMessageBox(*messageBox(text, icon, parent));
+    const auto box = messageBox(text, icon, parent);
+    if (!detail.empty()) box->setDetailedText(QString::fromStdString(detail));
+    runMessageBox(*box);
 }
 
 void QtDesktop::runMessageBox(QMessageBox& box) { box.exec(); }

@@ -26,6 +26,8 @@ public:
     static std::unique_ptr<QMessageBox> messageBox(const std::string& text, Icon icon, QWidget* parent);
 
     void showMessage(const std::string& text, Icon icon) override;
+    // The box with the detail behind its "Show Details..." button.
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override;
     void setBusyPointer(WindowName window, bool busy) override;
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override;

@@ -137,6 +137,20 @@ TEST_F(ModelLifecycleTest, OpenAsksFirstAndAnOpenedOrSavedModelIsUnchanged) {
     EXPECT_EQ(tables.memberGrid.cell(3, 8), "柱");
 }
 
+// The file commands tell which file failed and why beside the fixed message;
+// the program's own dialogs stand between them and the desktop and must pass
+// that on, or the message box shows no detail.
+TEST_F(ModelLifecycleTest, AFailedSaveNamesTheFileAndTheCause) {
+    typePortal();
+    const std::string missing = path("no-such-folder/portal.rix");
+    desktop.dialogAnswers.push_back(missing);
+    EXPECT_FALSE(program->saveModel());
+    ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの書き込みに失敗しました。"});
+    ASSERT_EQ(desktop.details.size(), 1u);
+    EXPECT_NE(desktop.details[0].find(missing), std::string::npos) << desktop.details[0];
+    EXPECT_TRUE(program->modelModified());
+}
+
 TEST_F(ModelLifecycleTest, AFailedOpenKeepsTheFileTheTablesAndTheMark) {
     desktop.dialogAnswers.push_back(kMixed);
     ASSERT_TRUE(program->openModel());

@@ -33,6 +33,11 @@ public:
         messages.push_back({text, icon});
         if (onMessage) onMessage(text);
     }
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
+        details.resize(messages.size());
+        details.push_back(detail);
+        showMessage(text, icon);
+    }
     void setBusyPointer(WindowName window, bool busy) override {
         pointerChanges.push_back({window, busy});
         busyPointer[static_cast<int>(window)] = busy;
@@ -59,6 +64,9 @@ public:
     bool isBusy(WindowName window) const { return busyPointer[static_cast<int>(window)]; }
 
     std::vector<Message> messages;
+    // The detail shown with each message, "" for none; as long as messages
+    // up to the last message that had one.
+    std::vector<std::string> details;
     std::vector<PointerChange> pointerChanges;
     std::vector<DialogRequest> dialogs;
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt = cancel

@@ -190,11 +190,11 @@ TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::MAIN);
     EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
-    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの書き込みに失敗しました。"});
+    EXPECT_TRUE(desktop.messages.empty());  // a cancel is no failure
 
     desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
     main->F_OPEN->trigger();
-    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(desktop.dialogs[1].spec.kind, DialogKind::Open);
     EXPECT_FALSE(main->main_inp()->isVisible());
     EXPECT_EQ(main->main_inp()->NP_TEXT->text(), "3");

@@ -147,14 +147,20 @@ protected:
             activate(&dialog);
             dialog.hide();
             if (afterDialog) afterDialog();
-            return std::nullopt;  // cancelled
+            return "/planeframe-no-such-folder/x";  // a save that fails
         }
         std::vector<QWidget*> owners;
         std::function<void()> afterDialog;
         std::function<QWidget*(WindowName)> lookup;
 
     protected:
-        void runMessageBox(QMessageBox& box) override { owners.push_back(box.parentWidget()); }
+        void runMessageBox(QMessageBox& box) override {
+            owners.push_back(box.parentWidget());
+            details.push_back(box.detailedText().toStdString());
+        }
+
+    public:
+        std::vector<std::string> details;
     };
 
     MessageOwnerTest() {
@@ -175,13 +181,13 @@ protected:
 TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     ResultsWindow& results = showResults();
     activate(&results);
-    // 結果出力 cancelled, and MAIN active once the dialog has gone.
+    // 結果出力 failed, and MAIN active once the dialog has gone.
     qt.afterDialog = [this] { activate(main.get()); };
     results.Command2->click();
     ASSERT_EQ(qt.owners.size(), 1u);
     EXPECT_EQ(qt.owners[0], &results);
 
-    // 保存 cancelled with the results window active afterwards.
+    // 保存 failed with the results window active afterwards.
     qt.afterDialog = [&results] { activate(&results); };
     main->F_SAVE->trigger();
     ASSERT_EQ(qt.owners.size(), 2u);
@@ -193,6 +199,10 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     nodes.Command1->click();
     ASSERT_EQ(qt.owners.size(), 3u);
     EXPECT_EQ(qt.owners[2], &nodes);
+
+    // A failed file names itself and the cause behind the box's details.
+    const std::string cause = "/planeframe-no-such-folder/x: cannot open its folder: No such file or directory";
+    EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }
 
 // The standard dialogs read in Japanese whatever the system's locale: the
