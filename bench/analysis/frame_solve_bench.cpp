@@ -13,15 +13,9 @@
 #include "analysis/module1.h"
 #include "model/desktop.h"
 #include "model/tables.h"
+#include "support/module1_internals.h"
 
 namespace pf {
-
-// The benchmark reaches the reference elimination through the same friend
-// the tests use.
-struct Module1Internals {
-    static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
-    static bool decideMechanism(Module1& m) { return m.mechanism_.isMechanism(); }
-};
 
 namespace {
 
@@ -103,7 +97,7 @@ void solveLoop(benchmark::State& state, bool plain) {
     }
     state.counters["NP"] = model.m1.NP;
     state.counters["NE"] = model.m1.NE;
-    state.counters["NF"] = model.m1.NF;
+    state.counters["NF"] = model.m1.solution() ? model.m1.solution()->nf : 0;
 }
 
 // Readers and FRAME_SOLVE with the elimination the program uses.

@@ -12,8 +12,9 @@ namespace pf {
 //   stretching, e = (tj - ti)·(c, s), when E·A is not zero;
 //   bending at a rigid end: that end's rotation less the chord rotation
 //   psi = (tj - ti)·(-s, c) / L, that is thetaI - psi at a rigid I end and
-//   thetaJ - psi at a rigid J end, when E·I is not zero (type 1 has both,
-//   type 2 the I end, type 3 the J end, a bar neither).
+//   thetaJ - psi at a rigid J end, when E·I is not zero (a member rigid at
+//   both ends has both, a bar neither). The element gives these rows
+//   (BeamElement::deformationModes).
 // Its stiffness matrix is a sum of w·v·vᵀ over exactly these mode vectors v
 // with positive weights (for the two ends of a rigid member a positive
 // definite 2 x 2 weight), so the frame's stiffness on the free degrees of
@@ -119,18 +120,8 @@ void MechanismTest::envelope() {
 // The rows sqrt(w)·v of one member's modes (see the top of this file),
 // zero at its fixed degrees of freedom; returns how many it has.
 int MechanismTest::modeRows(const Member& m, std::array<std::array<double, 6>, 3>& rows) const {
-    const double L = m.length, c = m.c, s = m.s;
-    int count = 0;
-    if (m.axial) {
-        const double w = 1 / std::sqrt(L);
-        rows[count++] = {-c * w, -s * w, 0, c * w, s * w, 0};
-    }
-    if (m.bending) {
-        const double w = std::sqrt(L);
-        const double cl = c / L * w, sl = s / L * w;
-        if (m.type != 3 && m.type != 4) rows[count++] = {-sl, cl, w, sl, -cl, 0};  // rigid I end
-        if (m.type != 2 && m.type != 4) rows[count++] = {-sl, cl, 0, sl, -cl, w};  // rigid J end
-    }
+    const double L = m.element.length();
+    const int count = m.element.deformationModes(1 / std::sqrt(L), std::sqrt(L), rows);
     for (int p = 0; p < 6; ++p) {
         if (m.dof[p] >= 1 && m.dof[p] <= nf_) continue;
         for (int k = 0; k < count; ++k) rows[k][p] = 0;

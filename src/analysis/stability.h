@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "analysis/beam_element.h"
+
 namespace pf {
 
 // Decides whether a frame is a mechanism: whether its free degrees of
@@ -14,15 +16,12 @@ namespace pf {
 class MechanismTest {
 public:
     // One member as the test sees it: the equation numbers of its six
-    // degrees of freedom (I end X, Y, rotation, then J end), its direction
-    // cosines and length in cm, its end-condition type (1 rigid-rigid, 2
-    // rigid-pin, 3 pin-rigid, 4 pin-pin), and whether E·A and E·I are
-    // non-zero.
+    // degrees of freedom (I end X, Y, rotation, then J end; a number above
+    // the free equations is a fixed one) and the element, whose deformation
+    // modes are all the test asks of it.
     struct Member {
         std::array<int, 6> dof;
-        double c, s, length;
-        int type;
-        bool axial, bending;
+        BeamElement element;
     };
 
     // Starts a frame whose free equations are 1..nf.

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     auto program = std::make_unique<pf::Program>(desktop);
     if (!program->files.F_OPEN()) return 1;
     if (!program->module1.CALC_EXE()) return 1;
-    pf::RunReports extra(program->module1, program->tables, desktop);
+    pf::RunReports extra(program->module1.input(), *program->module1.solution(), desktop);
     if (!extra.prepare(reports)) return 1;
     if (!program->files.exportResults(extra.files())) return 1;
     if (!extra.commit()) return 1;

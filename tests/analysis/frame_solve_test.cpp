@@ -26,9 +26,9 @@ TEST(FrameSolve, NumbersFreeDofsFirstThenFixedOnes) {
              {member("1", "2")});
 
     ASSERT_TRUE(rig.solveOnly());
-    EXPECT_EQ(rig.m1.NF, 3);
-    const std::vector<int> expected{4, 5, 6, 1, 2, 3};
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rig.m1.DOF_NO(k), expected[k - 1]) << "DOF " << k;
+    ASSERT_NE(rig.m1.solution(), nullptr);
+    EXPECT_EQ(rig.m1.solution()->nf, 3);
+    EXPECT_EQ(rig.m1.solution()->equation, (std::vector<int>{4, 5, 6, 1, 2, 3}));
 }
 
 struct FailingFrame {
@@ -242,8 +242,8 @@ TEST(FrameSolve, SlenderInclinedCantileverAtTheRangeEdgeSolves) {
     const double expected[3] = {along * c - across * s, along * s + across * c, -c * L * L / (2 * E * I)};
     // The elimination without pivoting loses about twelve of its sixteen
     // digits to a spread of 1e12 between the stiffnesses.
-    for (int k = 1; k <= 3; ++k) {
-        EXPECT_NEAR(rig.m1.DISP_VEC(k), expected[k - 1], 1e-3 * std::fabs(expected[k - 1])) << k;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(rig.m1.solution()->displacement[1][k], expected[k], 1e-3 * std::fabs(expected[k])) << k;
     }
 }
 
@@ -296,44 +296,6 @@ TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
 
     EXPECT_EQ(rig.desktop.messageTexts(), (std::vector<std::string>{kInputError, kUnstable}));
     EXPECT_EQ(rig.displacements(100), dispBefore);
-}
-
-// Type 2 drawn from I to J and type 3 drawn back from J to I are the same
-// member: the same global matrix with the ends exchanged.
-TEST(MemberStiffness, Type2AndReversedType3AreTheSameMember) {
-    AnalysisRig rig;
-    rig.type("2", {{"0", "0", "1", "1", "1"}, {"2.5", "1.3", "0", "0", "0"}}, "2",
-             {member("1", "2", {"1", "0", "20000", "80", "1200"}), member("2", "1", {"0", "1", "20000", "80", "1200"})});
-    ASSERT_TRUE(rig.m1.NODE_READ());
-    ASSERT_TRUE(rig.m1.MEMB_READ());
-
-    Module1Internals::MEMB_STIFF(rig.m1, 1);
-    const auto forward = rig.m1.SK;
-    Module1Internals::MEMB_STIFF(rig.m1, 2);
-    const auto swap = [](int p) { return p <= 3 ? p + 3 : p - 3; };
-    for (int p = 1; p <= 6; ++p) {
-        for (int q = 1; q <= 6; ++q) {
-            EXPECT_DOUBLE_EQ(forward(p, q), rig.m1.SK(swap(p), swap(q))) << p << "," << q;
-        }
-    }
-}
-
-// A vertical rigid member: the bending stiffness acts along global X and the
-// axial stiffness along global Y.
-TEST(MemberStiffness, VerticalMemberTurnsTheLocalMatrix) {
-    AnalysisRig rig;
-    rig.type("2", {{"0", "0", "1", "1", "1"}, {"0", "3", "0", "0", "0"}}, "1", {member("1", "2")});
-    ASSERT_TRUE(rig.m1.NODE_READ());
-    ASSERT_TRUE(rig.m1.MEMB_READ());
-
-    Module1Internals::MEMB_STIFF(rig.m1, 1);
-    const double L = 300, a = 20000.0 * 100 / L, b3 = 20000.0 * 1000 / L / L / L;
-    EXPECT_EQ(rig.m1.MEMB_LEN(1), 300.0f);
-    EXPECT_EQ(rig.m1.SK(1, 1), 12 * b3);
-    EXPECT_EQ(rig.m1.SK(2, 2), a);
-    EXPECT_EQ(rig.m1.SK(2, 5), -a);
-    EXPECT_EQ(rig.m1.TR(1, 2), 1);
-    EXPECT_EQ(rig.m1.TR(2, 1), -1);
 }
 
 }  // namespace
