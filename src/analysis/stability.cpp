@@ -48,8 +48,22 @@ namespace pf {
 //    inverse iteration from a fixed start estimate lambda from above. A near-
 //    null motion takes over the first step and the second multiplies its
 //    share by the gap to the next eigenvalue, so only a start almost exactly
-//    orthogonal to that motion could miss it. An estimate above 1e-6 settles
-//    the frame as stable: that is every ordinary frame, and it is cheap.
+//    orthogonal to that motion could miss it. An estimate above 1e-10
+//    settles the frame as stable: that is every ordinary frame, and it is
+//    cheap.
+//    Why 1e-10. Below: for a mechanism, the sum as factored differs from
+//    one with an exact null motion by rounding, n·u at most, and the
+//    estimate exceeds that by no more than 1 / |a|, a the share of the
+//    null motion in the unit start. Measured, the generated mechanisms'
+//    first-stage estimates (with the factoring let through to 1e-14) stay
+//    at 2.3e-16 or below: a start would have to hold less than a millionth
+//    of the motion to reach 1e-10. Above: the most flexible ordinary frames
+//    are chains, whose scaled lambda falls with the fourth power of their
+//    member count, and the tables stop at 100 members: 99 rigid members in
+//    one straight cantilever keep 1.6e-8, a ring of 100 held at one node
+//    8.9e-7, the generated rigid frames with leaning columns 1.2e-5, the
+//    generated trusses 1.1e-4; a factor 160 or more above. The shallow
+//    truss below (7e-14) is no ordinary frame and goes to stage 2.
 // 2. Anything else, a small pivot included, is decided on the mode rows
 //    themselves, sqrt(w)·v, by their orthogonal factor R (Givens rotations,
 //    row after row) and inverse iteration with Rᵀ·R. The sum of stage 1
@@ -77,7 +91,7 @@ namespace pf {
 namespace {
 
 constexpr double kTolerance = 1e-20;
-constexpr double kClearlyStable = 1e-6;
+constexpr double kClearlyStable = 1e-10;
 constexpr int kIterations = 2;
 
 }  // namespace
@@ -291,6 +305,8 @@ double MechanismTest::smallestEigenvalue(Solve solve) {
 
 bool MechanismTest::isMechanism() {
     estimate_ = 0;
+    firstStage_ = false;
+    firstEstimate_ = 0;
     if (nf_ < 1) return false;
     envelope();
     assemble();
@@ -309,7 +325,11 @@ bool MechanismTest::isMechanism() {
 
     if (factorSum()) {
         estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveSum(x); });
-        if (estimate_ > kClearlyStable) return false;
+        firstEstimate_ = estimate_;
+        if (estimate_ > kClearlyStable) {
+            firstStage_ = true;
+            return false;
+        }
     }
     orthogonalFactor();
     estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveOrthogonal(x); });

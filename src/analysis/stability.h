@@ -36,6 +36,11 @@ public:
     // estimated it (0 when a degree of freedom had nothing holding it); for
     // tests that show how far a frame is from the tolerance.
     double lastEstimate() const { return estimate_; }
+    // Whether the last isMechanism() was settled by the cheap first stage.
+    bool settledByFirstStage() const { return firstStage_; }
+    // The first stage's estimate in the last isMechanism(), 0 when its
+    // factoring stopped at a small pivot.
+    double firstStageEstimate() const { return firstEstimate_; }
     static double tolerance();
 
 private:
@@ -62,6 +67,8 @@ private:
     std::vector<double> scale_;  // of each equation, to a unit diagonal
     std::vector<double> w_;      // the mode row being rotated into R
     double estimate_ = 0;
+    bool firstStage_ = false;
+    double firstEstimate_ = 0;
 };
 
 }  // namespace pf

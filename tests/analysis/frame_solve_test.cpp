@@ -247,6 +247,28 @@ TEST(FrameSolve, SlenderInclinedCantileverAtTheRangeEdgeSolves) {
     }
 }
 
+// Sections as engineers have them: a 3 m cantilever of A = 1.5 cm² and an
+// H-588×300's I = 118,000 cm⁴, E = 20,000 kN/cm², under 10 kN along it and
+// 1,000 kN down at the tip. By hand: along P·L/(E·A) = 10·300/(20000·1.5)
+// = 0.1 cm; across P·L³/(3·E·I) = 1000·300³/(3·20000·118000) = 3.8136 cm;
+// the tip turns P·L²/(2·E·I) = 0.0191 rad. Read as whole numbers, A = 2 and
+// the tip would move 0.075 cm, and I could not be typed at all.
+TEST(FrameSolve, FractionalAndLargeSectionsGiveTheHandFormulas) {
+    AnalysisRig rig;
+    rig.type("2", {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"3", "0", "0", "0", "0", "10", "-1000", "0"}}, "1",
+             {member("1", "2", {"1", "1", "20000", "1.5", "118000"})});
+    ASSERT_TRUE(rig.m1.CALC_EXE()) << testing::PrintToString(rig.desktop.messageTexts());
+    const double L = 300, E = 20000, A = 1.5, I = 118000;
+    const auto& tip = rig.m1.solution()->displacement.at(1);
+    EXPECT_NEAR(tip[0], 10 * L / (E * A), 1e-12);
+    EXPECT_NEAR(tip[1], -1000 * L * L * L / (3 * E * I), 1e-12);
+    EXPECT_NEAR(tip[2], -1000 * L * L / (2 * E * I), 1e-14);
+    EXPECT_EQ(rig.displacements(2)[1], (std::vector<std::string>{"0.10", "-3.81", "-0.02"}));
+    // The support holds the load: -10 along, 1000 up, 1000·3 = 3000 kN·m.
+    EXPECT_EQ(rig.forces(1)[0], (std::vector<std::string>{"3.00", "-10.00", "1000.00", "3000.00", "10.00",
+                                                          "-1000.00", "0.00"}));
+}
+
 // A negative modulus is a typing error the readers accept; the member still
 // holds the frame together, so the run goes through with the numbers as
 // typed: the deflection turns over, the end forces stay what equilibrium
