@@ -106,8 +106,7 @@ Matrix6 BeamElement::globalStiffness() const {
     return g;
 }
 
-BeamElement::EndForces BeamElement::endForces(const Vector6& d) const {
-    const Matrix6 kg = globalStiffness();
+BeamElement::EndForces BeamElement::endForces(const Vector6& d, const Matrix6& kg) const {
     const Matrix6 tr = rotation();
     EndForces f;
     for (int p = 0; p < 6; ++p) {

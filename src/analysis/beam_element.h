@@ -69,7 +69,9 @@ public:
     struct EndForces {
         Vector6 global, local;
     };
-    EndForces endForces(const Vector6& globalDisp) const;
+    EndForces endForces(const Vector6& globalDisp) const { return endForces(globalDisp, globalStiffness()); }
+    // The same with globalStiffness() as worked out before, by assembly.
+    EndForces endForces(const Vector6& globalDisp, const Matrix6& globalStiffness) const;
     // The same forces in member axes from end displacements in member axes,
     // K · d; equal to endForces().local up to rounding.
     Vector6 localEndForces(const Vector6& localDisp) const;

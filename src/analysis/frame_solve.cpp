@@ -121,10 +121,11 @@ void FrameSolver::shapeProfile() {
 void FrameSolver::assemble() {
     shapeProfile();
     mechanism_.start(nf_);
+    memberStiffness_.resize(elements_.size());
     for (std::size_t m = 0; m < elements_.size(); ++m) {
         const BeamElement& e = elements_[m];
         const std::array<int, 6>& eq = memberEquations_[m];
-        const Matrix6 k = e.globalStiffness();
+        const Matrix6& k = memberStiffness_[m] = e.globalStiffness();
         // Added entry by entry in the order p, q of the member, so that each
         // entry of GK sums its members in member order.
         for (int p = 0; p < 6; ++p) {
@@ -193,7 +194,7 @@ Vector6 FrameSolver::memberDisplacements(const std::array<int, 6>& eq) const {
 void FrameSolver::endForces() {
     solution_.members.assign(elements_.size(), {});
     for (std::size_t m = 0; m < elements_.size(); ++m) {
-        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]));
+        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
         for (std::size_t p = 0; p < 6; ++p) {
             checkFinite(f.global[p], "an end force");
             checkFinite(f.local[p], "an end force");

@@ -176,6 +176,7 @@ private:
     EquationVector load_, disp_;
     MechanismTest mechanism_;
     std::vector<std::array<int, 6>> memberEquations_;
+    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
     FrameSolution solution_;
     std::vector<int> first_, last_;
 };
