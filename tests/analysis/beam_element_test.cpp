@@ -99,8 +99,12 @@ TEST(BeamElement, StiffnessHoldsExactlyTheDeformationModes) {
         // Each mode's own direction takes force.
         for (int m = 0; m < count; ++m) EXPECT_GT(apply(modes[m]), 0) << static_cast<int>(ends);
         // A pinned end's rotation is free.
-        if (pinnedAtI(ends)) EXPECT_EQ(apply({0, 0, 1, 0, 0, 0}), 0);
-        if (pinnedAtJ(ends)) EXPECT_EQ(apply({0, 0, 0, 0, 0, 1}), 0);
+        if (pinnedAtI(ends)) {
+            EXPECT_EQ(apply({0, 0, 1, 0, 0, 0}), 0);
+        }
+        if (pinnedAtJ(ends)) {
+            EXPECT_EQ(apply({0, 0, 0, 0, 0, 1}), 0);
+        }
     }
 }
 
