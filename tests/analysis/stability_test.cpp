@@ -379,6 +379,13 @@ TEST(Stability, LongestChainsAreSettledByTheFirstStage) {
         EXPECT_TRUE(test.settledByFirstStage()) << c.name << ": " << test.firstStageEstimate();
         EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << c.name;
         EXPECT_EQ(fast.forces(100), plain.forces(100)) << c.name;
+        // The fixed equations stay out of the profile: the ring's node 1 is
+        // numbered last and joined to the first and the last free node, and
+        // its columns once spread fill-in over every row (47,223 entries).
+        const ProfileMatrix& gk = Module1Internals::solver(fast.m1).stiffness();
+        int entries = 0;
+        for (int i = 1; i <= gk.rows(); ++i) entries += gk.last(i) - gk.first(i) + 1;
+        EXPECT_LT(entries, 3 * 2655) << c.name;
     }
 }
 
