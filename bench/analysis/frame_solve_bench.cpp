@@ -85,7 +85,7 @@ void typeRing(Tables& t, int nodes) {
                                       fixed, k == nodes / 2 ? "12.5" : "0", k == 0 ? "0" : "-3", "0"};
         for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, k + 1, col, cells[col - 1]);
         const std::string member[7] = {std::to_string(k + 1), std::to_string((k + 1) % nodes + 1), "1", "1",
-                                       "20500", "84.12", "118000"};
+                                       "20500", "84", "28700"};
         for (int col = 1; col <= 7; ++col) typeCell(t.memberGrid, k + 1, col, member[col - 1]);
     }
     t.NP_TEXT.setText(std::to_string(nodes));
