@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     const auto module1 = std::make_unique<pf::Module1>(*tables, desktop);
     if (!openModel(args.model, *tables, desktop)) return 1;
     if (!module1->CALC_EXE()) return 1;
-    pf::RunReports reports(*module1, *tables, desktop);
+    pf::RunReports reports(module1->input(), *module1->solution(), desktop);
     if (!reports.prepare(args.reports)) return 1;
     return writeResults(args.results, *module1, *tables, reports, desktop) ? 0 : 1;
 }

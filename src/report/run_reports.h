@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "analysis/module1.h"
+#include "analysis/frame_solve.h"
 #include "platform/file_replacement.h"
 #include "model/desktop.h"
-#include "model/tables.h"
 
 namespace pf {
 
@@ -26,7 +25,8 @@ struct ReportPaths {
 // as it was. A failure shows "ファイルの書き込みに失敗しました。".
 class RunReports {
 public:
-    RunReports(const Module1& module1, const Tables& tables, Desktop& desktop);
+    // The frame and its solution must outlive the reports.
+    RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop);
     ~RunReports();
 
     bool prepare(const ReportPaths& paths);
@@ -34,8 +34,8 @@ public:
     bool commit();
 
 private:
-    const Module1& module1_;
-    const Tables& tables_;
+    const FrameInput& input_;
+    const FrameSolution& solution_;
     Desktop& desktop_;
     FileGroup files_;
 };

@@ -218,7 +218,8 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
          {"<completion>", "ファイルの書き込みに失敗しました。",
           "planeframe-batch: " + dir.file("no/out.csv") + ": cannot open its folder: No such file or directory"}},
         {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/frame.svg") + ": cannot open its folder: No such file or directory"}},
     };
     for (const auto& c : cases) {
         for (const char* f : {"out.csv", "r.csv", "frame.svg"}) writeBytes(dir.file(f), old);
