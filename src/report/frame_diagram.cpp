@@ -781,55 +781,66 @@ private:
 
     // 反力: the reactions file as a table, when it fits the panel. The
     // figures stand flush right in their columns: all have two decimals, so
-    // their decimal points line up.
+    // their decimal points line up. A column is as wide as its widest
+    // figure (forces of 1e300 print 300 digits).
     void reactionTable() {
         caption("反力", kReactionNote);
-        constexpr double kRow = 18, kCol = 96;
+        constexpr double kRow = 18;
         const double top = oy_ + kCaptionBand + 14;
         const std::size_t rows = reactions_.size() + 2;  // heading, nodes, 合計
-        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12) {
-            const std::string note = "支点が多く表に収まりません。反力は --reactions の出力を参照";
-            label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
-            return;
-        }
-        const double left = ox_ + 24;
-        auto cell = [&](std::size_t row, int col, const std::string& text, const char* cls) {
-            const double y = top + (static_cast<double>(row) + 0.5) * kRow;
-            if (col == 0 || row == 0) {
-                const Point c{left + (col + 0.5) * kCol, y};
-                placer_.reserve(textBox(c, text, kValueSize));
-                texts_.push_back({c, kValueSize, text, {{"class", cls}}});
-                return;
-            }
-            const double right = left + (col + 1) * kCol - 14;
-            placer_.reserve(textBox({right - textWidth(text, kValueSize) / 2, y}, text, kValueSize));
-            texts_.push_back({{right, y}, kValueSize, text, {{"class", cls}}, TextAnchor::End});
-        };
         const char* const heads[] = {"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"};
-        for (int c = 0; c < 4; ++c) cell(0, c, heads[c], "table-head");
+        std::vector<std::array<std::string, 4>> cells;
+        cells.push_back({heads[0], heads[1], heads[2], heads[3]});
         double sx = 0, sy = 0, sm = 0;
-        std::size_t row = 1;
         for (const SheetReaction& sr : reactions_) {
             const Reaction& r = *sr.r;
-            cell(row, 0, std::to_string(r.node), "table-head");
-            cell(row, 1, figure(r.rx), "table-cell");
-            cell(row, 2, figure(r.ry), "table-cell");
-            cell(row, 3, figure(r.m / 100), "table-cell");
+            cells.push_back({std::to_string(r.node), figure(r.rx), figure(r.ry), figure(r.m / 100)});
             sx += r.rx;
             sy += r.ry;
             sm += r.m;
-            ++row;
         }
-        cell(row, 0, "合計", "table-head");
-        cell(row, 1, figure(sx), "table-cell");
-        cell(row, 2, figure(sy), "table-cell");
-        cell(row, 3, figure(sm / 100), "table-cell");
-        const double right = left + 4 * kCol;
-        for (const std::size_t r : {std::size_t{0}, std::size_t{1}, row, row + 1}) {
+        // Totals are summed as the reactions file sums them, so that they
+        // print alike; forces near the largest double can sum past it, and
+        // then the table gives way to the note.
+        const bool totals = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm);
+        if (totals) cells.push_back({"合計", figure(sx), figure(sy), figure(sm / 100)});
+        std::array<double, 5> colLeft{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            double widest = 96;
+            for (const auto& row : cells) widest = std::max(widest, textWidth(row[c], kValueSize) + 28);
+            colLeft[c + 1] = colLeft[c] + widest;
+        }
+        const double left = ox_ + 24;
+        if (!totals || top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 ||
+            left + colLeft[4] > ox_ + panelW_ - 12) {
+            const std::string note = "反力が表に収まりません。反力は --reactions の出力を参照";
+            label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
+            return;
+        }
+        for (std::size_t row = 0; row < cells.size(); ++row) {
+            const double y = top + (static_cast<double>(row) + 0.5) * kRow;
+            for (std::size_t col = 0; col < 4; ++col) {
+                const std::string& text = cells[row][col];
+                const char* cls = row == 0 || col == 0 ? "table-head" : "table-cell";
+                if (col == 0 || row == 0) {
+                    const Point c{left + (colLeft[col] + colLeft[col + 1]) / 2, y};
+                    placer_.reserve(textBox(c, text, kValueSize));
+                    texts_.push_back({c, kValueSize, text, {{"class", cls}}});
+                    continue;
+                }
+                const double right = left + colLeft[col + 1] - 14;
+                placer_.reserve(textBox({right - textWidth(text, kValueSize) / 2, y}, text, kValueSize));
+                texts_.push_back({{right, y}, kValueSize, text, {{"class", cls}}, TextAnchor::End});
+            }
+        }
+        const std::size_t last = cells.size() - 1;
+        const double right = left + colLeft[4];
+        for (const std::size_t r : {std::size_t{0}, std::size_t{1}, last, last + 1}) {
             svg_.line({left, top + static_cast<double>(r) * kRow}, {right, top + static_cast<double>(r) * kRow},
                       {{"class", "table-rule"}});
         }
-        svg_.line({left + kCol, top}, {left + kCol, top + static_cast<double>(row + 1) * kRow}, {{"class", "table-rule"}});
+        svg_.line({left + colLeft[1], top}, {left + colLeft[1], top + static_cast<double>(last + 1) * kRow},
+                  {{"class", "table-rule"}});
     }
 
     // --- Curves --------------------------------------------------------------
