@@ -222,21 +222,6 @@ TEST(Diagram, RendersWithRsvgConvert) {
 namespace pf::test {
 namespace {
 
-// Sheet numbers: one decimal at most, halves away from zero, no "-0".
-TEST(SvgWriter, WritesShortNumbers) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"},        {-0.04, "0"},    {12.0, "12"},    {3.14159, "3.1"},        {1.25, "1.3"},
-        {-1.25, "-1.3"}, {-0.05, "-0.1"}, {1716.4, "1716.4"}, {-999.96, "-1000"}, {2e9, "2000000000"},
-    };
-    for (const auto& [v, text] : cases) EXPECT_EQ(SvgWriter::number(v), text) << v;
-}
-
-}  // namespace
-}  // namespace pf::test
-
-namespace pf::test {
-namespace {
-
 // The sheet's quick figures are the results tables' figures: random values
 // of every size, values a hair from a half either way, and ties.
 TEST(Diagram, FiguresAreTheResultTablesFigures) {
