@@ -290,6 +290,10 @@ private:
             }
         }
 
+        // Two powers of two, both exact: the first brings the coordinates
+        // within ±1, so that their differences are finite; the second
+        // brings the frame's extent near one, so that a frame of 1e-310 m,
+        // or one 1e-320 tall at x = 1, has a scale that is a double.
         double reach = 0;  // the largest coordinate's magnitude
         for (const NodeResult& n : f_.nodes) reach = std::max({reach, std::abs(n.x), std::abs(n.y)});
         int exponent = 0;
@@ -303,25 +307,30 @@ private:
             minY = k ? std::min(minY, y) : y;
             maxY = k ? std::max(maxY, y) : y;
         }
-        // Within ±1 after scaling: differences are at most 2.
-        const double w = maxX - minX, h = maxY - minY;
+        int extent = 0;
+        if (std::max(maxX - minX, maxY - minY) > 0) std::frexp(std::max(maxX - minX, maxY - minY), &extent);
+        // Each node from the frame's top-left corner, y down, the larger
+        // extent within [0.5, 1).
+        for (SheetNode& sn : nodes_) {
+            sn.at = {std::ldexp(scaled(sn.n->x) - minX, -extent), std::ldexp(maxY - scaled(sn.n->y), -extent)};
+        }
+        const double w = std::ldexp(maxX - minX, -extent), h = std::ldexp(maxY - minY, -extent);
         const double big = std::max(w, h);
         double shortest = big;
         for (const SheetMember& sm : members_) {
-            const NodeResult &a = *nodes_[sm.i].n, &b = *nodes_[sm.j].n;
-            const double l = std::hypot(scaled(b.x) - scaled(a.x), scaled(b.y) - scaled(a.y));
+            const double l = length(nodes_[sm.j].at - nodes_[sm.i].at);
             if (l > 0) shortest = std::min(shortest, l);
         }
         // Large enough to read, with room along the shortest member for its
         // texts; no larger than a screen's width for the whole frame. A
         // frame that is one point (a single node) has no scale to find.
-        double scale = 0;  // px per scaled unit
+        double scale = 0;  // px per unit of the normalised coordinates
         if (big > 0) {
             scale = std::max(380 / big, 90 / shortest);
             scale = std::min(scale, 1400 / big);
         }
-        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent);
-        for (SheetNode& sn : nodes_) sn.at = {(scaled(sn.n->x) - minX) * scale, (maxY - scaled(sn.n->y)) * scale};
+        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent - extent);
+        for (SheetNode& sn : nodes_) sn.at = scale * sn.at;
         frameSpan_ = big * scale;
         shortestPx_ = shortest * scale;
         // Wide enough for every caption note and the title block's units.
