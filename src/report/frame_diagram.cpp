@@ -194,7 +194,6 @@ struct SheetNode {
     const NodeResult* n;
     Point at;         // px from the frame's top-left on the sheet
     Attributes data;  // data-node="k"
-    int members = 0;  // how many members meet here
 };
 
 // A member whose end nodes exist, with its sheet geometry.
@@ -280,8 +279,6 @@ private:
             const auto i = byNumber.find(m.ni), j = byNumber.find(m.nj);
             if (i == byNumber.end() || j == byNumber.end()) continue;
             members_.push_back({&m, i->second, j->second, Attributes{}.add("data-member", m.number)});
-            ++nodes_[i->second].members;
-            if (j->second != i->second) ++nodes_[j->second].members;
         }
         if (request_.results) {
             for (const Reaction& r : *request_.reactions) {
@@ -1027,11 +1024,11 @@ private:
     }
 
     // M at both ends of each member (a zero end shows none); Q and N,
-    // constant along a member, once at its middle. Where three or more
-    // members meet, ends that show the same figure are written once, at
-    // their anchors' middle: a column running through a floor carries the
-    // same moment above and below, and four such figures round one node
-    // crowd each other off the joint.
+    // constant along a member, once at its middle. Ends at one joint that
+    // show the same figure are written once, at their anchors' middle: a
+    // column running through a floor carries the same moment above and
+    // below, and where four members meet such pairs crowd each other off
+    // the joint (the largest frame's columns showed every figure twice).
     template <class Offset>
     void forceValues(PanelKind kind, const Offset& offset) {
         const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
@@ -1081,16 +1078,14 @@ private:
             EndValue& first = ends[p];
             std::string shared;
             Point anchorSum = first.anchor, dirSum = first.dir;
-            if (nodes_[first.node].members >= 3) {
-                for (std::size_t q = p + 1; q < ends.size(); ++q) {
-                    if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
-                    merged[q] = true;
-                    if (!shared.empty()) shared += ' ';
-                    shared += ends[q].shared;
-                    anchorSum = anchorSum + ends[q].anchor;
-                    dirSum = dirSum + ends[q].dir;
-                    ++first.count;
-                }
+            for (std::size_t q = p + 1; q < ends.size(); ++q) {
+                if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
+                merged[q] = true;
+                if (!shared.empty()) shared += ' ';
+                shared += ends[q].shared;
+                anchorSum = anchorSum + ends[q].anchor;
+                dirSum = dirSum + ends[q].dir;
+                ++first.count;
             }
             if (!shared.empty()) first.attributes.add("data-shared", shared);
             const Point dir = unit(dirSum);
