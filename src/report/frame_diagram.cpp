@@ -97,10 +97,16 @@ constexpr double kPi = 3.14159265358979323846;
 // Failure(NonFinite) rather than a wrong drawing.
 using Wide = long double;
 
+// The length of (x, y) in the wide type: its squares stay far inside its
+// range, and this is some five times quicker than hypotl (the largest
+// frame's curves take some 1500).
+Wide magnitude(Wide x, Wide y) { return std::sqrt(x * x + y * y); }
+
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
-double length(Point a) { return std::hypot(a.x, a.y); }
+// Sheet lengths: px, far from where squaring could overflow.
+double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 Point unit(Point a) {
     const double l = length(a);
     return l > 0 && std::isfinite(l) ? Point{a.x / l, a.y / l} : Point{0, 0};
@@ -767,12 +773,12 @@ private:
         // round-off on the nodes that stay).
         Wide maxT = 0, maxR = 0;
         for (const auto& v : d) {
-            maxT = std::max(maxT, std::hypot(v[0], v[1]));
+            maxT = std::max(maxT, magnitude(v[0], v[1]));
             maxR = std::max(maxR, std::fabs(v[2]));
         }
         std::vector<bool> moves(nodes_.size());
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
-            moves[k] = (maxT > 0 && std::hypot(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
+            moves[k] = (maxT > 0 && magnitude(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
                        (maxR > 0 && std::fabs(d[k][2]) > maxR * Wide(1e-6));
         }
         const Curves curves = shapes(d);
@@ -863,13 +869,13 @@ private:
 
     Curves shapes(const std::vector<std::array<Wide, 3>>& d) const {
         Curves out;
-        for (const auto& v : d) out.biggest = std::max(out.biggest, std::hypot(v[0], v[1]));
+        for (const auto& v : d) out.biggest = std::max(out.biggest, magnitude(v[0], v[1]));
         for (const SheetMember& sm : members_) {
             auto& pts = out.offsets.emplace_back();
             const NodeResult &ni = *nodes_[sm.i].n, &nj = *nodes_[sm.j].n;
             const auto &di = d[sm.i], &dj = d[sm.j];
             const Wide dx = Wide(nj.x) - Wide(ni.x), dy = Wide(nj.y) - Wide(ni.y);
-            const Wide L = std::hypot(dx, dy);
+            const Wide L = magnitude(dx, dy);
             if (!(L > 0)) {
                 pts.push_back({di[0], di[1]});
                 pts.push_back({dj[0], dj[1]});
@@ -894,7 +900,7 @@ private:
                 const std::array<Wide, 2> g = {c * u - s * v, s * u + c * v};
                 pts.push_back(g);
                 if (k == 0 || k == n) continue;
-                out.biggest = std::max(out.biggest, std::hypot(g[0], g[1]));
+                out.biggest = std::max(out.biggest, magnitude(g[0], g[1]));
                 for (const Wide comp : g) {
                     if (std::fabs(comp) > std::fabs(out.biggestBetween)) out.biggestBetween = comp;
                 }
