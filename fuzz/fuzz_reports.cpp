@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t ni = in.byte(), nj = in.byte();
         m.ni = loadPanel ? ni % 16 : 1 + ni % np;
         m.nj = loadPanel ? nj % 16 : 1 + nj % np;
-        m.type = 1 + in.byte() % 4;
+        m.ends = pf::endConditionOf(in.byte() % 2, in.byte() % 2);
         m.length = in.real();
         for (double& v : m.localForce) v = in.real();
         for (double& v : m.globalForce) v = in.real();

@@ -232,6 +232,19 @@ bool writeResults(const std::string& path, const pf::Module1& module1, const pf:
     return false;
 }
 
+// The diagram's title block: the model file as the user named it, without
+// its folders, and the day of the run.
+pf::DiagramTitle diagramTitle(const std::string& modelPath) {
+    pf::DiagramTitle title;
+    const std::size_t slash = modelPath.find_last_of('/');
+    title.modelName = slash == std::string::npos ? modelPath : modelPath.substr(slash + 1);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char day[16];
+    if (localtime_r(&now, &local) && std::strftime(day, sizeof day, "%Y-%m-%d", &local) > 0) title.date = day;
+    return title;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +258,6 @@ int main(int argc, char** argv) {
     if (!openModel(args.model, *tables, desktop)) return 1;
     if (!module1->CALC_EXE()) return 1;
     pf::RunReports reports(module1->input(), *module1->solution(), desktop);
-    if (!reports.prepare(args.reports)) return 1;
+    if (!reports.prepare(args.reports, diagramTitle(args.model))) return 1;
     return writeResults(args.results, *module1, *tables, reports, desktop) ? 0 : 1;
 }

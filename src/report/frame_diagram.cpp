@@ -888,9 +888,13 @@ private:
             // them: a pinned end turns so that its moment is zero.
             const Wide chord = (vj - vi) / L;
             Wide ti = di[2], tj = dj[2];
-            if (sm.m->type == 4) ti = tj = chord;
-            if (sm.m->type == 2) tj = (3 * chord - ti) / 2;
-            if (sm.m->type == 3) ti = (3 * chord - tj) / 2;
+            if (sm.m->pinnedAtI() && sm.m->pinnedAtJ()) {
+                ti = tj = chord;
+            } else if (sm.m->pinnedAtJ()) {
+                tj = (3 * chord - ti) / 2;
+            } else if (sm.m->pinnedAtI()) {
+                ti = (3 * chord - tj) / 2;
+            }
             const int n = steps(sm);
             for (int k = 0; k <= n; ++k) {
                 const Wide xi = Wide(k) / n;

@@ -18,7 +18,7 @@ RunReports::RunReports(const FrameInput& input, const FrameSolution& solution, D
 
 RunReports::~RunReports() = default;
 
-bool RunReports::prepare(const ReportPaths& paths) {
+bool RunReports::prepare(const ReportPaths& paths, const DiagramTitle& title) {
     if (paths.reactions.empty() && paths.diagram.empty()) return true;
     try {
         const FrameResult frame = frameResult(input_, solution_);
@@ -28,7 +28,7 @@ bool RunReports::prepare(const ReportPaths& paths) {
         FileReplacement* reactionsFile = paths.reactions.empty() ? nullptr : &files_.add(paths.reactions);
         FileReplacement* diagramFile = paths.diagram.empty() ? nullptr : &files_.add(paths.diagram);
         if (reactionsFile) reactionsFile->write(reactionsFileBytes(reactions));
-        if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions));
+        if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions, title));
         return true;
     } catch (const FileFailure& f) {
         desktop_.showDetailedMessage(kWriteFailed, Icon::None, f.what());

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "analysis/frame_solve.h"
-#include "platform/file_replacement.h"
 #include "model/desktop.h"
+#include "platform/file_replacement.h"
+#include "report/frame_diagram.h"
 
 namespace pf {
 
@@ -29,7 +30,8 @@ public:
     RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop);
     ~RunReports();
 
-    bool prepare(const ReportPaths& paths);
+    // The title names the model and the day on the diagram's sheet.
+    bool prepare(const ReportPaths& paths, const DiagramTitle& title = {});
     FileGroup& files() { return files_; }
     bool commit();
 

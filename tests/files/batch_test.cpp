@@ -192,6 +192,9 @@ TEST(Batch, WritesTheReactionsAndTheDiagramOnRequest) {
     const std::string svg = readBytes(dir.file("frame.svg"));
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    // The title block names the model file, not the folder it was found in.
+    EXPECT_NE(svg.find(">モデル portal.rix<"), std::string::npos);
+    EXPECT_EQ(svg.find(dir.path()), std::string::npos);
 }
 
 // Nothing is written after a failed run; an output that cannot be written

@@ -30,22 +30,22 @@ NodeResult node(int number, double xm, double ym, std::array<int, 3> support = {
     return n;
 }
 
-MemberResult member(int number, int ni, int nj, int type = 1) {
+MemberResult member(int number, int ni, int nj, EndCondition ends = EndCondition::RigidRigid) {
     MemberResult m;
     m.number = number;
     m.ni = ni;
     m.nj = nj;
-    m.type = type;
+    m.ends = ends;
     return m;
 }
 
 // A portal 6 m wide and 4 m high, pinned at its feet, pushed 20 kN
 // sideways at node 2 and loaded 30 kN down at node 3.
-FrameResult portal(int type = 1) {
+FrameResult portal(EndCondition ends = EndCondition::RigidRigid) {
     FrameResult f;
     f.nodes = {node(1, 0, 0, {1, 1, 0}), node(2, 0, 4, {}, {20, 0, 0}), node(3, 6, 4, {}, {0, -30, 0}),
                node(4, 6, 0, {1, 1, 0})};
-    f.members = {member(1, 1, 2, type), member(2, 2, 3, type), member(3, 4, 3, type)};
+    f.members = {member(1, 1, 2, ends), member(2, 2, 3, ends), member(3, 4, 3, ends)};
     return f;
 }
 
@@ -116,7 +116,7 @@ TEST(LoadPanel, TitleBlockHoldsTheModelTheDateAndTheUnits) {
 // the columns lean, the beam moves across without turning, and exactly
 // the moving nodes are ringed.
 TEST(LoadPanel, DrawsAMechanismsMotionDashed) {
-    const FrameResult f = portal(4);
+    const FrameResult f = portal(EndCondition::PinPin);
     const std::vector<std::array<double, 3>> motion = {{0, 0, 0.3}, {-2, 1e-12, 0}, {-2, -1e-12, 0}, {0, 0, 0.3}};
     const auto doc = parseXml(loadPanelSvg(f, {}, &motion));
     ASSERT_FALSE(doc.empty());
