@@ -132,7 +132,7 @@ void MainWindow::runAnalysis() {
     memberInputWindow();
     resultsWindow();
     CommandWindow owner(this);
-    program_.module1.CALC_EXE();
+    program_.run();
 }
 
 // 終了 ends the program at once: every window goes, nothing is asked.
