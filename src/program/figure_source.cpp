@@ -1,12 +1,17 @@
 #include "program/figure_source.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "model/cell_value.h"
 #include "model/failure.h"
+#include "model/number_format.h"
 #include "model/table_layouts.h"
+#include "program/program.h"
 
 namespace pf {
 
@@ -16,7 +21,7 @@ namespace {
 // codes, the loads (read by the solve), the member reader's seven columns.
 constexpr int kNodePlaceCols = 5;
 constexpr int kNodeLoadCols = 3;
-constexpr int kMemberCols = 7;
+constexpr int kMemberReadCols = 7;
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -147,10 +152,10 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
                                       std::vector<UnreadCell>& unread) {
     const auto T = UnreadCell::Table::Members;
     const TextGrid& g = tables.memberGrid;
-    const int rows = rowsOf(tables.NE_TEXT, g, kMemberCols, T, unread);
+    const int rows = rowsOf(tables.NE_TEXT, g, kMemberReadCols, T, unread);
     std::vector<MemberResult> members;
     for (int e = 1; e <= rows; ++e) {
-        if (rowIsBlank(g, e, kMemberCols)) {
+        if (rowIsBlank(g, e, kMemberReadCols)) {
             unread.push_back({T, e, 0, UnreadCell::Why::EmptyRow, ""});
             continue;
         }
@@ -160,7 +165,7 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
             ints[c - 1] = whole(g.cell(e, c));
             reads &= check(ints[c - 1], T, e, c, g.cell(e, c), unread);
         }
-        for (int c = 5; c <= kMemberCols; ++c) reads &= check(real(g.cell(e, c)), T, e, c, g.cell(e, c), unread);
+        for (int c = 5; c <= kMemberReadCols; ++c) reads &= check(real(g.cell(e, c)), T, e, c, g.cell(e, c), unread);
         if (!reads) continue;
 
         const NodeResult* ends[2] = {nullptr, nullptr};
@@ -210,6 +215,66 @@ std::string heading(std::string_view format, int col) {
     return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
+const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+// A table as it stands: trimmed headings of every column, then rows
+// 1..rows with their label.
+ReportTable tableOf(std::string title, const TextGrid& grid, int rows, int lastCol) {
+    ReportTable t;
+    t.title = std::move(title);
+    for (int c = 0; c <= lastCol; ++c) t.headings.push_back(trimmed(grid.cell(0, c)));
+    for (int r = 1; r <= rows; ++r) {
+        std::vector<std::string> row{trimmed(grid.cell(r, 0))};
+        for (int c = 1; c <= lastCol; ++c) row.push_back(grid.cell(r, c));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+// The rows a report shows of a model table: the count when it reads,
+// else the rows typed.
+int reportRows(const TextBox& count, const TextGrid& grid, int lastCol) {
+    std::vector<UnreadCell> ignored;
+    return rowsOf(count, grid, lastCol, UnreadCell::Table::Nodes, ignored);
+}
+
+ReportTable reactionsTable(const std::vector<Reaction>& reactions) {
+    ReportTable t;
+    t.title = "支点反力";
+    t.headings = {"節点", "反力 X (kN)", "反力 Y (kN)", "反力 M (kN・m)"};
+    double sx = 0, sy = 0, sm = 0;
+    for (const Reaction& r : reactions) {
+        t.rows.push_back({std::to_string(r.node), formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)});
+        sx += r.rx;
+        sy += r.ry;
+        sm += r.m;
+    }
+    t.rows.push_back({"合計", formatFixed2(sx), formatFixed2(sy), formatFixed2(sm / 100)});
+    return t;
+}
+
+// Why the load panel stands alone, in one line.
+std::string aloneNote(ResultsState state) {
+    switch (state) {
+        case ResultsState::NoRun: return "計算前です。計算 > 実行 の後に変形図・M図・Q図・N図を描きます。";
+        case ResultsState::Failed: return "前回の計算は失敗しました。荷重図のみを描いています。";
+        case ResultsState::Edited: return "計算後に入力が変わりました。もう一度 計算 > 実行 すると結果の図を描きます。";
+        case ResultsState::Current: break;
+    }
+    return "計算結果を図にできません。荷重図のみを描いています。";
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
 }  // namespace
 
 std::string describe(const UnreadCell& cell) {
@@ -242,6 +307,92 @@ TypedModel typedModel(const Tables& tables) {
         if (n) model.frame.nodes.push_back(*n);
     }
     return model;
+}
+
+// The one place that gathers the run's frame for the figure and the
+// report.
+std::optional<RunFigures> currentResults(const Program& program) {
+    if (program.resultsState() != ResultsState::Current) return std::nullopt;
+    try {
+        RunFigures r;
+        r.frame = collectFrameResult(program.module1, program.tables);
+        r.reactions = supportReactions(r.frame);
+        return r;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
+    FigureSheet sheet;
+    const TypedModel typed = typedModel(program.tables);
+    for (const UnreadCell& cell : typed.unread) sheet.unread.push_back(describe(cell));
+    if (const std::optional<RunFigures> run = currentResults(program); run && !run->frame.nodes.empty()) {
+        sheet.svg = frameDiagramSvg(run->frame, run->reactions, title);
+        sheet.withResults = true;
+        return sheet;
+    }
+    sheet.note = aloneNote(program.resultsState());
+    if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title);
+    return sheet;
+}
+
+CalculationReport calculationReport(const Program& program, const DiagramTitle& title) {
+    CalculationReport report;
+    const Tables& t = program.tables;
+    report.titleBlock = {
+        "平面骨組の計算書",
+        "モデル: " + (title.modelName.empty() ? std::string("(名前なし)") : title.modelName),
+        "日付: " + title.date,
+        "単位: 座標 m、変位 cm、回転 rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4",
+    };
+    report.tables.push_back(
+        tableOf("節点 (入力)", t.nodeGrid, reportRows(t.NP_TEXT, t.nodeGrid, kNodeCols - 1), kNodeCols - 1));
+    report.tables.push_back(
+        tableOf("部材 (入力)", t.memberGrid, reportRows(t.NE_TEXT, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
+    if (const std::optional<RunFigures> run = currentResults(program)) {
+        const int np = static_cast<int>(run->frame.nodes.size());
+        const int ne = static_cast<int>(run->frame.members.size());
+        report.tables.push_back(tableOf("節点変位", t.dispGrid, np, kDispCols - 1));
+        report.tables.push_back(tableOf("部材端力", t.forceGrid, ne, kForceCols - 1));
+        report.tables.push_back(reactionsTable(run->reactions));
+    } else {
+        report.titleBlock.push_back(aloneNote(program.resultsState()));
+    }
+    return report;
+}
+
+FileDialogSpec figureDialog() {
+    return {DialogKind::Save, "図の保存",
+            "PDF ファイル (*.pdf)|*.pdf|SVG ファイル (*.svg)|*.svg|PNG ファイル (*.png)|*.png|", "pdf"};
+}
+
+FigureFile figureFile(const std::string& chosen) {
+    const auto slash = chosen.find_last_of('/');
+    const auto dot = chosen.find_last_of('.');
+    const std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : lower(chosen.substr(dot + 1));
+    if (ext == "svg") return {chosen, FigureFormat::Svg};
+    if (ext == "png") return {chosen, FigureFormat::Png};
+    if (ext == "pdf") return {chosen, FigureFormat::Pdf};
+    return {chosen + ".pdf", FigureFormat::Pdf};
+}
+
+bool saveFigure(Desktop& desktop, const FigureRenderer& render, FileSystem& fs) {
+    const std::optional<std::string> chosen = desktop.askFile(DialogOwner::figure, figureDialog());
+    if (!chosen) return false;
+    try {
+        const FigureFile file = figureFile(*chosen);
+        // Opened before the drawing: a folder that cannot be written costs
+        // no rendering, and a failed rendering leaves the old file alone.
+        FileReplacement out(file.path, fs);
+        out.commit(render(file));
+        return true;
+    } catch (const Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    desktop.showMessage(kWriteFailed, Icon::None);
+    return false;
 }
 
 }  // namespace pf

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/file_io.h"
+#include "model/desktop.h"
 #include "model/tables.h"
+#include "report/frame_diagram.h"
 #include "report/frame_result.h"
+#include "report/reactions.h"
 
 namespace pf {
+
+class Program;
 
 // A part of the model tables the figure had to leave out, with the place
 // the user finds it: the table, the row (0 for the count box) and the
@@ -50,5 +58,62 @@ struct TypedModel {
 };
 
 TypedModel typedModel(const Tables& tables);
+
+// The frame of the last run with its reactions, when the results belong to
+// the model shown; nothing otherwise (no run, a failed run, edits since).
+struct RunFigures {
+    FrameResult frame;
+    std::vector<Reaction> reactions;
+};
+std::optional<RunFigures> currentResults(const Program& program);
+
+// What the figure window shows: with results that belong to the model, the
+// whole sheet (荷重図 with reactions, 変形図, M図, Q図, N図, reactions);
+// else the load panel of the model as typed and a one-line note saying why
+// it stands alone. The unread cells are listed in both cases. An empty
+// model draws nothing (svg empty).
+struct FigureSheet {
+    std::string svg;
+    bool withResults = false;
+    std::string note;
+    std::vector<std::string> unread;  // describe() of each unread cell
+};
+FigureSheet figureSheet(const Program& program, const DiagramTitle& title);
+
+// The calculation report that follows the figure in the PDF and on paper:
+// the title block, the node and member tables as typed and, when the
+// results belong to the model, the displacement, member-force and reaction
+// tables. Headings carry their units; cells are the texts as typed or as
+// the result tables show them.
+struct ReportTable {
+    std::string title;                         // 節点 (入力)
+    std::vector<std::string> headings;         // 節点, X (m), Y (m), ...
+    std::vector<std::vector<std::string>> rows;  // label first, then the cells
+};
+struct CalculationReport {
+    std::vector<std::string> titleBlock;  // lines, the first the report's title
+    std::vector<ReportTable> tables;
+};
+CalculationReport calculationReport(const Program& program, const DiagramTitle& title);
+
+// 図の保存: the kind of file by the extension of the chosen name, PDF when
+// it names none the program writes ("図.v2" becomes "図.v2.pdf", so a file
+// never holds another format than its name says).
+enum class FigureFormat { Pdf, Svg, Png };
+struct FigureFile {
+    std::string path;
+    FigureFormat format = FigureFormat::Pdf;
+};
+FileDialogSpec figureDialog();
+FigureFile figureFile(const std::string& chosen);
+
+// The save command: asks for the path (a cancel is a cancel: no message,
+// nothing written), opens the file for replacement before anything is
+// drawn, has render make the bytes and replaces the file with them. A
+// failure (a folder that cannot be written, render throwing Failure) shows
+// ファイルの書き込みに失敗しました。 and leaves an existing file as it was.
+// True when the file was written.
+using FigureRenderer = std::function<std::string(const FigureFile&)>;
+bool saveFigure(Desktop& desktop, const FigureRenderer& render, FileSystem& fs = systemFileSystem());
 
 }  // namespace pf

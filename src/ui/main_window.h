@@ -11,6 +11,7 @@ class QMenu;
 namespace pf {
 
 class CommonDialog;
+class FigureWindow;
 class MemberInputWindow;
 class NodeInputWindow;
 class Program;
@@ -38,12 +39,14 @@ public:
     QAction* CALC_EXE = nullptr;
     QMenu* DISP = nullptr;
     QAction* CALC_PRT = nullptr;
+    QAction* CALC_FIG = nullptr;
     CommonDialog* CommonDialog1 = nullptr;
 
     // Null until first referred to.
     NodeInputWindow* main_inp() const { return main_inp_.get(); }
     MemberInputWindow* main_memb() const { return main_memb_.get(); }
     ResultsWindow* main_exe() const { return main_exe_.get(); }
+    FigureWindow* main_fig() const { return main_fig_.get(); }
     // The window of that name, or null when it does not exist yet.
     QWidget* windowNamed(WindowName name) const;
 
@@ -51,6 +54,7 @@ public:
     NodeInputWindow& nodeInputWindow();
     MemberInputWindow& memberInputWindow();
     ResultsWindow& resultsWindow();
+    FigureWindow& figureWindow();
 
 signals:
     // 終了: the program is to end now.
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;
+    std::unique_ptr<FigureWindow> main_fig_;
 };
 
 }  // namespace pf

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "model/failure.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
@@ -189,6 +194,75 @@ TEST_F(FigureSourceTest, ResultsStateFollowsRunsAndEdits) {
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
     tables.memberGrid.writeCell(1, 5, "20500");
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
+}
+
+TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {
+    struct Case {
+        const char* chosen;
+        const char* path;
+        FigureFormat format;
+    };
+    const Case cases[] = {
+        {"/d/frame.pdf", "/d/frame.pdf", FigureFormat::Pdf},
+        {"/d/frame.svg", "/d/frame.svg", FigureFormat::Svg},
+        {"/d/frame.PNG", "/d/frame.PNG", FigureFormat::Png},
+        {"/d/frame", "/d/frame.pdf", FigureFormat::Pdf},
+        {"/d/図.v2", "/d/図.v2.pdf", FigureFormat::Pdf},
+        {"/d.svg/frame", "/d.svg/frame.pdf", FigureFormat::Pdf},
+    };
+    for (const Case& c : cases) {
+        const FigureFile f = figureFile(c.chosen);
+        EXPECT_EQ(f.path, c.path) << c.chosen;
+        EXPECT_EQ(f.format, c.format) << c.chosen;
+    }
+    const FileDialogSpec spec = figureDialog();
+    EXPECT_EQ(spec.kind, DialogKind::Save);
+    EXPECT_EQ(spec.defaultExt, "pdf");
+    EXPECT_EQ(spec.filter.rfind("PDF", 0), 0u);  // the first choice
+}
+
+std::string contents(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The old file stays whole when the drawing fails; a cancel draws nothing.
+TEST(SaveFigureTest, CancelSuccessAndFailedRendering) {
+    test::RecordingDesktop desktop;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pf-figure-save-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int renders = 0;
+    auto render = [&](const FigureFile& f) {
+        ++renders;
+        return std::string(f.format == FigureFormat::Svg ? "<svg/>" : "%PDF");
+    };
+
+    desktop.dialogAnswers = {std::nullopt};
+    EXPECT_FALSE(saveFigure(desktop, render));
+    EXPECT_EQ(renders, 0);
+    EXPECT_TRUE(desktop.messages.empty());
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::figure);
+
+    desktop.dialogAnswers = {(dir / "a").string(), (dir / "b.svg").string()};
+    EXPECT_TRUE(saveFigure(desktop, render));
+    EXPECT_TRUE(saveFigure(desktop, render));
+    EXPECT_EQ(contents(dir / "a.pdf"), "%PDF");
+    EXPECT_EQ(contents(dir / "b.svg"), "<svg/>");
+
+    desktop.dialogAnswers = {(dir / "a.pdf").string(), (dir / "no" / "c.pdf").string()};
+    EXPECT_FALSE(saveFigure(desktop, [](const FigureFile&) -> std::string {
+        throw Failure(FailureKind::File, "cannot paint");
+    }));
+    EXPECT_EQ(contents(dir / "a.pdf"), "%PDF");
+    EXPECT_FALSE(saveFigure(desktop, render));
+    EXPECT_EQ(renders, 2);  // the folder is found missing before the drawing
+    EXPECT_EQ(desktop.messageTexts(),
+              (std::vector<std::string>{"ファイルの書き込みに失敗しました。", "ファイルの書き込みに失敗しました。"}));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
