@@ -17,161 +17,10 @@
 #include "report/reactions.h"
 #include "report/svg_writer.h"
 #include "report_fixture.h"
+#include "svg_reader.h"
 
 namespace pf::test {
 namespace {
-
-// --- A small XML reader: enough to prove the document well formed and to
-// find its elements. Tags must nest, attributes be quoted and unique, and
-// the only entities are the five of XML.
-struct Element {
-    std::string name;
-    std::map<std::string, std::string> attrs;
-    std::string text;
-    std::string panel;  // id of the panel group it lies in
-    std::string attr(const std::string& k) const {
-        const auto it = attrs.find(k);
-        return it == attrs.end() ? "" : it->second;
-    }
-    bool hasClass(const std::string& c) const { return attr("class") == c; }
-};
-
-std::string unescape(const std::string& s, bool& ok) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') ok = false;
-        if (s[i] != '&') {
-            out += s[i];
-            continue;
-        }
-        const auto semi = s.find(';', i);
-        const std::string e = semi == std::string::npos ? "" : s.substr(i, semi - i + 1);
-        static const std::map<std::string, char> known = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        const auto it = known.find(e);
-        if (it == known.end()) {
-            ok = false;
-            return out;
-        }
-        out += it->second;
-        i = semi;
-    }
-    return out;
-}
-
-// The elements in document order; an empty list and a failure when the
-// text is not well formed.
-std::vector<Element> parseXml(const std::string& doc) {
-    std::vector<Element> out;
-    std::vector<std::size_t> open;  // indices into out
-    std::size_t i = 0;
-    bool ok = true;
-    if (doc.rfind("<?xml", 0) == 0) i = doc.find("?>") + 2;
-    bool root = false;
-    while (ok && i < doc.size()) {
-        const std::size_t lt = doc.find('<', i);
-        const std::string between = doc.substr(i, (lt == std::string::npos ? doc.size() : lt) - i);
-        const std::string text = unescape(between, ok);
-        if (open.empty()) {
-            if (text.find_first_not_of(" \n\r\t") != std::string::npos) ok = false;
-        } else {
-            out[open.back()].text += text;
-        }
-        if (lt == std::string::npos) break;
-        const std::size_t gt = doc.find('>', lt);
-        if (gt == std::string::npos) {
-            ok = false;
-            break;
-        }
-        std::string tag = doc.substr(lt + 1, gt - lt - 1);
-        i = gt + 1;
-        if (tag.rfind('/', 0) == 0) {
-            if (open.empty() || out[open.back()].name != tag.substr(1)) ok = false;
-            if (!open.empty()) open.pop_back();
-            continue;
-        }
-        const bool selfClosing = !tag.empty() && tag.back() == '/';
-        if (selfClosing) tag.pop_back();
-        Element e;
-        std::size_t p = tag.find_first_of(" \n\t");
-        e.name = tag.substr(0, p);
-        if (e.name.empty()) ok = false;
-        while (ok && p != std::string::npos) {
-            p = tag.find_first_not_of(" \n\t", p);
-            if (p == std::string::npos) break;
-            const std::size_t eq = tag.find('=', p);
-            if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"') {
-                ok = false;
-                break;
-            }
-            const std::size_t close = tag.find('"', eq + 2);
-            if (close == std::string::npos) {
-                ok = false;
-                break;
-            }
-            const std::string key = tag.substr(p, eq - p);
-            if (!e.attrs.emplace(key, unescape(tag.substr(eq + 2, close - eq - 2), ok)).second) ok = false;
-            p = close + 1;
-            if (p < tag.size() && tag[p] != ' ' && tag[p] != '\n') ok = false;
-        }
-        if (open.empty()) {
-            if (root) ok = false;  // a second root
-            root = true;
-        }
-        for (const std::size_t k : open) {
-            if (out[k].name == "g" && out[k].attr("id").rfind("panel-", 0) == 0) e.panel = out[k].attr("id");
-        }
-        out.push_back(e);
-        if (!selfClosing) open.push_back(out.size() - 1);
-    }
-    if (!ok || !open.empty() || !root) {
-        ADD_FAILURE() << "not well formed near byte " << i;
-        return {};
-    }
-    return out;
-}
-
-// --- Texts' boxes, estimated from the font size and the characters: a
-// half-width character 0.55 em wide, a full-width one twice that, a line
-// 1.15 em high, the baseline a third of an em below the middle.
-struct TextBox {
-    double x0, y0, x1, y1;
-    std::string text;
-};
-
-TextBox boxOf(const Element& t) {
-    const double size = std::stod(t.attr("font-size"));
-    int units = 0;
-    for (const char ch : t.text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            units += 1;
-        } else if ((b & 0xC0) != 0x80) {
-            units += 2;
-        }
-    }
-    const double w = units * 0.55 * size;
-    const double x = std::stod(t.attr("x")), y = std::stod(t.attr("y"));
-    EXPECT_EQ(t.attr("text-anchor"), "middle");
-    const double mid = y - size / 3;
-    return {x - w / 2, mid - 0.575 * size, x + w / 2, mid + 0.575 * size, t.text};
-}
-
-// Pairs of texts whose boxes overlap, as readable lines.
-std::vector<std::string> overlappingTexts(const std::vector<Element>& elements) {
-    std::vector<TextBox> boxes;
-    for (const auto& e : elements) {
-        if (e.name == "text") boxes.push_back(boxOf(e));
-    }
-    std::vector<std::string> out;
-    for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            const auto &p = boxes[a], &q = boxes[b];
-            if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) out.push_back(p.text + " / " + q.text);
-        }
-    }
-    return out;
-}
 
 struct Drawn {
     std::string svg;
@@ -220,11 +69,20 @@ void expectComplete(const Drawn& d, const std::string& what) {
     EXPECT_EQ(supports, expectedSupports) << what;
     // The moment diagram's end values are the member-force table's: its
     // magnitude as the text (the side shows the sign), the signed value as
-    // data; a zero end shows none.
-    std::map<std::string, const Element*> moments;
+    // data; a zero end shows none. A text written once for several ends of
+    // one joint lists the others as data-shared ("5i=-12.28 7j=12.28").
+    struct MomentText {
+        std::string value, text;
+    };
+    std::map<std::string, MomentText> moments;
     for (const auto& e : d.elements) {
-        if (e.panel == "panel-moment" && e.name == "text" && e.attr("data-kind") == "M") {
-            moments[e.attr("data-member") + e.attr("data-end")] = &e;
+        if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
+        EXPECT_TRUE(moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text}).second)
+            << what;
+        std::istringstream shared(e.attr("data-shared"));
+        for (std::string item; shared >> item;) {
+            const auto eq = item.find('=');
+            EXPECT_TRUE(moments.emplace(item.substr(0, eq), MomentText{item.substr(eq + 1), e.text}).second) << what;
         }
     }
     for (int m = 1; m <= ne; ++m) {
@@ -236,8 +94,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
                 continue;
             }
             ASSERT_TRUE(it != moments.end()) << what << " member " << m << end << " " << table;
-            EXPECT_EQ(it->second->attr("data-value"), table) << what << " member " << m << end;
-            EXPECT_EQ(it->second->text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
+            EXPECT_EQ(it->second.value, table) << what << " member " << m << end;
+            EXPECT_EQ(it->second.text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
         }
     }
     // The reactions table, where the sheet has room for it, shows the
@@ -356,21 +214,6 @@ TEST(Diagram, RendersWithRsvgConvert) {
     }
     std::filesystem::remove(svg);
     std::filesystem::remove(png);
-}
-
-}  // namespace
-}  // namespace pf::test
-
-namespace pf::test {
-namespace {
-
-// Sheet numbers: one decimal at most, halves away from zero, no "-0".
-TEST(SvgWriter, WritesShortNumbers) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"},        {-0.04, "0"},    {12.0, "12"},    {3.14159, "3.1"},        {1.25, "1.3"},
-        {-1.25, "-1.3"}, {-0.05, "-0.1"}, {1716.4, "1716.4"}, {-999.96, "-1000"}, {2e9, "2000000000"},
-    };
-    for (const auto& [v, text] : cases) EXPECT_EQ(SvgWriter::number(v), text) << v;
 }
 
 }  // namespace
