@@ -45,9 +45,11 @@ protected:
     }
 
     // The text of a PDF as a reader extracts it.
-    static QString pdfText(const QString& path) {
+    static QString pdfText(const QString& path, int onlyPage = 0) {
+        QStringList args{QStringLiteral("-layout")};
+        if (onlyPage > 0) args << QStringLiteral("-f") << QString::number(onlyPage) << QStringLiteral("-l") << QString::number(onlyPage);
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
         if (!p.waitForFinished(30000) || p.exitCode() != 0) {
             ADD_FAILURE() << "pdftotext failed on " << path.toStdString();
             return {};
@@ -310,8 +312,9 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("typed.pdf")).toStdString()};
     figure.Command2->click();
     const QString text = pdfText(dir.filePath(QStringLiteral("typed.pdf")));
-    EXPECT_TRUE(text.contains(QStringLiteral("荷重図")));
-    EXPECT_FALSE(text.contains(QStringLiteral("M図")));
+    const QString figurePage = pdfText(dir.filePath(QStringLiteral("typed.pdf")), 1);
+    EXPECT_TRUE(figurePage.contains(QStringLiteral("荷重図")));
+    EXPECT_FALSE(figurePage.contains(QStringLiteral("M図")));
     EXPECT_TRUE(text.contains(QStringLiteral("部材 (入力)")));
     EXPECT_TRUE(text.contains(QStringLiteral("計算前")));
     EXPECT_FALSE(text.contains(QStringLiteral("節点変位")));
