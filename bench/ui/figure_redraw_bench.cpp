@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <memory>
 #include <string>
 
@@ -105,7 +108,28 @@ void BM_LoadPanelSheet(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(pf::figureSheet(*program, {"largest.rix", "2026-12-13"}));
 }
 
+// Qt's part: the load panel's SVG read by Qt's SVG module and painted at
+// the window's first size.
+void BM_LoadPanelRendering(benchmark::State& state) {
+    ModelDesktop desktop;
+    auto program = std::make_unique<pf::Program>(desktop);
+    if (!program->files.F_OPEN()) {
+        state.SkipWithError(("the model did not open: " + desktop.last).c_str());
+        return;
+    }
+    const QByteArray svg = QByteArray::fromStdString(pf::figureSheet(*program, {"largest.rix", "2026-12-13"}).svg);
+    QImage image(1150, 660, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QSvgRenderer renderer(svg);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, 1150, 660));
+    }
+}
+
 BENCHMARK(BM_LoadPanelSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPanelRendering)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoredCellToLoadPanel)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunToWholeSheet)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -56,6 +56,14 @@ protected:
         }
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+    static int pageCount(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {path});
+        p.waitForFinished(30000);
+        const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+
     // Whether every page is A4 lying on its long side, as pdfinfo reports
     // the pages ("Page    1 size: 842 x 595 pts (A4)").
     static bool a4Landscape(const QString& path) {
@@ -318,6 +326,39 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
     EXPECT_TRUE(text.contains(QStringLiteral("部材 (入力)")));
     EXPECT_TRUE(text.contains(QStringLiteral("計算前")));
     EXPECT_FALSE(text.contains(QStringLiteral("節点変位")));
+}
+
+// Tables longer than a page go on over the next pages, their headings
+// repeated on each, every page numbered; no row is lost.
+TEST_F(FigureWindowTest, LongTablesGoOnOverNumberedPages) {
+    desktop.dialogAnswers = {writeModel(dir.filePath(QStringLiteral("row.rix")), 60, 59),
+                             dir.filePath(QStringLiteral("row.pdf")).toStdString()};
+    main->F_OPEN->trigger();
+    // The nodes come fixed: a cantilever of 59 members once all but the
+    // first are set free.
+    for (int k = 2; k <= 60; ++k) {
+        for (int c = 3; c <= 5; ++c) setCell(tables().nodeGrid, k, c, "0");
+    }
+    main->CALC_EXE->trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    ASSERT_EQ(desktop.messages[0].text.rfind("計算時間", 0), 0u) << desktop.messages[0].text;
+    FigureWindow& figure = showFigure();
+    ASSERT_TRUE(figure.sheet().withResults);
+    figure.Command2->click();
+
+    const QString path = dir.filePath(QStringLiteral("row.pdf"));
+    const int pages = pageCount(path);
+    ASSERT_GE(pages, 5);
+    int headings = 0;
+    for (int page = 2; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(R"(-\s*%1\s*-)").arg(page)))) << page;
+        headings += text.count(QStringLiteral("荷重 M"));
+    }
+    EXPECT_GE(headings, 2);  // the node table went on over a second page
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("node 60")));
+    EXPECT_TRUE(text.contains(QStringLiteral("member 59")));
 }
 
 // 印刷 paints the same report on an A4 printer: here one that writes PDF.
