@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
         {"NODE", "節点", {{"NODE_SET", "設定"}}},
         {"MEMB", "部材", {{"MEMB_SET", "設定"}}},
         {"CALC", "計算", {{"CALC_EXE", "実行"}}},
-        {"DISP", "表示", {{"CALC_PRT", "計算結果"}}},
+        {"DISP", "表示", {{"CALC_PRT", "計算結果"}, {"CALC_FIG", "図"}}},
     };
     const QList<QAction*> menus = main->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));
