@@ -61,6 +61,13 @@ QRectF fitted(QSizeF size, const QRectF& room) {
     return QRectF(room.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+// A report's paper: A4 on its long side, the figure as large as it goes.
+void setUpA4(QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
 // Text laid down the pages of a report, a new page when the next piece
 // does not fit, each page numbered at its foot.
 class PageFlow {
@@ -410,6 +417,7 @@ std::string FigureWindow::fileBytes(FigureFormat format) {
         if (!image.save(&buffer, "PNG")) throw Failure(FailureKind::File, "the picture cannot be encoded");
     } else {
         QPdfWriter pdf(&buffer);
+        setUpA4(pdf);
         pdf.setResolution(static_cast<int>(kReportDpi));
         pdf.setTitle(QStringLiteral("図"));
         pdf.setCreator(QStringLiteral("planeframe"));
@@ -420,9 +428,6 @@ std::string FigureWindow::fileBytes(FigureFormat format) {
 
 bool FigureWindow::paintReport(QPagedPaintDevice& device) {
     redrawIfStale();
-    device.setPageSize(QPageSize(QPageSize::A4));
-    device.setPageOrientation(QPageLayout::Landscape);
-    device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     QPainter p;
     if (!p.begin(&device)) return false;
     p.setRenderHint(QPainter::Antialiasing);
@@ -463,8 +468,8 @@ void FigureWindow::print() {
     redrawIfStale();
     if (!Picture1->hasDrawing()) return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
+    // What the dialog offers first; the paper the user then chooses wins.
+    setUpA4(printer);
     printer.setDocName(QStringLiteral("図"));
     QPrintDialog dialog(&printer, this);
     if (!runPrintDialog(dialog)) return;

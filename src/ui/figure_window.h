@@ -83,8 +83,9 @@ public:
 
     // The file 図の保存 writes, in that format.
     std::string fileBytes(FigureFormat format);
-    // Paints the calculation report: the figure on a landscape page, then
-    // the title block and the tables. False when the device cannot be
+    // Paints the calculation report on the device's pages as it is set up
+    // (図の保存 and 印刷 offer A4 landscape): the figure on the first page,
+    // then the title block and the tables. False when the device cannot be
     // painted on.
     bool paintReport(QPagedPaintDevice& device);
 

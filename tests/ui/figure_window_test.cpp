@@ -382,6 +382,19 @@ TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
     EXPECT_TRUE(text.contains(QStringLiteral("17.78")));
     EXPECT_TRUE(a4Landscape(out));
 
+    // The paper chosen in the dialog wins over the A4 it offered.
+    figure.runPrintDialog = [&](QPrintDialog& dialog) {
+        dialog.printer()->setPageSize(QPageSize(QPageSize::A3));
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(out);
+        return true;
+    };
+    figure.Command3->click();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {out});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A3)")));
+
     // Cancelled: nothing printed.
     QFile::remove(out);
     figure.runPrintDialog = [](QPrintDialog&) { return false; };
