@@ -97,10 +97,16 @@ constexpr double kPi = 3.14159265358979323846;
 // Failure(NonFinite) rather than a wrong drawing.
 using Wide = long double;
 
+// The length of (x, y) in the wide type: its squares stay far inside its
+// range, and this is some five times quicker than hypotl (the largest
+// frame's curves take some 1500).
+Wide magnitude(Wide x, Wide y) { return std::sqrt(x * x + y * y); }
+
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
-double length(Point a) { return std::hypot(a.x, a.y); }
+// Sheet lengths: px, far from where squaring could overflow.
+double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 Point unit(Point a) {
     const double l = length(a);
     return l > 0 && std::isfinite(l) ? Point{a.x / l, a.y / l} : Point{0, 0};
@@ -194,7 +200,6 @@ struct SheetNode {
     const NodeResult* n;
     Point at;         // px from the frame's top-left on the sheet
     Attributes data;  // data-node="k"
-    int members = 0;  // how many members meet here
 };
 
 // A member whose end nodes exist, with its sheet geometry.
@@ -280,8 +285,6 @@ private:
             const auto i = byNumber.find(m.ni), j = byNumber.find(m.nj);
             if (i == byNumber.end() || j == byNumber.end()) continue;
             members_.push_back({&m, i->second, j->second, Attributes{}.add("data-member", m.number)});
-            ++nodes_[i->second].members;
-            if (j->second != i->second) ++nodes_[j->second].members;
         }
         if (request_.results) {
             for (const Reaction& r : *request_.reactions) {
@@ -290,6 +293,10 @@ private:
             }
         }
 
+        // Two powers of two, both exact: the first brings the coordinates
+        // within ±1, so that their differences are finite; the second
+        // brings the frame's extent near one, so that a frame of 1e-310 m,
+        // or one 1e-320 tall at x = 1, has a scale that is a double.
         double reach = 0;  // the largest coordinate's magnitude
         for (const NodeResult& n : f_.nodes) reach = std::max({reach, std::abs(n.x), std::abs(n.y)});
         int exponent = 0;
@@ -303,25 +310,30 @@ private:
             minY = k ? std::min(minY, y) : y;
             maxY = k ? std::max(maxY, y) : y;
         }
-        // Within ±1 after scaling: differences are at most 2.
-        const double w = maxX - minX, h = maxY - minY;
+        int extent = 0;
+        if (std::max(maxX - minX, maxY - minY) > 0) std::frexp(std::max(maxX - minX, maxY - minY), &extent);
+        // Each node from the frame's top-left corner, y down, the larger
+        // extent within [0.5, 1).
+        for (SheetNode& sn : nodes_) {
+            sn.at = {std::ldexp(scaled(sn.n->x) - minX, -extent), std::ldexp(maxY - scaled(sn.n->y), -extent)};
+        }
+        const double w = std::ldexp(maxX - minX, -extent), h = std::ldexp(maxY - minY, -extent);
         const double big = std::max(w, h);
         double shortest = big;
         for (const SheetMember& sm : members_) {
-            const NodeResult &a = *nodes_[sm.i].n, &b = *nodes_[sm.j].n;
-            const double l = std::hypot(scaled(b.x) - scaled(a.x), scaled(b.y) - scaled(a.y));
+            const double l = length(nodes_[sm.j].at - nodes_[sm.i].at);
             if (l > 0) shortest = std::min(shortest, l);
         }
         // Large enough to read, with room along the shortest member for its
         // texts; no larger than a screen's width for the whole frame. A
         // frame that is one point (a single node) has no scale to find.
-        double scale = 0;  // px per scaled unit
+        double scale = 0;  // px per unit of the normalised coordinates
         if (big > 0) {
             scale = std::max(380 / big, 90 / shortest);
             scale = std::min(scale, 1400 / big);
         }
-        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent);
-        for (SheetNode& sn : nodes_) sn.at = {(scaled(sn.n->x) - minX) * scale, (maxY - scaled(sn.n->y)) * scale};
+        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent - extent);
+        for (SheetNode& sn : nodes_) sn.at = scale * sn.at;
         frameSpan_ = big * scale;
         shortestPx_ = shortest * scale;
         // Wide enough for every caption note and the title block's units.
@@ -761,12 +773,12 @@ private:
         // round-off on the nodes that stay).
         Wide maxT = 0, maxR = 0;
         for (const auto& v : d) {
-            maxT = std::max(maxT, std::hypot(v[0], v[1]));
+            maxT = std::max(maxT, magnitude(v[0], v[1]));
             maxR = std::max(maxR, std::fabs(v[2]));
         }
         std::vector<bool> moves(nodes_.size());
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
-            moves[k] = (maxT > 0 && std::hypot(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
+            moves[k] = (maxT > 0 && magnitude(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
                        (maxR > 0 && std::fabs(d[k][2]) > maxR * Wide(1e-6));
         }
         const Curves curves = shapes(d);
@@ -857,13 +869,13 @@ private:
 
     Curves shapes(const std::vector<std::array<Wide, 3>>& d) const {
         Curves out;
-        for (const auto& v : d) out.biggest = std::max(out.biggest, std::hypot(v[0], v[1]));
+        for (const auto& v : d) out.biggest = std::max(out.biggest, magnitude(v[0], v[1]));
         for (const SheetMember& sm : members_) {
             auto& pts = out.offsets.emplace_back();
             const NodeResult &ni = *nodes_[sm.i].n, &nj = *nodes_[sm.j].n;
             const auto &di = d[sm.i], &dj = d[sm.j];
             const Wide dx = Wide(nj.x) - Wide(ni.x), dy = Wide(nj.y) - Wide(ni.y);
-            const Wide L = std::hypot(dx, dy);
+            const Wide L = magnitude(dx, dy);
             if (!(L > 0)) {
                 pts.push_back({di[0], di[1]});
                 pts.push_back({dj[0], dj[1]});
@@ -888,7 +900,7 @@ private:
                 const std::array<Wide, 2> g = {c * u - s * v, s * u + c * v};
                 pts.push_back(g);
                 if (k == 0 || k == n) continue;
-                out.biggest = std::max(out.biggest, std::hypot(g[0], g[1]));
+                out.biggest = std::max(out.biggest, magnitude(g[0], g[1]));
                 for (const Wide comp : g) {
                     if (std::fabs(comp) > std::fabs(out.biggestBetween)) out.biggestBetween = comp;
                 }
@@ -1018,11 +1030,11 @@ private:
     }
 
     // M at both ends of each member (a zero end shows none); Q and N,
-    // constant along a member, once at its middle. Where three or more
-    // members meet, ends that show the same figure are written once, at
-    // their anchors' middle: a column running through a floor carries the
-    // same moment above and below, and four such figures round one node
-    // crowd each other off the joint.
+    // constant along a member, once at its middle. Ends at one joint that
+    // show the same figure are written once, at their anchors' middle: a
+    // column running through a floor carries the same moment above and
+    // below, and where four members meet such pairs crowd each other off
+    // the joint (the largest frame's columns showed every figure twice).
     template <class Offset>
     void forceValues(PanelKind kind, const Offset& offset) {
         const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
@@ -1072,16 +1084,14 @@ private:
             EndValue& first = ends[p];
             std::string shared;
             Point anchorSum = first.anchor, dirSum = first.dir;
-            if (nodes_[first.node].members >= 3) {
-                for (std::size_t q = p + 1; q < ends.size(); ++q) {
-                    if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
-                    merged[q] = true;
-                    if (!shared.empty()) shared += ' ';
-                    shared += ends[q].shared;
-                    anchorSum = anchorSum + ends[q].anchor;
-                    dirSum = dirSum + ends[q].dir;
-                    ++first.count;
-                }
+            for (std::size_t q = p + 1; q < ends.size(); ++q) {
+                if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
+                merged[q] = true;
+                if (!shared.empty()) shared += ' ';
+                shared += ends[q].shared;
+                anchorSum = anchorSum + ends[q].anchor;
+                dirSum = dirSum + ends[q].dir;
+                ++first.count;
             }
             if (!shared.empty()) first.attributes.add("data-shared", shared);
             const Point dir = unit(dirSum);

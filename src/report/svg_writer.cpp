@@ -40,6 +40,13 @@ char* writeTenths(char* buf, double v) {
 bool quick(double v) { return std::abs(v) < 1e9; }
 
 void appendEscaped(std::string& out, std::string_view text) {
+    // Figures, numbers and captions: nothing to escape, one append.
+    bool plain = true;
+    for (const char ch : text) plain &= ch != '&' && ch != '<' && ch != '>' && ch != '"';
+    if (plain) {
+        out += text;
+        return;
+    }
     for (const char ch : text) {
         switch (ch) {
             case '&': out += "&amp;"; break;
@@ -74,10 +81,11 @@ Attributes::Attributes(std::initializer_list<std::pair<std::string_view, std::st
 bool Attributes::has(std::string_view name) const {
     // Each attribute is written ` name="…"` with quotes escaped in values,
     // so ` name="` can only start an attribute.
-    std::string key = " ";
-    key += name;
-    key += "=\"";
-    return text_.find(key) != std::string::npos;
+    const std::string_view text(text_);
+    for (std::size_t p = text.find(name); p != std::string_view::npos; p = text.find(name, p + 1)) {
+        if (p > 0 && text[p - 1] == ' ' && text.substr(p + name.size(), 2) == "=\"") return true;
+    }
+    return false;
 }
 
 Attributes& Attributes::add(std::string_view name, std::string_view value) {

@@ -196,6 +196,132 @@ TEST(Diagram, DeformedShapeIsTheElasticCurve) {
     EXPECT_NE(d.svg.find("倍率 ×"), std::string::npos);
 }
 
+// The box of a support symbol in the load panel: every point of its shapes.
+std::map<std::string, TextBox> supportSymbols(const std::vector<Element>& doc) {
+    std::map<std::string, TextBox> out;
+    for (std::size_t k = 0; k < doc.size(); ++k) {
+        const Element& g = doc[k];
+        if (g.panel != "panel-loads" || !g.hasClass("support")) continue;
+        TextBox b{1e300, 1e300, -1e300, -1e300, g.attr("data-node")};
+        for (std::size_t c = k + 1; c < doc.size() && doc[c].parent == k; ++c) {
+            const auto v = geometry(doc[c]);
+            const bool circle = doc[c].name == "circle";
+            for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+                const double r = circle ? v[2] : 0;
+                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r), std::max(b.y1, v[i + 1] + r), b.text};
+                if (circle) break;
+            }
+            if (doc[c].name == "rect") b = {v[0], v[1], v[0] + v[2], v[1] + v[3], b.text};
+        }
+        out[b.text] = b;
+    }
+    return out;
+}
+
+// Node numbers at supports stand clear of the symbol, whatever its kind:
+// a number inside a pin's triangle or between a roller's wheels is lost.
+TEST(Diagram, NodeNumbersStandOutsideSupportSymbols) {
+    std::mt19937 rng(5);
+    int checked = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        WorkedExample ex = randomFrame(rng);
+        const char* const kinds[][3] = {{"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
+        for (std::size_t k = 1; k < ex.nodeRows.size() && ex.nodeRows[k][2] == "1"; ++k) {
+            const auto* c = kinds[rng() % 5];
+            for (int d = 0; d < 3; ++d) ex.nodeRows[k][static_cast<std::size_t>(2 + d)] = c[d];
+        }
+        FinishedRun r(ex);
+        if (!r.run()) continue;
+        const Drawn d = draw(r);
+        const auto symbols = supportSymbols(d.elements);
+        for (const auto& e : d.elements) {
+            if (e.panel != "panel-loads" || !e.hasClass("node-number")) continue;
+            const auto it = symbols.find(e.attr("data-node"));
+            if (it == symbols.end()) continue;
+            const TextBox t = boxOf(e), s = it->second;
+            ++checked;
+            EXPECT_FALSE(t.x0 < s.x1 - 0.5 && s.x0 + 0.5 < t.x1 && t.y0 < s.y1 - 0.5 && s.y0 + 0.5 < t.y1)
+                << "frame " << trial << " node " << e.text << " at " << t.x0 << "," << t.y0 << " symbol " << s.x0 << ","
+                << s.y0 << "-" << s.x1 << "," << s.y1;
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
+// Four equal members meeting at a node turned by a 40 kN·m moment share it
+// equally by symmetry: 10 kN·m at each near end, 5 at each fixed far end.
+// The four tens are written once at the joint; the fives, one at each far
+// node, stay.
+TEST(Diagram, EqualMomentsWhereFourMembersMeetAreWrittenOnce) {
+    FinishedRun r("5",
+                  {{"0", "0", "0", "0", "0", "0", "0", "40"},
+                   {"4", "0", "1", "1", "1", "0", "0", "0"},
+                   {"0", "4", "1", "1", "1", "0", "0", "0"},
+                   {"-4", "0", "1", "1", "1", "0", "0", "0"},
+                   {"0", "-4", "1", "1", "1", "0", "0", "0"}},
+                  "4",
+                  {{"1", "2", "1", "1", "20000", "10", "500"},
+                   {"3", "1", "1", "1", "20000", "10", "500"},
+                   {"1", "4", "1", "1", "20000", "10", "500"},
+                   {"5", "1", "1", "1", "20000", "10", "500"}});
+    const Drawn d = draw(r);
+    expectComplete(d, "cross");
+    std::vector<const Element*> tens, fives;
+    for (const auto& e : d.elements) {
+        if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
+        (e.text == "10.00" ? tens : fives).push_back(&e);
+    }
+    ASSERT_EQ(tens.size(), 1u);
+    std::istringstream shared(tens[0]->attr("data-shared"));
+    std::vector<std::string> others;
+    for (std::string item; shared >> item;) others.push_back(item);
+    EXPECT_EQ(others.size(), 3u) << tens[0]->attr("data-shared");
+    EXPECT_EQ(fives.size(), 4u);
+    for (const auto* e : fives) EXPECT_EQ(e->text, "5.00");
+}
+
+// The deformed shape's note gives the largest nodal displacement as the
+// displacement table prints it, and says when a member bends further
+// between its nodes.
+TEST(Diagram, MaximumDisplacementIsTheTablesFigure) {
+    auto noteOf = [](const Drawn& d) {
+        for (const auto& e : d.elements) {
+            if (e.panel == "panel-deformed" && e.hasClass("caption-note")) return e.text;
+        }
+        return std::string();
+    };
+    FinishedRun portal(workedExamples()[5]);
+    const Drawn p = draw(portal);
+    ASSERT_EQ(readRows(portal.tables.dispGrid, 4, 3)[1][0], "3.49");
+    EXPECT_NE(noteOf(p).find("最大変位 3.49 cm (節点 2 X)　破線"), std::string::npos) << noteOf(p);
+    // A 4 m beam on a pin and a roller bent by equal and opposite end
+    // moments of 10 kN·m: its nodes do not move, its middle deflects by
+    // M L² / 8EI = 1000 · 400² / (8 · 20000 · 500) = 2 cm.
+    FinishedRun beam("2", {{"0", "0", "1", "1", "0", "0", "0", "10"}, {"4", "0", "0", "1", "0", "0", "0", "-10"}}, "1",
+                     {{"1", "2", "1", "1", "20000", "10", "500"}});
+    const std::string note = noteOf(draw(beam));
+    EXPECT_NE(note.find("最大変位 0.00 cm　部材途中 "), std::string::npos) << note;
+    EXPECT_NE(note.find("2.00 cm　破線"), std::string::npos) << note;
+}
+
+// The reactions table's figures stand flush right in their columns, so
+// that with two decimals each their decimal points line up.
+TEST(Diagram, ReactionFiguresAlignOnTheDecimalPoint) {
+    FinishedRun r(workedExamples()[5]);
+    const Drawn d = draw(r);
+    std::map<std::string, std::vector<std::string>> columns;  // by x
+    for (const auto& e : d.elements) {
+        if (e.panel != "panel-reactions" || !e.hasClass("table-cell")) continue;
+        EXPECT_EQ(e.attr("text-anchor"), "end") << e.text;
+        columns[e.attr("x")].push_back(e.text);
+    }
+    ASSERT_EQ(columns.size(), 3u);
+    for (const auto& [x, cells] : columns) {
+        EXPECT_EQ(cells.size(), 3u) << x;  // nodes 1 and 4, then 合計
+        for (const auto& c : cells) EXPECT_EQ(c.substr(c.size() - 3, 1), ".") << c;
+    }
+}
+
 // A real renderer draws it without complaint.
 TEST(Diagram, RendersWithRsvgConvert) {
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {

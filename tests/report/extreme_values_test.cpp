@@ -59,27 +59,6 @@ std::vector<Reaction> scaled(std::vector<Reaction> rs, double c, double f) {
     return rs;
 }
 
-// Every number of every geometric attribute, in document order.
-std::vector<double> geometry(const Element& e) {
-    std::vector<double> out;
-    for (const char* key : {"x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "font-size", "points",
-                            "d", "viewBox"}) {
-        const std::string v = e.attr(key);
-        const char* p = v.c_str();
-        while (*p) {
-            char* end = nullptr;
-            const double x = std::strtod(p, &end);
-            if (end == p) {
-                ++p;  // a separator or a path command letter
-                continue;
-            }
-            out.push_back(x);
-            p = end;
-        }
-    }
-    return out;
-}
-
 // The shapes of the force and deformed panels, by panel and member.
 std::map<std::string, std::vector<double>> shapes(const std::vector<Element>& doc) {
     std::map<std::string, std::vector<double>> out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Element {
     std::map<std::string, std::string> attrs;
     std::string text;
     std::string panel;  // id of the panel group it lies in
+    std::size_t parent = static_cast<std::size_t>(-1);  // index of the enclosing element; none for the root
     std::string attr(const std::string& k) const {
         const auto it = attrs.find(k);
         return it == attrs.end() ? "" : it->second;
@@ -112,6 +114,7 @@ inline std::vector<Element> parseXml(const std::string& doc) {
             const std::string id = out[k].attr("id");
             if (out[k].name == "g" && (id.rfind("panel-", 0) == 0 || id == "title-block")) e.panel = id;
         }
+        if (!open.empty()) e.parent = open.back();
         out.push_back(e);
         if (!selfClosing) open.push_back(out.size() - 1);
     }
@@ -149,6 +152,28 @@ inline TextBox boxOf(const Element& t) {
     if (anchor == "end") x -= w / 2;
     const double mid = y - size / 3;
     return {x - w / 2, mid - 0.575 * size, x + w / 2, mid + 0.575 * size, t.text};
+}
+
+// Every number of an element's geometry (coordinates, sizes, points, path
+// data), in document order.
+inline std::vector<double> geometry(const Element& e) {
+    std::vector<double> out;
+    for (const char* key : {"x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "font-size", "points",
+                            "d", "viewBox"}) {
+        const std::string v = e.attr(key);
+        const char* p = v.c_str();
+        while (*p) {
+            char* end = nullptr;
+            const double x = std::strtod(p, &end);
+            if (end == p) {
+                ++p;  // a separator or a path command letter
+                continue;
+            }
+            out.push_back(x);
+            p = end;
+        }
+    }
+    return out;
 }
 
 // Pairs of texts whose boxes overlap, as readable lines.
