@@ -35,8 +35,15 @@ protected:
     }
 
     // The events in hand handled, as after a key press: the redraw that
-    // a stored cell asked for has happened.
-    static void settle() { QApplication::processEvents(); }
+    // a stored cell asked for has happened. A loaded machine may take a
+    // moment longer to fire the timer that brings it.
+    void settle() {
+        QApplication::processEvents();
+        const FigureWindow* figure = main->main_fig();
+        for (int waited = 0; figure && figure->isVisible() && figure->redrawPending() && waited < 2000; waited += 5) {
+            QTest::qWait(5);
+        }
+    }
 
     static QString items(const QListWidget& list) {
         QStringList lines;
