@@ -14,8 +14,10 @@ enum class Icon { None, Warning };
 // The windows whose mouse pointer a command turns to the hourglass.
 enum class WindowName { MAIN, main_inp, main_memb, main_exe };
 
-// The two file dialog components; each keeps and offers its last path.
-enum class DialogOwner { MAIN, main_exe };
+// The file dialog components; each keeps and offers its last path. The
+// figure window's saves its pictures, apart from the model's and the
+// results' paths.
+enum class DialogOwner { MAIN, main_exe, figure };
 
 enum class DialogKind { Open, Save };
 

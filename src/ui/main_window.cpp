@@ -11,6 +11,7 @@
 #include "program/program.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"
+#include "ui/figure_window.h"
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
 #include "ui/results_window.h"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     CALC_EXE = addEntry(CALC, "CALC_EXE", QStringLiteral("実行(&R)"), QKeySequence(Qt::Key_F5));
     DISP = addMenu(bar, "DISP", QStringLiteral("表示(&V)"));
     CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果(&R)"));
+    CALC_FIG = addEntry(DISP, "CALC_FIG", QStringLiteral("図"));
 
     // The client area shows nothing but white.
     auto* client = new QWidget(this);
@@ -88,6 +90,10 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     connect(CALC_PRT, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(resultsWindow());
+    });
+    connect(CALC_FIG, &QAction::triggered, this, [this] {
+        program_.storeEdits();
+        present(figureWindow());
     });
     fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
 }
@@ -134,6 +140,12 @@ MemberInputWindow& MainWindow::memberInputWindow() {
 ResultsWindow& MainWindow::resultsWindow() {
     if (!main_exe_) main_exe_ = std::make_unique<ResultsWindow>(program_);
     return *main_exe_;
+}
+
+FigureWindow& MainWindow::figureWindow() {
+    // The model's file names the drawing in its title block.
+    if (!main_fig_) main_fig_ = std::make_unique<FigureWindow>(program_, [this] { return windowFilePath(); });
+    return *main_fig_;
 }
 
 // Shows a child window, or brings it to the front with its texts as they are.
@@ -208,7 +220,8 @@ void MainWindow::endProgram() {
         if (!program_.mayEnd()) return;
     }
     ending_ = true;
-    for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb), windowNamed(WindowName::main_exe)}) {
+    for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb),
+                           windowNamed(WindowName::main_exe), static_cast<QWidget*>(main_fig_.get())}) {
         if (child) child->hide();
     }
     hide();

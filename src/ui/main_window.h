@@ -16,6 +16,7 @@ class QMenu;
 namespace pf {
 
 class CommonDialog;
+class FigureWindow;
 class MemberInputWindow;
 class NodeInputWindow;
 class Program;
@@ -43,12 +44,14 @@ public:
     QAction* CALC_EXE = nullptr;
     QMenu* DISP = nullptr;
     QAction* CALC_PRT = nullptr;
+    QAction* CALC_FIG = nullptr;
     CommonDialog* CommonDialog1 = nullptr;
 
     // Null until first referred to.
     NodeInputWindow* main_inp() const { return main_inp_.get(); }
     MemberInputWindow* main_memb() const { return main_memb_.get(); }
     ResultsWindow* main_exe() const { return main_exe_.get(); }
+    FigureWindow* main_fig() const { return main_fig_.get(); }
     // The window of that name, or null when it does not exist yet.
     QWidget* windowNamed(WindowName name) const;
 
@@ -56,6 +59,7 @@ public:
     NodeInputWindow& nodeInputWindow();
     MemberInputWindow& memberInputWindow();
     ResultsWindow& resultsWindow();
+    FigureWindow& figureWindow();
 
     // planeframe MODEL.rix: the model opened at start, as 開く would open it.
     bool openAtStart(const QString& path);
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;
+    std::unique_ptr<FigureWindow> main_fig_;
 };
 
 }  // namespace pf

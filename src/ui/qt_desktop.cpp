@@ -42,7 +42,10 @@ void QtDesktop::setBusyPointer(WindowName name, bool busy) {
 }
 
 std::optional<std::string> QtDesktop::askFile(DialogOwner owner, const FileDialogSpec& spec) {
-    QWidget* w = window(owner == DialogOwner::MAIN ? WindowName::MAIN : WindowName::main_exe);
+    // The figure window asks only from its own command, which it runs as
+    // the current command window.
+    QWidget* w = owner == DialogOwner::figure ? CommandWindow::current()
+                                              : window(owner == DialogOwner::MAIN ? WindowName::MAIN : WindowName::main_exe);
     CommonDialog* dialog = w ? w->findChild<CommonDialog*>(QStringLiteral("CommonDialog1")) : nullptr;
     if (!dialog) return std::nullopt;
     const std::optional<QString> path = dialog->ask(spec);

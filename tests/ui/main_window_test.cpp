@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
         {"NODE", "節点(&N)", {{"NODE_SET", "設定(&S)"}}},
         {"MEMB", "部材(&M)", {{"MEMB_SET", "設定(&S)"}}},
         {"CALC", "計算(&C)", {{"CALC_EXE", "実行(&R)", "F5"}}},
-        {"DISP", "表示(&V)", {{"CALC_PRT", "計算結果(&R)"}}},
+        {"DISP", "表示(&V)", {{"CALC_PRT", "計算結果(&R)"}, {"CALC_FIG", "図"}}},
     };
     const QList<QAction*> menus = main->menuBar()->actions();
     ASSERT_EQ(menus.size(), static_cast<int>(expected.size()));

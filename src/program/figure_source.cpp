@@ -1,0 +1,391 @@
+#include "program/figure_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "model/cell_value.h"
+#include "model/failure.h"
+#include "model/number_format.h"
+#include "model/table_layouts.h"
+#include "program/program.h"
+
+namespace pf {
+
+namespace {
+
+// The columns a run reads: the node reader's X, Y and the three support
+// codes, the loads (read by the solve), the member reader's seven columns.
+constexpr int kNodePlaceCols = 5;
+constexpr int kNodeLoadCols = 3;
+constexpr int kMemberReadCols = 7;
+
+bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::optional<double> real(std::string_view text) {
+    try {
+        return realCellValue(text);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<int> whole(std::string_view text) {
+    try {
+        return wholeCellValue(text);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+// A coordinate typed in m, in cm; one whose cm overflow does not read, as
+// the node reader says.
+std::optional<double> centimetres(std::string_view text) {
+    const std::optional<double> m = real(text);
+    if (!m || !std::isfinite(*m * 100)) return std::nullopt;
+    return *m * 100;
+}
+
+int lastTypedRow(const TextGrid& grid, int lastCol) {
+    for (int r = kMaxRows; r >= 1; --r) {
+        for (int c = 1; c <= lastCol; ++c) {
+            if (!blank(grid.cell(r, c))) return r;
+        }
+    }
+    return 0;
+}
+
+// The rows a table holds: its count when that reads and lies in 0..100,
+// else (listed) the rows up to the last one typed. An empty count of an
+// empty table is an empty model, nothing to list.
+int rowsOf(const TextBox& count, const TextGrid& grid, int lastCol, UnreadCell::Table table,
+           std::vector<UnreadCell>& unread) {
+    const std::string& text = count.text();
+    const int typed = lastTypedRow(grid, lastCol);
+    if (blank(text)) {
+        if (typed > 0) unread.push_back({table, 0, 0, UnreadCell::Why::Empty, text});
+        return typed;
+    }
+    const std::optional<int> n = whole(text);
+    if (!n) {
+        unread.push_back({table, 0, 0, UnreadCell::Why::NotANumber, text});
+        return typed;
+    }
+    if (*n < 0 || *n > kMaxRows) {
+        unread.push_back({table, 0, 0, UnreadCell::Why::CountRange, text});
+        return typed;
+    }
+    return *n;
+}
+
+// Lists a cell that did not read; false then.
+template <class T>
+bool check(const std::optional<T>& value, UnreadCell::Table table, int row, int col, const std::string& text,
+           std::vector<UnreadCell>& unread) {
+    if (value) return true;
+    unread.push_back({table, row, col, blank(text) ? UnreadCell::Why::Empty : UnreadCell::Why::NotANumber, text});
+    return false;
+}
+
+bool rowIsBlank(const TextGrid& grid, int row, int lastCol) {
+    for (int c = 1; c <= lastCol; ++c) {
+        if (!blank(grid.cell(row, c))) return false;
+    }
+    return true;
+}
+
+// Nodes by row; a row left out stays empty.
+using NodesByRow = std::vector<std::optional<NodeResult>>;
+
+NodesByRow readNodes(const Tables& tables, std::vector<UnreadCell>& unread) {
+    const auto T = UnreadCell::Table::Nodes;
+    const TextGrid& g = tables.nodeGrid;
+    const int rows = rowsOf(tables.NP_TEXT, g, kNodePlaceCols + kNodeLoadCols, T, unread);
+    NodesByRow nodes(static_cast<std::size_t>(rows));
+    for (int k = 1; k <= rows; ++k) {
+        if (rowIsBlank(g, k, kNodePlaceCols + kNodeLoadCols)) {
+            unread.push_back({T, k, 0, UnreadCell::Why::EmptyRow, ""});
+            continue;
+        }
+        NodeResult n;
+        n.number = k;
+        bool placed = true;
+        const std::optional<double> x = centimetres(g.cell(k, 1));
+        const std::optional<double> y = centimetres(g.cell(k, 2));
+        placed &= check(x, T, k, 1, g.cell(k, 1), unread);
+        placed &= check(y, T, k, 2, g.cell(k, 2), unread);
+        for (int d = 0; d < 3; ++d) {
+            const std::optional<int> code = whole(g.cell(k, 3 + d));
+            placed &= check(code, T, k, 3 + d, g.cell(k, 3 + d), unread);
+            if (code) n.support[static_cast<std::size_t>(d)] = *code;
+        }
+        // A load that does not read costs the node only that load: the run
+        // reads loads apart from the node rows, and the node's place and
+        // supports are worth seeing while the loads are still being typed.
+        for (int d = 0; d < 3; ++d) {
+            const std::optional<double> p = real(g.cell(k, 6 + d));
+            if (check(p, T, k, 6 + d, g.cell(k, 6 + d), unread)) n.load[static_cast<std::size_t>(d)] = *p;
+        }
+        if (!placed) continue;
+        n.x = *x;
+        n.y = *y;
+        n.load[2] *= 100;  // kN·m to kN·cm
+        if (!std::isfinite(n.load[2])) n.load[2] = 0;
+        nodes[static_cast<std::size_t>(k - 1)] = n;
+    }
+    return nodes;
+}
+
+std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& nodes,
+                                      std::vector<UnreadCell>& unread) {
+    const auto T = UnreadCell::Table::Members;
+    const TextGrid& g = tables.memberGrid;
+    const int rows = rowsOf(tables.NE_TEXT, g, kMemberReadCols, T, unread);
+    std::vector<MemberResult> members;
+    for (int e = 1; e <= rows; ++e) {
+        if (rowIsBlank(g, e, kMemberReadCols)) {
+            unread.push_back({T, e, 0, UnreadCell::Why::EmptyRow, ""});
+            continue;
+        }
+        bool reads = true;
+        std::optional<int> ints[4];
+        for (int c = 1; c <= 4; ++c) {
+            ints[c - 1] = whole(g.cell(e, c));
+            reads &= check(ints[c - 1], T, e, c, g.cell(e, c), unread);
+        }
+        for (int c = 5; c <= kMemberReadCols; ++c) reads &= check(real(g.cell(e, c)), T, e, c, g.cell(e, c), unread);
+        if (!reads) continue;
+
+        const NodeResult* ends[2] = {nullptr, nullptr};
+        for (int end = 0; end < 2; ++end) {
+            const int k = *ints[end];
+            if (k < 1 || k > static_cast<int>(nodes.size())) {
+                unread.push_back({T, e, 1 + end, UnreadCell::Why::NoSuchNode, g.cell(e, 1 + end)});
+                reads = false;
+            } else if (nodes[static_cast<std::size_t>(k - 1)]) {
+                ends[end] = &*nodes[static_cast<std::size_t>(k - 1)];
+            } else {
+                reads = false;  // the node's own row is listed
+            }
+        }
+        if (!reads) continue;
+
+        MemberResult m;
+        m.number = e;
+        m.ni = *ints[0];
+        m.nj = *ints[1];
+        m.ends = endConditionOf(*ints[2], *ints[3]);
+        const double dx = ends[1]->x - ends[0]->x;
+        const double dy = ends[1]->y - ends[0]->y;
+        m.length = std::hypot(dx, dy);
+        if (!(m.length > 0) || !std::isfinite(m.length)) {
+            unread.push_back({T, e, 0, UnreadCell::Why::ZeroLength, ""});
+            continue;
+        }
+        m.c = dx / m.length;
+        m.s = dy / m.length;
+        members.push_back(m);
+    }
+    return members;
+}
+
+// The grid headings without their padding: "荷重 Y", "E(kN/cm2)".
+std::string heading(std::string_view format, int col) {
+    std::string_view s = format.substr(0, format.find(';'));
+    for (int c = 0; c < col; ++c) {
+        const auto bar = s.find('|');
+        if (bar == std::string_view::npos) return {};
+        s.remove_prefix(bar + 1);
+    }
+    s = s.substr(0, s.find('|'));
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+// A table as it stands: trimmed headings of every column, then rows
+// 1..rows with their label.
+ReportTable tableOf(std::string title, const TextGrid& grid, int rows, int lastCol) {
+    ReportTable t;
+    t.title = std::move(title);
+    for (int c = 0; c <= lastCol; ++c) t.headings.push_back(trimmed(grid.cell(0, c)));
+    for (int r = 1; r <= rows; ++r) {
+        std::vector<std::string> row{trimmed(grid.cell(r, 0))};
+        for (int c = 1; c <= lastCol; ++c) row.push_back(grid.cell(r, c));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+// The rows a report shows of a model table: the count when it reads,
+// else the rows typed.
+int reportRows(const TextBox& count, const TextGrid& grid, int lastCol) {
+    std::vector<UnreadCell> ignored;
+    return rowsOf(count, grid, lastCol, UnreadCell::Table::Nodes, ignored);
+}
+
+ReportTable reactionsTable(const std::vector<Reaction>& reactions) {
+    ReportTable t;
+    t.title = "支点反力";
+    t.headings = {"節点", "反力 X (kN)", "反力 Y (kN)", "反力 M (kN・m)"};
+    double sx = 0, sy = 0, sm = 0;
+    for (const Reaction& r : reactions) {
+        t.rows.push_back({std::to_string(r.node), formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)});
+        sx += r.rx;
+        sy += r.ry;
+        sm += r.m;
+    }
+    t.rows.push_back({"合計", formatFixed2(sx), formatFixed2(sy), formatFixed2(sm / 100)});
+    return t;
+}
+
+// Why the load panel stands alone, in one line.
+std::string aloneNote(ResultsState state) {
+    switch (state) {
+        case ResultsState::NoRun: return "計算前です。計算 > 実行 の後に変形図・M図・Q図・N図を描きます。";
+        case ResultsState::Failed: return "前回の計算は失敗しました。荷重図のみを描いています。";
+        case ResultsState::Edited: return "計算後に入力が変わりました。もう一度 計算 > 実行 すると結果の図を描きます。";
+        case ResultsState::Current: break;
+    }
+    return "計算結果を図にできません。荷重図のみを描いています。";
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+}  // namespace
+
+std::string describe(const UnreadCell& cell) {
+    const bool nodes = cell.table == UnreadCell::Table::Nodes;
+    const std::string table = nodes ? "節点" : "部材";
+    if (cell.row == 0) {
+        const std::string count = table + "数";
+        switch (cell.why) {
+            case UnreadCell::Why::Empty: return count + "が空欄です";
+            case UnreadCell::Why::CountRange: return count + " " + cell.text + " は 0〜100 の範囲外です";
+            default: return count + "「" + cell.text + "」が読めません";
+        }
+    }
+    const std::string row = table + " " + std::to_string(cell.row);
+    const std::string col = heading(nodes ? nodeGridFormat() : memberGridFormat(), cell.col);
+    switch (cell.why) {
+        case UnreadCell::Why::Empty: return row + " の " + col + " が空欄です";
+        case UnreadCell::Why::EmptyRow: return row + " が空欄です";
+        case UnreadCell::Why::NoSuchNode: return row + " の " + col + ": 節点 " + cell.text + " はありません";
+        case UnreadCell::Why::ZeroLength: return row + " の両端が同じ位置です";
+        default: return row + " の " + col + "「" + cell.text + "」が読めません";
+    }
+}
+
+TypedModel typedModel(const Tables& tables) {
+    TypedModel model;
+    const NodesByRow nodes = readNodes(tables, model.unread);
+    model.frame.members = readMembers(tables, nodes, model.unread);
+    for (const auto& n : nodes) {
+        if (n) model.frame.nodes.push_back(*n);
+    }
+    return model;
+}
+
+// The one place that gathers the run's frame for the figure and the
+// report.
+std::optional<RunFigures> currentResults(const Program& program) {
+    if (program.resultsState() != ResultsState::Current) return std::nullopt;
+    try {
+        const FrameSolution* solution = program.module1.solution();
+        if (!solution) return std::nullopt;
+        RunFigures r;
+        r.frame = frameResult(program.module1.input(), *solution);
+        r.reactions = supportReactions(r.frame);
+        return r;
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
+    FigureSheet sheet;
+    const TypedModel typed = typedModel(program.tables);
+    for (const UnreadCell& cell : typed.unread) sheet.unread.push_back(describe(cell));
+    if (const std::optional<RunFigures> run = currentResults(program); run && !run->frame.nodes.empty()) {
+        sheet.svg = frameDiagramSvg(run->frame, run->reactions, title);
+        sheet.withResults = true;
+        return sheet;
+    }
+    sheet.note = aloneNote(program.resultsState());
+    if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title);
+    return sheet;
+}
+
+CalculationReport calculationReport(const Program& program, const DiagramTitle& title) {
+    CalculationReport report;
+    const Tables& t = program.tables;
+    report.titleBlock = {
+        "平面骨組の計算書",
+        "モデル: " + (title.modelName.empty() ? std::string("(名前なし)") : title.modelName),
+        "日付: " + title.date,
+        "単位: 座標 m、変位 cm、回転 rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4",
+    };
+    report.tables.push_back(
+        tableOf("節点 (入力)", t.nodeGrid, reportRows(t.NP_TEXT, t.nodeGrid, kNodeCols - 1), kNodeCols - 1));
+    report.tables.push_back(
+        tableOf("部材 (入力)", t.memberGrid, reportRows(t.NE_TEXT, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
+    if (const std::optional<RunFigures> run = currentResults(program)) {
+        const int np = static_cast<int>(run->frame.nodes.size());
+        const int ne = static_cast<int>(run->frame.members.size());
+        report.tables.push_back(tableOf("節点変位", t.dispGrid, np, kDispCols - 1));
+        report.tables.push_back(tableOf("部材端力", t.forceGrid, ne, kForceCols - 1));
+        report.tables.push_back(reactionsTable(run->reactions));
+    } else {
+        report.titleBlock.push_back(aloneNote(program.resultsState()));
+    }
+    return report;
+}
+
+FileDialogSpec figureDialog() {
+    return {DialogKind::Save, "図の保存",
+            "PDF ファイル (*.pdf)|*.pdf|SVG ファイル (*.svg)|*.svg|PNG ファイル (*.png)|*.png|", "pdf"};
+}
+
+FigureFile figureFile(const std::string& chosen) {
+    const auto slash = chosen.find_last_of('/');
+    const auto dot = chosen.find_last_of('.');
+    const std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : lower(chosen.substr(dot + 1));
+    if (ext == "svg") return {chosen, FigureFormat::Svg};
+    if (ext == "png") return {chosen, FigureFormat::Png};
+    if (ext == "pdf") return {chosen, FigureFormat::Pdf};
+    return {chosen + ".pdf", FigureFormat::Pdf};
+}
+
+bool saveFigure(Desktop& desktop, const FigureRenderer& render, FileSystem& fs) {
+    const std::optional<std::string> chosen = desktop.askFile(DialogOwner::figure, figureDialog());
+    if (!chosen) return false;
+    try {
+        const FigureFile file = figureFile(*chosen);
+        // Opened before the drawing: a folder that cannot be written costs
+        // no rendering, and a failed rendering leaves the old file alone.
+        FileReplacement out(file.path, fs);
+        out.commit(render(file));
+        return true;
+    } catch (const Failure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    desktop.showMessage(kWriteFailed, Icon::None);
+    return false;
+}
+
+}  // namespace pf

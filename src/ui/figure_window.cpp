@@ -1,0 +1,485 @@
+#include "ui/figure_window.h"
+
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "model/failure.h"
+#include "program/program.h"
+#include "ui/command_window.h"
+#include "ui/common_dialog.h"
+#include "ui/window_style.h"
+
+namespace pf {
+
+namespace {
+
+const char* const kPrintFailed = "印刷できませんでした。";
+
+// The window's first size: the whole sheet of a small frame reads at it.
+constexpr int kWidth = 14400;
+constexpr int kHeight = 10080;
+constexpr int kGap = 120;         // twips between the controls and the edges
+constexpr int kDrawingTop = 720;  // below the buttons
+constexpr int kListLines = 4;     // the list scrolls beyond
+
+// A report page's PNG: A4 at 300 dpi, the long side of the sheet along the
+// long side of the paper (3508 × 2480 pixels at most).
+constexpr double kReportDpi = 300;
+constexpr double kA4LongPx = 297 / 25.4 * kReportDpi;
+constexpr double kA4ShortPx = 210 / 25.4 * kReportDpi;
+
+QFont reportFont(double points, bool bold = false) {
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Yu Gothic"), QStringLiteral("Meiryo"), QStringLiteral("Hiragino Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The rectangle of the given proportions, as large as fits in room, centred.
+QRectF fitted(QSizeF size, const QRectF& room) {
+    if (size.isEmpty()) return room;
+    size.scale(room.size(), Qt::KeepAspectRatio);
+    return QRectF(room.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+// A report's paper: A4 on its long side, the figure as large as it goes.
+void setUpA4(QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+// Text laid down the pages of a report, a new page when the next piece
+// does not fit, each page numbered at its foot.
+class PageFlow {
+public:
+    PageFlow(QPainter& painter, QPagedPaintDevice& device, int firstPage)
+        : p_(painter), device_(device), page_(firstPage) {
+        const double mm = device.logicalDpiY() / 25.4;
+        room_ = QRectF(0, 0, device.width(), device.height() - 8 * mm);  // the foot holds the number
+        y_ = room_.top();
+        mm_ = mm;
+    }
+    ~PageFlow() { foot(); }
+
+    double mm() const { return mm_; }
+    double width() const { return room_.width(); }
+    QPainter& painter() { return p_; }
+
+    // Makes room for h; false when a new page had to be started.
+    bool need(double h) {
+        if (y_ + h <= room_.bottom() || y_ == room_.top()) return true;
+        foot();
+        device_.newPage();
+        ++page_;
+        y_ = room_.top();
+        return false;
+    }
+    double y() const { return y_; }
+    void advance(double h) { y_ += h; }
+
+    void line(const QString& text, const QFont& font, double after = 0) {
+        const QFontMetricsF fm(font, &device_);
+        need(fm.height());
+        p_.setFont(font);
+        p_.drawText(QRectF(0, y_, room_.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y_ += fm.height() + after;
+    }
+
+private:
+    void foot() {
+        p_.setFont(reportFont(8));
+        p_.drawText(QRectF(0, room_.bottom(), room_.width(), 8 * mm_), Qt::AlignCenter,
+                    QStringLiteral("- %1 -").arg(page_));
+    }
+
+    QPainter& p_;
+    QPagedPaintDevice& device_;
+    QRectF room_;
+    double y_ = 0;
+    double mm_ = 1;
+    int page_;
+};
+
+// One table: its title, a heading row ruled below, the rows; numbers right
+// aligned so that their points line up, the remarks left aligned. The
+// heading row is repeated on every page the table continues on.
+void paintTable(PageFlow& flow, const ReportTable& table) {
+    QPainter& p = flow.painter();
+    const QFont titleFont = reportFont(11, true);
+    const QFont headFont = reportFont(8.5, true);
+    const QFont cellFont = reportFont(8.5);
+    const QFontMetricsF head(headFont, p.device());
+    const QFontMetricsF cell(cellFont, p.device());
+    const double pad = 2 * flow.mm();
+    const double rowH = cell.height() * 1.35;
+
+    std::vector<double> widths(table.headings.size(), 0.0);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = head.horizontalAdvance(QString::fromStdString(table.headings[c]));
+        for (const auto& row : table.rows) {
+            if (c < row.size()) widths[c] = std::max(widths[c], cell.horizontalAdvance(QString::fromStdString(row[c])));
+        }
+        widths[c] += 2 * pad;
+    }
+    const auto isRemark = [&](std::size_t c) { return table.headings[c] == "備考"; };
+
+    auto headingRow = [&] {
+        double x = 0;
+        p.setFont(headFont);
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            p.drawText(QRectF(x, flow.y(), widths[c], rowH), Qt::AlignCenter, QString::fromStdString(table.headings[c]));
+            x += widths[c];
+        }
+        flow.advance(rowH);
+        p.setPen(QPen(Qt::black, 0.25 * flow.mm()));
+        p.drawLine(QPointF(0, flow.y()), QPointF(x, flow.y()));
+        flow.advance(0.5 * flow.mm());
+    };
+
+    flow.advance(3 * flow.mm());
+    // The title, the heading and the first row stay together.
+    flow.need(QFontMetricsF(titleFont, p.device()).height() + 2 * rowH);
+    flow.line(QString::fromStdString(table.title), titleFont, flow.mm());
+    headingRow();
+    p.setFont(cellFont);
+    for (const auto& row : table.rows) {
+        if (!flow.need(rowH)) {
+            headingRow();
+            p.setFont(cellFont);
+        }
+        double x = 0;
+        for (std::size_t c = 0; c < widths.size() && c < row.size(); ++c) {
+            const Qt::Alignment align = Qt::AlignVCenter | (isRemark(c) ? Qt::AlignLeft : Qt::AlignRight);
+            p.drawText(QRectF(x + pad, flow.y(), widths[c] - 2 * pad, rowH), align, QString::fromStdString(row[c]));
+            x += widths[c];
+        }
+        flow.advance(rowH);
+    }
+}
+
+// Qt's SVG module (6.4) gives every text the painter's stroke as an outline
+// pen, and a text with an outline is drawn as the outlines of its glyphs:
+// a PDF of the figure alone would hold no text a reader can find. Each text
+// of the drawing is laid once more where it stands, fully transparent: the
+// page looks exactly as rendered, and a search for "M図" or "17.78" finds it
+// there, as does a copy.
+void layTextUnder(QPainter& p, const std::string& svg, const QRectF& viewBox, const QRectF& target) {
+    if (viewBox.isEmpty()) return;
+    const double scale = target.width() / viewBox.width();
+    const double pointsPerPixel = 72.0 / p.device()->logicalDpiY();
+    p.save();
+    p.setPen(QColor(0, 0, 0, 0));
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("text")) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const double x = a.value(QLatin1String("x")).toDouble();
+        const double y = a.value(QLatin1String("y")).toDouble();
+        double size = a.value(QLatin1String("font-size")).toDouble();
+        if (!(size > 0)) size = 16;
+        const QStringView anchor = a.value(QLatin1String("text-anchor"));
+        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        QFont font = reportFont(10);
+        font.setPointSizeF(size * scale * pointsPerPixel);
+        p.setFont(font);
+        const double width = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+        QPointF at(target.left() + (x - viewBox.left()) * scale, target.top() + (y - viewBox.top()) * scale);
+        if (anchor == QLatin1String("middle")) at.rx() -= width / 2;
+        if (anchor == QLatin1String("end")) at.rx() -= width;
+        p.drawText(at, text);
+    }
+    p.restore();
+}
+
+}  // namespace
+
+// --- FigureView --------------------------------------------------------------
+
+FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_unique<QSvgRenderer>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+FigureView::~FigureView() = default;
+
+void FigureView::setSvg(const std::string& svg) {
+    renderer_->load(QByteArray::fromStdString(svg));
+    cache_ = QPixmap();
+    update();
+}
+
+bool FigureView::hasDrawing() const { return renderer_->isValid(); }
+
+QRectF FigureView::drawingRect() const {
+    if (!hasDrawing()) return {};
+    return fitted(renderer_->viewBoxF().size(), QRectF(rect()).adjusted(4, 4, -4, -4));
+}
+
+void FigureView::resizeEvent(QResizeEvent* event) {
+    cache_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void FigureView::paintEvent(QPaintEvent*) {
+    ++paints_;
+    const qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * dpr) {
+        cache_ = QPixmap(size() * dpr);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::white);
+        if (hasDrawing()) {
+            QPainter p(&cache_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            renderer_->render(&p, drawingRect());
+        }
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+// --- FigureWindow ------------------------------------------------------------
+
+FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
+    : program_(program), modelPath_(std::move(modelPath)) {
+    setObjectName(QStringLiteral("main_fig"));
+    setWindowTitle(QStringLiteral("図"));
+    resize(twips(kWidth), twips(kHeight));
+    // The buttons keep their places; below them everything grows with the
+    // window.
+    setMinimumSize(twips(3720 + kGap), twips(kDrawingTop + 2400));
+
+    Command1 = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
+    Command2 = makeButton(this, "Command2", QStringLiteral("図の保存"), 1320, 120, 975, 495);
+    Command3 = makeButton(this, "Command3", QStringLiteral("印刷"), 2520, 120, 975, 495);
+    Picture1 = new FigureView(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFocusPolicy(Qt::NoFocus);
+    QPalette warn = List1->palette();
+    warn.setColor(QPalette::Text, kRed);
+    List1->setPalette(warn);
+    CommonDialog1 = new CommonDialog(this);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+
+    runPrintDialog = [](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+
+    // A whole model opened writes some 1700 cells: one redraw for all of
+    // them, after the command, and none while the window is put away.
+    redrawTimer_.setSingleShot(true);
+    redrawTimer_.setInterval(0);
+    connect(&redrawTimer_, &QTimer::timeout, this, &FigureWindow::redraw);
+    modelToken_ = program_.modelChanged.connect([this] { scheduleRedraw(); });
+    resultsToken_ = program_.resultsStateChanged.connect([this] { scheduleRedraw(); });
+    // A save under another name changes the title block.
+    fileToken_ = program_.modelFileChanged.connect([this] { scheduleRedraw(); });
+
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(Command2, &QPushButton::clicked, this, &FigureWindow::saveFigure);
+    connect(Command3, &QPushButton::clicked, this, &FigureWindow::print);
+    layOut();
+}
+
+FigureWindow::~FigureWindow() {
+    program_.modelChanged.disconnect(modelToken_);
+    program_.resultsStateChanged.disconnect(resultsToken_);
+    program_.modelFileChanged.disconnect(fileToken_);
+}
+
+void FigureWindow::scheduleRedraw() {
+    stale_ = true;
+    if (isVisible()) redrawTimer_.start();
+}
+
+void FigureWindow::redrawIfStale() {
+    if (stale_) redraw();
+}
+
+DiagramTitle FigureWindow::title() const {
+    DiagramTitle t;
+    const QString path = modelPath_ ? modelPath_() : QString();
+    if (!path.isEmpty()) t.modelName = QFileInfo(path).fileName().toStdString();
+    t.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    return t;
+}
+
+void FigureWindow::redraw() {
+    redrawTimer_.stop();
+    stale_ = false;
+    try {
+        sheet_ = figureSheet(program_, title());
+    } catch (const Failure&) {
+        sheet_ = FigureSheet{};
+        sheet_.note = "図を描けませんでした。";
+    } catch (const std::bad_alloc&) {
+        sheet_ = FigureSheet{};
+        sheet_.note = "図を描けませんでした。";
+    }
+    Picture1->setSvg(sheet_.svg);
+    Label1->setText(QString::fromStdString(sheet_.note));
+    List1->clear();
+    for (const std::string& line : sheet_.unread) List1->addItem(QString::fromStdString(line));
+    Command2->setEnabled(Picture1->hasDrawing());
+    Command3->setEnabled(Picture1->hasDrawing());
+    layOut();
+    ++redraws_;
+    emit redrawn();
+}
+
+void FigureWindow::layOut() {
+    const int gap = twips(kGap);
+    const int w = width() - 2 * gap;
+    int bottom = height() - gap;
+    const bool listed = List1->count() > 0;
+    List1->setVisible(listed);
+    if (listed) {
+        const int lines = std::min(List1->count(), kListLines);
+        const int h = lines * List1->fontMetrics().height() + 2 * List1->frameWidth() + 4;
+        bottom -= h;
+        List1->setGeometry(gap, bottom, w, h);
+        bottom -= gap / 2;
+    }
+    const bool noted = !Label1->text().isEmpty();
+    Label1->setVisible(noted);
+    if (noted) {
+        const int h = Label1->sizeHint().height();
+        bottom -= h;
+        Label1->setGeometry(gap, bottom, w, h);
+        bottom -= gap / 2;
+    }
+    const int top = twips(kDrawingTop);
+    Picture1->setGeometry(gap, top, w, std::max(0, bottom - top));
+}
+
+void FigureWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void FigureWindow::showEvent(QShowEvent* event) {
+    // Shown with the picture of the model as it stands, never an old one.
+    redrawIfStale();
+    QWidget::showEvent(event);
+}
+
+// Put away as 戻る does; the picture follows the tables while hidden.
+void FigureWindow::closeEvent(QCloseEvent* event) {
+    hide();
+    event->accept();
+}
+
+std::string FigureWindow::fileBytes(FigureFormat format) {
+    redrawIfStale();
+    if (!Picture1->hasDrawing()) throw Failure(FailureKind::File, "nothing is drawn");
+    if (format == FigureFormat::Svg) return sheet_.svg;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (format == FigureFormat::Png) {
+        QSizeF size = Picture1->renderer().viewBoxF().size();
+        const double scale = std::min(kA4LongPx / std::max(size.width(), size.height()),
+                                      kA4ShortPx / std::min(size.width(), size.height()));
+        size *= scale;
+        QImage image(QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))),
+                     QImage::Format_RGB32);
+        if (image.isNull()) throw Failure(FailureKind::File, "no memory for the picture");
+        image.fill(Qt::white);
+        const int dotsPerMetre = static_cast<int>(std::lround(kReportDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            Picture1->renderer().render(&p, QRectF(QPointF(0, 0), size));
+        }
+        if (!image.save(&buffer, "PNG")) throw Failure(FailureKind::File, "the picture cannot be encoded");
+    } else {
+        QPdfWriter pdf(&buffer);
+        setUpA4(pdf);
+        pdf.setResolution(static_cast<int>(kReportDpi));
+        pdf.setTitle(QStringLiteral("図"));
+        pdf.setCreator(QStringLiteral("planeframe"));
+        if (!paintReport(pdf)) throw Failure(FailureKind::File, "the report cannot be painted");
+    }
+    return buffer.data().toStdString();
+}
+
+bool FigureWindow::paintReport(QPagedPaintDevice& device) {
+    redrawIfStale();
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const CalculationReport report = calculationReport(program_, title());
+    {
+        PageFlow flow(p, device, 1);
+        // The figure alone on the first page, as large as the paper takes.
+        const QRectF page(0, 0, device.width(), device.height() - 8 * flow.mm());
+        if (Picture1->hasDrawing()) {
+            const QRectF viewBox = Picture1->renderer().viewBoxF();
+            const QRectF target = fitted(viewBox.size(), page);
+            Picture1->renderer().render(&p, target);
+            layTextUnder(p, sheet_.svg, viewBox, target);
+        } else {
+            flow.line(QString::fromStdString(sheet_.note), reportFont(10));
+        }
+    }
+    device.newPage();
+    {
+        PageFlow flow(p, device, 2);
+        for (std::size_t i = 0; i < report.titleBlock.size(); ++i) {
+            flow.line(QString::fromStdString(report.titleBlock[i]), i == 0 ? reportFont(14, true) : reportFont(9),
+                      i == 0 ? 2 * flow.mm() : 0);
+        }
+        for (const ReportTable& table : report.tables) paintTable(flow, table);
+    }
+    return p.end();
+}
+
+void FigureWindow::saveFigure() {
+    CommandWindow owner(this);
+    // What a cell editor still holds belongs in the picture and the report.
+    program_.storeEdits();
+    pf::saveFigure(program_.desktop, [this](const FigureFile& file) { return fileBytes(file.format); });
+}
+
+void FigureWindow::print() {
+    CommandWindow owner(this);
+    program_.storeEdits();
+    redrawIfStale();
+    if (!Picture1->hasDrawing()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    // What the dialog offers first; the paper the user then chooses wins.
+    setUpA4(printer);
+    printer.setDocName(QStringLiteral("図"));
+    QPrintDialog dialog(&printer, this);
+    if (!runPrintDialog(dialog)) return;
+    if (!paintReport(printer)) program_.desktop.showMessage(kPrintFailed, Icon::None);
+}
+
+}  // namespace pf

@@ -1,0 +1,269 @@
+#include "program/figure_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "model/failure.h"
+#include "program/program.h"
+#include "support/recording_desktop.h"
+#include "support/worked_examples.h"
+
+namespace pf {
+namespace {
+
+using Why = UnreadCell::Why;
+constexpr auto kNodes = UnreadCell::Table::Nodes;
+constexpr auto kMembers = UnreadCell::Table::Members;
+
+class FigureSourceTest : public ::testing::Test {
+protected:
+    test::RecordingDesktop desktop;
+    std::unique_ptr<Program> program = std::make_unique<Program>(desktop);
+    Tables& tables = program->tables;
+
+    // A portal 6 m wide and 4 m high, fixed at both feet, pushed 20 kN
+    // sideways and with 5 kN·m at the top right; the beam pinned at J.
+    static void typePortal(Tables& tables) {
+        test::typeModel(tables, "4",
+                        {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                         {"0", "4", "0", "0", "0", "20", "0", "0"},
+                         {"6", "4", "0", "0", "0", "0", "-10", "5"},
+                         {"6", "0", "1", "1", "1", "0", "0", "0"}},
+                        "3",
+                        {{"1", "2", "1", "1", "20500", "100", "10000"},
+                         {"2", "3", "1", "0", "20500", "100", "10000"},
+                         {"3", "4", "1", "1", "20500", "100", "10000"}});
+    }
+};
+
+// The typed portal, in the analysis' units, numbered as typed; every row
+// reads so nothing is listed.
+TEST_F(FigureSourceTest, TypedPortalReadsInTheAnalysisUnits) {
+    typePortal(tables);
+    const TypedModel m = typedModel(tables);
+    EXPECT_TRUE(m.unread.empty());
+    ASSERT_EQ(m.frame.nodes.size(), 4u);
+    const NodeResult& n3 = m.frame.nodes[2];
+    EXPECT_EQ(n3.number, 3);
+    EXPECT_DOUBLE_EQ(n3.x, 600);
+    EXPECT_DOUBLE_EQ(n3.y, 400);
+    EXPECT_EQ(n3.load, (std::array<double, 3>{0, -10, 500}));  // kN·m typed, kN·cm kept
+    EXPECT_EQ(m.frame.nodes[0].support, (std::array<int, 3>{1, 1, 1}));
+    ASSERT_EQ(m.frame.members.size(), 3u);
+    const MemberResult& beam = m.frame.members[1];
+    EXPECT_EQ(beam.number, 2);
+    EXPECT_EQ(beam.ni, 2);
+    EXPECT_EQ(beam.nj, 3);
+    EXPECT_EQ(beam.ends, EndCondition::RigidPin);
+    EXPECT_DOUBLE_EQ(beam.length, 600);
+    EXPECT_DOUBLE_EQ(beam.c, 1);
+    EXPECT_DOUBLE_EQ(beam.s, 0);
+    const MemberResult& rightColumn = m.frame.members[2];
+    EXPECT_DOUBLE_EQ(rightColumn.length, 400);
+    EXPECT_DOUBLE_EQ(rightColumn.s, -1);  // from the top (node 3) down to node 4
+}
+
+// Each kind of typing error: what is left out of the drawing and the line
+// that names the place.
+TEST_F(FigureSourceTest, RowsThatDoNotReadAreLeftOutAndListed) {
+    struct Case {
+        const char* name;
+        int row, col;  // the node (1) or member (2) cell to spoil: table 1 nodes, 2 members
+        int table;
+        const char* text;
+        std::size_t nodesLeft, membersLeft;
+        UnreadCell expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"coordinate", 2, 2, 1, "4..0", 3, 1, {kNodes, 2, 2, Why::NotANumber, "4..0"}, "節点 2 の Y (m)「4..0」が読めません"},
+        {"support code", 4, 5, 1, "x", 3, 2, {kNodes, 4, 5, Why::NotANumber, "x"}, "節点 4 の 支持 M「x」が読めません"},
+        {"empty coordinate", 3, 1, 1, "", 3, 1, {kNodes, 3, 1, Why::Empty, ""}, "節点 3 の X (m) が空欄です"},
+        // A load costs only itself: the node and its members stay.
+        {"load", 3, 7, 1, "-1O", 4, 3, {kNodes, 3, 7, Why::NotANumber, "-1O"}, "節点 3 の 荷重 Y「-1O」が読めません"},
+        {"end node", 2, 2, 2, "3,", 4, 2, {kMembers, 2, 2, Why::NotANumber, "3,"}, "部材 2 の J 端番号「3,」が読めません"},
+        {"end code", 1, 3, 2, "", 4, 2, {kMembers, 1, 3, Why::Empty, ""}, "部材 1 の I 端条件 が空欄です"},
+        {"section", 3, 7, 2, "1e400", 4, 2, {kMembers, 3, 7, Why::NotANumber, "1e400"},
+         "部材 3 の I  (cm4)「1e400」が読めません"},
+        {"node outside the table", 2, 2, 2, "7", 4, 2, {kMembers, 2, 2, Why::NoSuchNode, "7"},
+         "部材 2 の J 端番号: 節点 7 はありません"},
+        {"node zero", 1, 1, 2, "0", 4, 2, {kMembers, 1, 1, Why::NoSuchNode, "0"}, "部材 1 の I 端番号: 節点 0 はありません"},
+        {"zero length", 3, 2, 2, "3", 4, 2, {kMembers, 3, 0, Why::ZeroLength, ""}, "部材 3 の両端が同じ位置です"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_unique<Program>(desktop);
+        Tables& t = fresh->tables;
+        typePortal(t);
+        (c.table == 1 ? t.nodeGrid : t.memberGrid).writeCell(c.row, c.col, c.text);
+        const TypedModel m = typedModel(t);
+        ASSERT_EQ(m.unread.size(), 1u);
+        EXPECT_EQ(m.unread[0], c.expected);
+        EXPECT_EQ(describe(m.unread[0]), c.line);
+        EXPECT_EQ(m.frame.nodes.size(), c.nodesLeft);
+        EXPECT_EQ(m.frame.members.size(), c.membersLeft);
+        // What stays is what was typed: no member refers to a node left out.
+        for (const MemberResult& member : m.frame.members) {
+            int found = 0;
+            for (const NodeResult& n : m.frame.nodes) found += n.number == member.ni || n.number == member.nj;
+            EXPECT_EQ(found, 2) << "member " << member.number;
+        }
+    }
+}
+
+// The counts decide the rows; a count that does not read is listed and
+// the rows typed are still drawn.
+TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
+    typePortal(tables);
+    tables.NP_TEXT.setText("3");  // node 4 is beyond the count: member 3 names a node not there
+    TypedModel m = typedModel(tables);
+    EXPECT_EQ(m.frame.nodes.size(), 3u);
+    ASSERT_EQ(m.unread.size(), 1u);
+    EXPECT_EQ(describe(m.unread[0]), "部材 3 の J 端番号: 節点 4 はありません");
+
+    tables.NP_TEXT.setText("4つ");
+    tables.NE_TEXT.setText("101");
+    m = typedModel(tables);
+    EXPECT_EQ(m.frame.nodes.size(), 4u);
+    EXPECT_EQ(m.frame.members.size(), 3u);
+    ASSERT_EQ(m.unread.size(), 2u);
+    EXPECT_EQ(describe(m.unread[0]), "節点数「4つ」が読めません");
+    EXPECT_EQ(describe(m.unread[1]), "部材数 101 は 0〜100 の範囲外です");
+
+    // More rows counted than typed: one line for each empty row.
+    tables.NP_TEXT.setText("5");
+    tables.NE_TEXT.setText("3");
+    m = typedModel(tables);
+    ASSERT_EQ(m.unread.size(), 1u);
+    EXPECT_EQ(describe(m.unread[0]), "節点 5 が空欄です");
+}
+
+TEST_F(FigureSourceTest, EmptyProgramIsAnEmptyModelWithNothingListed) {
+    const TypedModel m = typedModel(tables);
+    EXPECT_TRUE(m.frame.nodes.empty());
+    EXPECT_TRUE(m.frame.members.empty());
+    EXPECT_TRUE(m.unread.empty());
+
+    tables.nodeGrid.writeCell(1, 1, "0");
+    const TypedModel typedWithoutCount = typedModel(tables);
+    ASSERT_FALSE(typedWithoutCount.unread.empty());
+    EXPECT_EQ(describe(typedWithoutCount.unread[0]), "節点数が空欄です");
+}
+
+// Results belong to the model until it changes; a failed run's results
+// belong to nothing.
+TEST_F(FigureSourceTest, ResultsStateFollowsRunsAndEdits) {
+    int stateChanges = 0, modelChanges = 0;
+    program->resultsStateChanged.connect([&] { ++stateChanges; });
+    program->modelChanged.connect([&] { ++modelChanges; });
+    EXPECT_EQ(program->resultsState(), ResultsState::NoRun);
+
+    typePortal(tables);
+    EXPECT_EQ(program->resultsState(), ResultsState::NoRun);
+    EXPECT_EQ(stateChanges, 0);
+    EXPECT_GT(modelChanges, 0);
+
+    ASSERT_TRUE(program->run());
+    EXPECT_EQ(program->resultsState(), ResultsState::Current);
+    EXPECT_EQ(stateChanges, 1);
+
+    // Walking the tables (a confirm, a save) is no edit.
+    modelChanges = 0;
+    EXPECT_TRUE(program->confirmNodes());
+    EXPECT_TRUE(program->confirmMembers());
+    EXPECT_EQ(modelChanges, 0);
+    EXPECT_EQ(program->resultsState(), ResultsState::Current);
+
+    tables.nodeGrid.writeCell(2, 6, "25");
+    EXPECT_EQ(program->resultsState(), ResultsState::Edited);
+    EXPECT_EQ(stateChanges, 2);
+    EXPECT_EQ(modelChanges, 1);
+    tables.NE_TEXT.setText("3 ");
+    EXPECT_EQ(stateChanges, 2);  // already out of date
+    EXPECT_EQ(modelChanges, 2);
+
+    ASSERT_TRUE(program->run());
+    EXPECT_EQ(program->resultsState(), ResultsState::Current);
+    tables.memberGrid.writeCell(1, 5, "abc");
+    ASSERT_FALSE(program->run());
+    EXPECT_EQ(program->resultsState(), ResultsState::Failed);
+    tables.memberGrid.writeCell(1, 5, "20500");
+    EXPECT_EQ(program->resultsState(), ResultsState::Failed);
+}
+
+TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {
+    struct Case {
+        const char* chosen;
+        const char* path;
+        FigureFormat format;
+    };
+    const Case cases[] = {
+        {"/d/frame.pdf", "/d/frame.pdf", FigureFormat::Pdf},
+        {"/d/frame.svg", "/d/frame.svg", FigureFormat::Svg},
+        {"/d/frame.PNG", "/d/frame.PNG", FigureFormat::Png},
+        {"/d/frame", "/d/frame.pdf", FigureFormat::Pdf},
+        {"/d/図.v2", "/d/図.v2.pdf", FigureFormat::Pdf},
+        {"/d.svg/frame", "/d.svg/frame.pdf", FigureFormat::Pdf},
+    };
+    for (const Case& c : cases) {
+        const FigureFile f = figureFile(c.chosen);
+        EXPECT_EQ(f.path, c.path) << c.chosen;
+        EXPECT_EQ(f.format, c.format) << c.chosen;
+    }
+    const FileDialogSpec spec = figureDialog();
+    EXPECT_EQ(spec.kind, DialogKind::Save);
+    EXPECT_EQ(spec.defaultExt, "pdf");
+    EXPECT_EQ(spec.filter.rfind("PDF", 0), 0u);  // the first choice
+}
+
+std::string contents(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The old file stays whole when the drawing fails; a cancel draws nothing.
+TEST(SaveFigureTest, CancelSuccessAndFailedRendering) {
+    test::RecordingDesktop desktop;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pf-figure-save-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int renders = 0;
+    auto render = [&](const FigureFile& f) {
+        ++renders;
+        return std::string(f.format == FigureFormat::Svg ? "<svg/>" : "%PDF");
+    };
+
+    desktop.dialogAnswers = {std::nullopt};
+    EXPECT_FALSE(saveFigure(desktop, render));
+    EXPECT_EQ(renders, 0);
+    EXPECT_TRUE(desktop.messages.empty());
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::figure);
+
+    desktop.dialogAnswers = {(dir / "a").string(), (dir / "b.svg").string()};
+    EXPECT_TRUE(saveFigure(desktop, render));
+    EXPECT_TRUE(saveFigure(desktop, render));
+    EXPECT_EQ(contents(dir / "a.pdf"), "%PDF");
+    EXPECT_EQ(contents(dir / "b.svg"), "<svg/>");
+
+    desktop.dialogAnswers = {(dir / "a.pdf").string(), (dir / "no" / "c.pdf").string()};
+    EXPECT_FALSE(saveFigure(desktop, [](const FigureFile&) -> std::string {
+        throw Failure(FailureKind::File, "cannot paint");
+    }));
+    EXPECT_EQ(contents(dir / "a.pdf"), "%PDF");
+    EXPECT_FALSE(saveFigure(desktop, render));
+    EXPECT_EQ(renders, 2);  // the folder is found missing before the drawing
+    EXPECT_EQ(desktop.messageTexts(),
+              (std::vector<std::string>{"ファイルの書き込みに失敗しました。", "ファイルの書き込みに失敗しました。"}));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pf

@@ -1,0 +1,428 @@
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QSvgRenderer>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "support/worked_examples.h"
+#include "ui/figure_window.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+const std::string kWriteFailed = "ファイルの書き込みに失敗しました。";
+
+class FigureWindowTest : public UiTest {
+protected:
+    FigureWindow& showFigure() {
+        main->CALC_FIG->trigger();
+        QApplication::processEvents();
+        return *main->main_fig();
+    }
+
+    void typePortal() {
+        const WorkedExample& portal = workedExamples()[5];
+        ASSERT_EQ(portal.name, "PortalFrame");
+        typeModel(tables(), portal);
+    }
+
+    // The events in hand handled, as after a key press: the redraw that
+    // a stored cell asked for has happened. A loaded machine may take a
+    // moment longer to fire the timer that brings it.
+    void settle() {
+        QApplication::processEvents();
+        const FigureWindow* figure = main->main_fig();
+        for (int waited = 0; figure && figure->isVisible() && figure->redrawPending() && waited < 2000; waited += 5) {
+            QTest::qWait(5);
+        }
+    }
+
+    static QString items(const QListWidget& list) {
+        QStringList lines;
+        for (int i = 0; i < list.count(); ++i) lines << list.item(i)->text();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    // The text of a PDF as a reader extracts it.
+    static QString pdfText(const QString& path, int onlyPage = 0) {
+        QStringList args{QStringLiteral("-layout")};
+        if (onlyPage > 0) args << QStringLiteral("-f") << QString::number(onlyPage) << QStringLiteral("-l") << QString::number(onlyPage);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext failed on " << path.toStdString();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static int pageCount(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {path});
+        p.waitForFinished(30000);
+        const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+
+    // Whether every page is A4 lying on its long side, as pdfinfo reports
+    // the pages ("Page    1 size: 842 x 595 pts (A4)").
+    static bool a4Landscape(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("99"), path});
+        p.waitForFinished(30000);
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression size(QStringLiteral(R"(size:\s+([\d.]+) x ([\d.]+) pts \(A4\))"));
+        int pages = 0;
+        for (auto m = size.globalMatch(info); m.hasNext(); ++pages) {
+            const auto match = m.next();
+            if (match.captured(1).toDouble() <= match.captured(2).toDouble()) return false;
+        }
+        if (pages == 0) ADD_FAILURE() << info.toStdString();
+        return pages > 0;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FigureWindowTest, MenuEntryShowsOneModelessResizableWindowThatBackAndCloseOnlyHide) {
+    const QList<QAction*> entries = main->DISP->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0], main->CALC_PRT);
+    EXPECT_EQ(entries[1], main->CALC_FIG);
+    EXPECT_EQ(main->CALC_FIG->text(), "図");
+    EXPECT_EQ(main->main_fig(), nullptr);  // created when first chosen
+
+    FigureWindow& figure = showFigure();
+    EXPECT_TRUE(figure.isVisible());
+    EXPECT_TRUE(figure.windowTitle().contains(QStringLiteral("図")));
+    EXPECT_FALSE(figure.isModal());
+    EXPECT_LT(figure.minimumSize().width(), figure.maximumSize().width());
+    EXPECT_EQ(figure.Command1->text(), "戻る");
+    EXPECT_EQ(figure.Command2->text(), "図の保存");
+    EXPECT_EQ(figure.Command3->text(), "印刷");
+
+    figure.Command1->click();
+    EXPECT_FALSE(figure.isVisible());
+    EXPECT_EQ(&showFigure(), &figure);
+    EXPECT_TRUE(figure.isVisible());
+    EXPECT_TRUE(figure.close());
+    EXPECT_FALSE(figure.isVisible());
+    EXPECT_EQ(&showFigure(), &figure);
+    EXPECT_TRUE(figure.isVisible());
+
+    // Chosen again while behind another window: brought to the front.
+    NodeInputWindow& nodes = showNodes();
+    activate(&nodes);
+    main->CALC_FIG->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&figure));
+}
+
+// The drawing keeps its proportions and fills the room the window gives it,
+// whatever shape the user makes the window.
+TEST_F(FigureWindowTest, DrawingFitsTheWindow) {
+    typePortal();
+    FigureWindow& figure = showFigure();
+    ASSERT_TRUE(figure.Picture1->hasDrawing());
+    const QSizeF sheet = figure.Picture1->renderer().viewBoxF().size();
+    for (const QSize size : {QSize(1400, 500), QSize(500, 900), QSize(900, 700)}) {
+        figure.resize(size);
+        settle();
+        const QRectF room = QRectF(figure.Picture1->rect());
+        const QRectF drawn = figure.Picture1->drawingRect();
+        EXPECT_TRUE(room.contains(drawn)) << size.width() << "x" << size.height();
+        // Filled along one side, to the margin.
+        EXPECT_GT(std::max(drawn.width() / room.width(), drawn.height() / room.height()), 0.98);
+        EXPECT_NEAR(drawn.width() / drawn.height(), sheet.width() / sheet.height(), 0.01);
+        EXPECT_GT(figure.Picture1->geometry().bottom(), figure.Command1->geometry().bottom());
+        EXPECT_LE(figure.Picture1->geometry().bottom(), figure.height());
+    }
+}
+
+// A stored cell is drawn after the key that stored it has been handled,
+// never inside it; a window put away draws nothing until shown again.
+TEST_F(FigureWindowTest, StoredCellRedrawsAfterTheEventInHand) {
+    typePortal();
+    FigureWindow& figure = showFigure();
+    const std::string before = figure.sheet().svg;
+    ASSERT_FALSE(before.empty());
+    const int redraws = figure.redrawCount();
+
+    // The sway load of node 2, 20 kN, becomes 35 kN through the cell editor.
+    NodeInputWindow& nodes = showNodes();
+    clickCell(*nodes.MSFlexGrid1, 2, 6);
+    nodes.Text1->selectAll();
+    QTest::keyClicks(nodes.Text1, QStringLiteral("35"));
+    QTest::keyClick(nodes.Text1, Qt::Key_Return, {}, -1);
+    EXPECT_EQ(tables().nodeGrid.cell(2, 6), "35");
+    settle();
+    EXPECT_EQ(figure.redrawCount(), redraws + 1);
+    EXPECT_FALSE(figure.redrawPending());
+    EXPECT_NE(figure.sheet().svg, before);
+    EXPECT_NE(figure.sheet().svg.find("35.00"), std::string::npos);
+    EXPECT_EQ(figure.sheet().svg.find("20.00"), std::string::npos);
+
+    // A command that stores many cells asks for one redraw.
+    setCell(tables().nodeGrid, 3, 1, "5");
+    setCell(tables().nodeGrid, 3, 2, "3.5");
+    tables().NE_TEXT.setText("2");
+    EXPECT_TRUE(figure.redrawPending());
+    EXPECT_EQ(figure.redrawCount(), redraws + 1);
+    settle();
+    EXPECT_EQ(figure.redrawCount(), redraws + 2);
+    EXPECT_EQ(figure.sheet().svg.find("data-member=\"3\""), std::string::npos);  // member 3 beyond the count
+
+    figure.Command1->click();
+    setCell(tables().nodeGrid, 2, 6, "40");
+    settle();
+    EXPECT_EQ(figure.redrawCount(), redraws + 2);
+    showFigure();
+    EXPECT_EQ(figure.redrawCount(), redraws + 3);
+    EXPECT_NE(figure.sheet().svg.find("40.00"), std::string::npos);
+}
+
+TEST_F(FigureWindowTest, CellsThatDoNotReadAreListedUnderTheDrawing) {
+    typePortal();
+    FigureWindow& figure = showFigure();
+    EXPECT_FALSE(figure.List1->isVisible());
+
+    setCell(tables().nodeGrid, 2, 2, "3..0");
+    setCell(tables().memberGrid, 3, 5, "2e");
+    settle();
+    ASSERT_TRUE(figure.List1->isVisible());
+    EXPECT_EQ(items(*figure.List1), QStringLiteral("節点 2 の Y (m)「3..0」が読めません\n"
+                                                  "部材 3 の E(kN/cm2)「2e」が読めません"));
+    // Node 2 is left out with members 1 and 2 that end at it; member 3 too.
+    EXPECT_EQ(figure.sheet().svg.find("data-node=\"2\""), std::string::npos);
+    EXPECT_EQ(figure.sheet().svg.find("data-member=\""), std::string::npos);
+    EXPECT_GT(figure.List1->geometry().top(), figure.Picture1->geometry().bottom());
+
+    setCell(tables().nodeGrid, 2, 2, "3");
+    setCell(tables().memberGrid, 3, 5, "20000");
+    settle();
+    EXPECT_EQ(figure.List1->count(), 0);
+    EXPECT_FALSE(figure.List1->isVisible());
+}
+
+// All panels while the results belong to the model; the load panel and a
+// note saying why as soon as they do not.
+TEST_F(FigureWindowTest, ResultPanelsOnlyWhileTheResultsBelongToTheModel) {
+    typePortal();
+    FigureWindow& figure = showFigure();
+    auto panels = [&] { return figure.sheet().svg.find("M図") != std::string::npos; };
+    EXPECT_FALSE(panels());
+    EXPECT_TRUE(figure.Label1->isVisible());
+    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("計算前")));
+
+    main->CALC_EXE->trigger();
+    ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+    settle();
+    EXPECT_TRUE(figure.sheet().withResults);
+    EXPECT_TRUE(panels());
+    EXPECT_NE(figure.sheet().svg.find("17.78"), std::string::npos);  // the moment at the foot of member 1
+    EXPECT_FALSE(figure.Label1->isVisible());
+
+    setCell(tables().nodeGrid, 2, 6, "25");
+    settle();
+    EXPECT_FALSE(panels());
+    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("入力が変わりました")));
+
+    main->CALC_EXE->trigger();
+    settle();
+    EXPECT_TRUE(panels());
+
+    // A run that fails (a support code the run cannot read): the earlier
+    // results no longer describe the model shown.
+    setCell(tables().nodeGrid, 1, 3, "x");
+    main->CALC_EXE->trigger();
+    settle();
+    EXPECT_FALSE(panels());
+    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("失敗")));
+}
+
+TEST_F(FigureWindowTest, OpeningAModelRedrawsIt) {
+    FigureWindow& figure = showFigure();
+    EXPECT_FALSE(figure.Picture1->hasDrawing());
+    EXPECT_FALSE(figure.Command2->isEnabled());
+    const QString path = dir.filePath(QStringLiteral("row.rix"));
+    desktop.dialogAnswers.push_back(writeModel(path, 5, 4));
+    main->F_OPEN->trigger();
+    settle();
+    ASSERT_TRUE(figure.Picture1->hasDrawing());
+    EXPECT_TRUE(figure.Command2->isEnabled());
+    EXPECT_NE(figure.sheet().svg.find("data-member=\"4\""), std::string::npos);
+    EXPECT_EQ(figure.List1->count(), 0);
+}
+
+// The title block names the model file the tables came from, and follows
+// a save under another name.
+TEST_F(FigureWindowTest, TheTitleBlockNamesTheModelFile) {
+    FigureWindow& figure = showFigure();
+    desktop.dialogAnswers.push_back(writeModel(dir.filePath(QStringLiteral("row.rix")), 5, 4));
+    main->F_OPEN->trigger();
+    settle();
+    EXPECT_NE(figure.sheet().svg.find("モデル row.rix"), std::string::npos);
+    desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("renamed.rix")).toStdString());
+    main->F_SAVE->trigger();
+    settle();
+    EXPECT_NE(figure.sheet().svg.find("モデル renamed.rix"), std::string::npos);
+}
+
+// 図の保存 by the extension of the chosen name: PDF the default, a
+// calculation report whose text a reader can search; SVG the drawing as
+// the batch runner writes it; PNG at 300 dpi on A4.
+TEST_F(FigureWindowTest, SavesAReportPdfAnSvgAndAPng) {
+    typePortal();
+    main->CALC_EXE->trigger();
+    FigureWindow& figure = showFigure();
+    ASSERT_TRUE(figure.sheet().withResults);
+
+    desktop.dialogAnswers = {dir.filePath(QStringLiteral("portal")).toStdString(),
+                             dir.filePath(QStringLiteral("portal.SVG")).toStdString(),
+                             dir.filePath(QStringLiteral("portal.png")).toStdString()};
+    for (int i = 0; i < 3; ++i) figure.Command2->click();
+    ASSERT_EQ(desktop.dialogs.size(), 3u);
+    EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::figure);
+    EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
+    EXPECT_EQ(desktop.dialogs[0].spec.defaultExt, "pdf");
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+
+    const QString pdf = dir.filePath(QStringLiteral("portal.pdf"));
+    const QString text = pdfText(pdf);
+    for (const char* expected : {"M図", "Q図", "N図", "変形図", "荷重図",
+                                 // the tables as typed, with their units
+                                 "節点 (入力)", "X (m)", "部材 (入力)", "E(kN/cm2)", "20000",
+                                 // the results as the tables show them
+                                 "節点変位", "3.49", "-0.01", "部材端力", "M(kN・m)", "17.78", "-12.24",
+                                 // the reactions, with their sums
+                                 "支点反力", "反力 M (kN・m)", "-10.02", "17.70", "合計", "-20.00", "35.48"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_TRUE(a4Landscape(pdf));
+
+    QFile svg(dir.filePath(QStringLiteral("portal.SVG")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgBytes = svg.readAll();
+    EXPECT_EQ(svgBytes.toStdString(), figure.sheet().svg);
+    QXmlStreamReader xml(svgBytes);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+
+    QImage png;
+    ASSERT_TRUE(png.load(dir.filePath(QStringLiteral("portal.png")), "PNG"));
+    EXPECT_EQ(std::max(png.width(), png.height()) >= 3500 || std::min(png.width(), png.height()) >= 2475, true);
+    EXPECT_LE(std::max(png.width(), png.height()), 3509);
+    EXPECT_NEAR(png.dotsPerMeterX() * 0.0254, 300, 0.5);
+}
+
+// Without results the report holds the typed tables and says why the
+// result tables are missing; a cancel writes nothing and says nothing; a
+// folder that cannot be written is reported and nothing is left behind.
+TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
+    typePortal();
+    FigureWindow& figure = showFigure();
+
+    desktop.dialogAnswers = {std::nullopt};
+    figure.Command2->click();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    desktop.dialogAnswers = {dir.filePath(QStringLiteral("missing/portal.pdf")).toStdString()};
+    figure.Command2->click();
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kWriteFailed});
+
+    desktop.dialogAnswers = {dir.filePath(QStringLiteral("typed.pdf")).toStdString()};
+    figure.Command2->click();
+    const QString text = pdfText(dir.filePath(QStringLiteral("typed.pdf")));
+    const QString figurePage = pdfText(dir.filePath(QStringLiteral("typed.pdf")), 1);
+    EXPECT_TRUE(figurePage.contains(QStringLiteral("荷重図")));
+    EXPECT_FALSE(figurePage.contains(QStringLiteral("M図")));
+    EXPECT_TRUE(text.contains(QStringLiteral("部材 (入力)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("計算前")));
+    EXPECT_FALSE(text.contains(QStringLiteral("節点変位")));
+}
+
+// Tables longer than a page go on over the next pages, their headings
+// repeated on each, every page numbered; no row is lost.
+TEST_F(FigureWindowTest, LongTablesGoOnOverNumberedPages) {
+    desktop.dialogAnswers = {writeModel(dir.filePath(QStringLiteral("row.rix")), 60, 59),
+                             dir.filePath(QStringLiteral("row.pdf")).toStdString()};
+    main->F_OPEN->trigger();
+    // The nodes come fixed: a cantilever of 59 members once all but the
+    // first are set free.
+    for (int k = 2; k <= 60; ++k) {
+        for (int c = 3; c <= 5; ++c) setCell(tables().nodeGrid, k, c, "0");
+    }
+    main->CALC_EXE->trigger();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    ASSERT_EQ(desktop.messages[0].text.rfind("計算時間", 0), 0u) << desktop.messages[0].text;
+    FigureWindow& figure = showFigure();
+    ASSERT_TRUE(figure.sheet().withResults);
+    figure.Command2->click();
+
+    const QString path = dir.filePath(QStringLiteral("row.pdf"));
+    const int pages = pageCount(path);
+    ASSERT_GE(pages, 5);
+    int headings = 0;
+    for (int page = 2; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(R"(-\s*%1\s*-)").arg(page)))) << page;
+        headings += text.count(QStringLiteral("荷重 M"));
+    }
+    EXPECT_GE(headings, 2);  // the node table went on over a second page
+    const QString text = pdfText(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("node 60")));
+    EXPECT_TRUE(text.contains(QStringLiteral("member 59")));
+}
+
+// 印刷 paints the same report on an A4 printer: here one that writes PDF.
+TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
+    typePortal();
+    main->CALC_EXE->trigger();
+    FigureWindow& figure = showFigure();
+    const QString out = dir.filePath(QStringLiteral("printed.pdf"));
+    QPageSize::PageSizeId paper = QPageSize::Letter;
+    figure.runPrintDialog = [&](QPrintDialog& dialog) {
+        QPrinter* printer = dialog.printer();
+        paper = printer->pageLayout().pageSize().id();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out);
+        return true;
+    };
+    figure.Command3->click();
+    EXPECT_EQ(paper, QPageSize::A4);
+    const QString text = pdfText(out);
+    EXPECT_TRUE(text.contains(QStringLiteral("M図")));
+    EXPECT_TRUE(text.contains(QStringLiteral("17.78")));
+    EXPECT_TRUE(a4Landscape(out));
+
+    // The paper chosen in the dialog wins over the A4 it offered.
+    figure.runPrintDialog = [&](QPrintDialog& dialog) {
+        dialog.printer()->setPageSize(QPageSize(QPageSize::A3));
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(out);
+        return true;
+    };
+    figure.Command3->click();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {out});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A3)")));
+
+    // Cancelled: nothing printed.
+    QFile::remove(out);
+    figure.runPrintDialog = [](QPrintDialog&) { return false; };
+    figure.Command3->click();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+}
+
+}  // namespace
+}  // namespace pf::test
