@@ -3,6 +3,7 @@
 #include "files/cp932.h"
 #include "files/item_reader.h"
 #include "files/item_writer.h"
+#include "files/table_rows.h"
 #include "model/cell_value.h"
 #include "model/failure.h"
 #include "model/table_layouts.h"
@@ -10,14 +11,6 @@
 namespace pf {
 
 namespace {
-
-// Row k of a loop bounded by a count; a count above 100 runs into row 101,
-// which neither the grids nor the buffers have.
-void checkRow(int k) {
-    if (k > kMaxRows) {
-        throw Failure(FailureKind::OutsideArray, "row " + std::to_string(k) + " is beyond the last row");
-    }
-}
 
 template <class Buffer>
 void readRows(ItemReader& in, double lastRow, int colCount, Buffer& buffer) {
@@ -33,24 +26,6 @@ void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     readRows(in, rowBound(into.np), kNodeCols, into.NODE_BUF);
     into.ne = in.next();
     readRows(in, rowBound(into.ne), kMemberCols, into.MEMB_BUF);
-}
-
-template <class Buffer>
-void writeRows(ItemWriter& out, double lastRow, int colCount, const Buffer& buffer) {
-    for (int k = 1; k <= lastRow; ++k) {
-        checkRow(k);
-        for (int c = 1; c < colCount; ++c) out.writeItem(buffer(k, c));
-        out.endLine();
-    }
-}
-
-// Grid -> buffer, through the current cell so that the cell editor follows.
-template <class Buffer>
-void copyRows(TextGrid& grid, double lastRow, Buffer& buffer) {
-    for (int k = 1; k <= lastRow; ++k) {
-        checkRow(k);
-        for (int c = 1; c < grid.colCount(); ++c) buffer(k, c) = grid.readCell(k, c);
-    }
 }
 
 // Empties rows 1..100 of a model table, sets its count and fills the rows
@@ -88,17 +63,17 @@ void parseModel(std::string_view bytes, ModelTexts& into) {
 std::string modelFileBytes(const ModelTexts& texts) {
     ItemWriter out;
     out.writeLine({texts.np});
-    writeRows(out, rowBound(texts.np), kNodeCols, texts.NODE_BUF);
+    writeRows(out, 1, rowBound(texts.np), 1, kNodeCols, texts.NODE_BUF);
     out.writeLine({texts.ne});
-    writeRows(out, rowBound(texts.ne), kMemberCols, texts.MEMB_BUF);
+    writeRows(out, 1, rowBound(texts.ne), 1, kMemberCols, texts.MEMB_BUF);
     return encodeCp932(out.text());
 }
 
 void takeModel(Tables& tables, ModelTexts& into) {
     into.np = tables.NP_TEXT.text();
-    copyRows(tables.nodeGrid, rowBound(into.np), into.NODE_BUF);
+    copyRows(tables.nodeGrid, 1, rowBound(into.np), 1, into.NODE_BUF);
     into.ne = tables.NE_TEXT.text();
-    copyRows(tables.memberGrid, rowBound(into.ne), into.MEMB_BUF);
+    copyRows(tables.memberGrid, 1, rowBound(into.ne), 1, into.MEMB_BUF);
 }
 
 void putModel(const ModelTexts& texts, Tables& tables) {

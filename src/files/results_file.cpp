@@ -2,51 +2,22 @@
 
 #include "files/cp932.h"
 #include "files/item_writer.h"
+#include "files/table_rows.h"
 #include "model/failure.h"
 #include "model/table_layouts.h"
 
 namespace pf {
 
-namespace {
-
-// Row k of a loop bounded by a count; a count above 100 runs into row 101,
-// which neither the grids nor the buffers have.
-void checkRow(int k) {
-    if (k > kMaxRows) {
-        throw Failure(FailureKind::OutsideArray, "row " + std::to_string(k) + " is beyond the last row");
-    }
-}
-
-template <class Buffer>
-void copyRows(TextGrid& grid, int lastRow, Buffer& buffer) {
-    for (int k = 0; k <= lastRow; ++k) {
-        checkRow(k);
-        for (int c = 0; c < grid.colCount(); ++c) buffer(k, c) = grid.readCell(k, c);
-    }
-}
-
-// Rows 0..lastRow of a table, cell(k, c) giving the text of row k, column c.
-template <class Cell>
-void writeRows(ItemWriter& out, int lastRow, int colCount, const Cell& cell) {
-    for (int k = 0; k <= lastRow; ++k) {
-        checkRow(k);
-        for (int c = 0; c < colCount; ++c) out.writeItem(cell(k, c));
-        out.endLine();
-    }
-}
-
-}  // namespace
-
 void takeResults(Tables& tables, ResultRows rows, ResultTexts& into) {
     into.rows = rows;
-    copyRows(tables.dispGrid, rows.np, into.DISP_BUF);
-    copyRows(tables.forceGrid, rows.ne, into.FORCE_BUF);
+    copyRows(tables.dispGrid, 0, rows.np, 0, into.DISP_BUF);
+    copyRows(tables.forceGrid, 0, rows.ne, 0, into.FORCE_BUF);
 }
 
 std::string resultsFileBytes(const ResultTexts& texts) {
     ItemWriter out;
-    writeRows(out, texts.rows.np, kDispCols, texts.DISP_BUF);
-    writeRows(out, texts.rows.ne, kForceCols, texts.FORCE_BUF);
+    writeRows(out, 0, texts.rows.np, 0, kDispCols, texts.DISP_BUF);
+    writeRows(out, 0, texts.rows.ne, 0, kForceCols, texts.FORCE_BUF);
     return encodeCp932(out.text());
 }
 
@@ -55,8 +26,8 @@ std::string resultsFileBytes(const Tables& tables, ResultRows rows) {
         return [&grid](int r, int c) -> const std::string& { return grid.cell(r, c); };
     };
     ItemWriter out;
-    writeRows(out, rows.np, kDispCols, cellOf(tables.dispGrid));
-    writeRows(out, rows.ne, kForceCols, cellOf(tables.forceGrid));
+    writeRows(out, 0, rows.np, 0, kDispCols, cellOf(tables.dispGrid));
+    writeRows(out, 0, rows.ne, 0, kForceCols, cellOf(tables.forceGrid));
     return encodeCp932(out.text());
 }
 

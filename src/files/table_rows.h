@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "files/item_writer.h"
+#include "model/failure.h"
+#include "model/table_layouts.h"
+#include "model/text_grid.h"
+
+namespace pf {
+
+// The rows of a table on their way between a grid and a file, for the model
+// file (data rows 1..count, columns from 1) and the results file (the heading
+// row 0 and the label column 0 included). The bound is a count as the
+// program reads it: a count typed as 2.5 bounds rows 1 and 2, and one above
+// 100 runs into row 101, which neither the grids nor the buffers have.
+
+inline void checkRow(int k) {
+    if (k > kMaxRows) {
+        throw Failure(FailureKind::OutsideArray, "row " + std::to_string(k) + " is beyond the last row");
+    }
+}
+
+// Grid -> buffer, through the current cell so that the cell editor follows.
+template <class Bound, class Buffer>
+void copyRows(TextGrid& grid, int firstRow, Bound lastRow, int firstCol, Buffer& buffer) {
+    for (int k = firstRow; k <= lastRow; ++k) {
+        checkRow(k);
+        for (int c = firstCol; c < grid.colCount(); ++c) buffer(k, c) = grid.readCell(k, c);
+    }
+}
+
+// One line of items a row; cell(k, c) gives the text of row k, column c.
+template <class Bound, class Cell>
+void writeRows(ItemWriter& out, int firstRow, Bound lastRow, int firstCol, int colCount, const Cell& cell) {
+    for (int k = firstRow; k <= lastRow; ++k) {
+        checkRow(k);
+        for (int c = firstCol; c < colCount; ++c) out.writeItem(cell(k, c));
+        out.endLine();
+    }
+}
+
+}  // namespace pf
