@@ -825,7 +825,7 @@ private:
         const double left = ox_ + 24;
         if (!totals || top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 ||
             left + colLeft[4] > ox_ + panelW_ - 12) {
-            const std::string note = "反力が表に収まりません。反力は --reactions の出力を参照";
+            const std::string note = "反力が表に収まりません。反力は荷重図に示します";
             label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
             return;
         }
