@@ -186,11 +186,15 @@ TEST(ChildWindowPlacement, KeepsMenuBarAndButtonsClearOnASmallScreen) {
                 frames[i] = QRect(at[i], w.clients[i].grownBy(frame));
                 buttons[i] = w.buttons[i].translated(at[i] + QPoint(frame.left(), frame.top()));
                 EXPECT_TRUE(screen.contains(frames[i])) << i;
-                if (!noRoom) EXPECT_FALSE(frames[i].intersects(w.menuBar)) << i;
+                if (!noRoom) {
+                    EXPECT_FALSE(frames[i].intersects(w.menuBar)) << i;
+                }
             }
             for (int i = 0; i < 3; ++i) {
                 for (int j = 0; j < 3; ++j) {
-                    if (i != j) EXPECT_FALSE(frames[i].intersects(buttons[j])) << i << " over the buttons of " << j;
+                    if (i != j) {
+                        EXPECT_FALSE(frames[i].intersects(buttons[j])) << i << " over the buttons of " << j;
+                    }
                 }
             }
             // Where there is room they do not overlap at all.
