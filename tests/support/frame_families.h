@@ -82,10 +82,10 @@ inline FamilyFrame rigidLink(const std::string& link) {
     return finish(f);
 }
 
-// A node between two pinned bars on one straight line, the whole frame
-// moved by (offset, offset / 3) m (in tenths of a millimetre): a mechanism
-// wherever it lies. With `rise` (tenths of a millimetre) the middle node is
-// lifted off the line: a stable vee.
+// A node between two pinned bars 0.39 m long on one straight line, the
+// whole frame moved by (offset, offset / 3) m (in tenths of a millimetre):
+// a mechanism wherever it lies. With `rise` (tenths of a millimetre) the
+// middle node is lifted off the line: a stable vee.
 inline FamilyFrame twoBars(std::int64_t offset, std::int64_t rise = 0) {
     FamilyFrame f;
     f.name = std::string(rise == 0 ? "CollinearBars" : "Vee") + "_at_" + std::to_string(offset / 10000) + "m" +
@@ -99,15 +99,15 @@ inline FamilyFrame twoBars(std::int64_t offset, std::int64_t rise = 0) {
         f.nodes.push_back(xy);
     };
     node(at(0, 0), "1", "0", "0");
-    node(at(37000, 13000 + rise), "0", "5", "-10");
-    node(at(74000, 26000), "1", "0", "0");
+    node(at(3700, 1300 + rise), "0", "5", "-10");
+    node(at(7400, 2600), "1", "0", "0");
     f.members = {{"1", "2", "0", "0", "20500", "30", "0"}, {"2", "3", "0", "0", "20500", "30", "0"}};
     f.mechanism = rise == 0;
     return finish(f);
 }
 
 // Three hinges on one straight line: two rigid halves, each of two
-// members, pinned to the ground at the ends and to each other at the
+// members 0.26 m long, pinned to the ground at the ends and to each other at the
 // crown, the line sloping and moved by (offset, offset / 7) m: a mechanism
 // (the crown can move across the line) wherever it lies.
 inline FamilyFrame threeHingeLine(std::int64_t offset) {
@@ -116,7 +116,7 @@ inline FamilyFrame threeHingeLine(std::int64_t offset) {
     const std::int64_t x0 = offset, y0 = offset / 7;
     for (int k = 0; k <= 4; ++k) {
         const char* s = k == 0 || k == 4 ? "1" : "0";
-        f.nodes.push_back({metresFromTenthMillimetres(x0 + 25000 * k), metresFromTenthMillimetres(y0 + 6000 * k), s, s,
+        f.nodes.push_back({metresFromTenthMillimetres(x0 + 2500 * k), metresFromTenthMillimetres(y0 + 600 * k), s, s,
                            k == 2 ? "1" : "0", "0", k == 1 ? "-10" : "0", "0"});
     }
     f.members = {{"1", "2", "1", "1", "20500", "100", "20000"},
