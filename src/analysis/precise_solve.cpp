@@ -516,4 +516,49 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     return true;
 }
 
+void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x) {
+    // Forward: y_i = (x_i - sum of the multipliers of row i times y_k) / d_i,
+    // the elimination's own sweep over the right-hand side, row by row.
+    for (int i = 1; i <= nf; ++i) {
+        const double* const ri = gk.row(i);
+        double v = x[i];
+        for (int k = gk.first(i); k < i; ++k) v -= ri[k] * x[k];
+        x[i] = v / ri[i];
+    }
+    for (int r = nf - 1; r >= 1; --r) {
+        const double* const rr = gk.row(r);
+        double v = x[r];
+        const int reach = std::min(gk.last(r), nf);
+        for (int j = r + 1; j <= reach; ++j) v -= rr[j] * x[j];
+        x[r] = v;
+    }
+}
+
+CheckedResults checkPrinted(const TypedFrame& typed, const PrintedCells& printed, const std::vector<double>& start,
+                            const PreciseFrame::ApproxSolve& solve) {
+    CheckedResults out;
+    try {
+        const PreciseFrame frame(typed);
+        std::optional<PreciseSolution> refined = frame.refine(start, solve);
+        if (refined && cellsHold(printed, *refined)) {
+            out.outcome = CheckedResults::Outcome::DoubleCellsRight;
+            return out;
+        }
+        const bool reactions = !printed.reaction.empty();
+        if (refined && cellsHold(cellsOf(*refined, reactions), *refined)) {
+            out.outcome = CheckedResults::Outcome::PreciseCells;
+            out.solution = std::move(refined);
+            return out;
+        }
+        std::optional<PreciseSolution> precise = frame.solve();
+        if (precise && cellsHold(cellsOf(*precise, reactions), *precise)) {
+            out.outcome = CheckedResults::Outcome::PreciseCells;
+            out.solution = std::move(precise);
+        }
+    } catch (const Failure&) {
+    }
+    return out;
+}
+
 }  // namespace pf
+

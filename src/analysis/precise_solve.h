@@ -9,6 +9,7 @@
 
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
+#include "analysis/profile_matrix.h"
 
 namespace pf {
 
@@ -122,5 +123,30 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions);
 
 // Every cell given (the reactions only if any) holds for the solution.
 bool cellsHold(const PrintedCells& cells, const PreciseSolution& s);
+
+// x(1..nf) <- A⁻¹ x(1..nf) with the factors the elimination left in gk
+// (gauss_elimination.h): the multipliers below the diagonal, the pivots on
+// it, the rows right of it divided by their pivot. The refinement's
+// approximate inverse at the cost of two triangular sweeps.
+void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x);
+
+// What a run prints, decided by checking it (see precise_solve.cpp).
+struct CheckedResults {
+    enum class Outcome {
+        DoubleCellsRight,  // the double solve's cells, unchanged
+        PreciseCells,      // the cells of `solution`, which its own check passed
+        Unprintable,       // neither could be shown right: refuse the frame
+    };
+    Outcome outcome = Outcome::Unprintable;
+    std::optional<PreciseSolution> solution;
+};
+
+// Checks the cells the double solve printed (displacements, end forces and
+// any reactions) against the model as typed, refining `start`, the double
+// solution of the free equations, with `solve`; where they do not all hold,
+// the refined solution's own cells, then a solve in double-double from the
+// start. Never throws.
+CheckedResults checkPrinted(const TypedFrame& frame, const PrintedCells& printed, const std::vector<double>& start,
+                            const PreciseFrame::ApproxSolve& solve);
 
 }  // namespace pf
