@@ -93,6 +93,14 @@ inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) {
     return dd_detail::quickTwoSum(q1, q2) + DoubleDouble(q3);
 }
 
+// Divided by a double: one quotient and one exact product.
+inline DoubleDouble operator/(DoubleDouble a, double b) {
+    const double q1 = a.hi / b;
+    const DoubleDouble p = dd_detail::twoProduct(q1, b);
+    const double e = (((a.hi - p.hi) - p.lo) + a.lo) / b;
+    return dd_detail::quickTwoSum(q1, e);
+}
+
 inline DoubleDouble& operator+=(DoubleDouble& a, DoubleDouble b) { return a = a + b; }
 inline DoubleDouble& operator-=(DoubleDouble& a, DoubleDouble b) { return a = a - b; }
 inline DoubleDouble& operator*=(DoubleDouble& a, DoubleDouble b) { return a = a * b; }

@@ -444,6 +444,16 @@ ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b) {
 
 DoubleDouble ExactDecimal::toDoubleDouble() const {
     if (isZero()) return {};
+    // Most cells: up to 15 digits and a power of ten a double holds
+    // exactly, one exact product or one quotient.
+    if (digits_.size() <= 15 && exponent_ >= -22 && exponent_ <= 22) {
+        double whole = 0;
+        for (char ch : digits_) whole = whole * 10 + (ch - '0');
+        double p = 1;
+        for (long long i = 0; i < (exponent_ < 0 ? -exponent_ : exponent_); ++i) p *= 10;
+        const DoubleDouble v = exponent_ >= 0 ? dd_detail::twoProduct(whole, p) : DoubleDouble(whole) / p;
+        return negative_ ? -v : v;
+    }
     // The leading 32 digits in chunks small enough to be exact doubles; the
     // rest shifts the power of ten (an error below 1e-31 of the value).
     const std::size_t used = std::min<std::size_t>(digits_.size(), 32);

@@ -69,6 +69,9 @@ namespace {
 constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
 constexpr double kBand = 1e-12;
 constexpr double kSafety = 8;
+constexpr double kQuickRatio = 1e-3;
+constexpr double kStagnation = 1e-8;
+constexpr double kDoubleUnit = 1.1102230246251565e-16;  // 2^-53
 constexpr double kTiny = 1e-300;
 
 DoubleDouble readDecimal(const std::string& text) {
@@ -119,9 +122,10 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         const DoubleDouble dy = (y[nj] - y[ni]).toDoubleDouble();
         const DoubleDouble L = sqrt(dx * dx + dy * dy);
         if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
-        const DoubleDouble c = dx / L, s = dy / L;
+        const DoubleDouble inverse = DoubleDouble(1) / L;
+        const DoubleDouble c = dx * inverse, s = dy * inverse;
         const DoubleDouble E = readDecimal(tm.e), A = readDecimal(tm.a), I = readDecimal(tm.inertia);
-        const DoubleDouble a = E * A / L, b = E * I / L, b2 = b / L, b3 = b2 / L;
+        const DoubleDouble a = E * A * inverse, b = E * I * inverse, b2 = b * inverse, b3 = b2 * inverse;
 
         std::array<std::array<DoubleDouble, 6>, 6> k{};
         k[0][0] = a;
@@ -235,7 +239,7 @@ void PreciseFrame::residual(const std::vector<DoubleDouble>& u, std::vector<Doub
 }
 
 std::optional<PreciseSolution> PreciseFrame::iterate(std::vector<DoubleDouble> u, const ApproxSolve& solve,
-                                                     int maxSteps) const {
+                                                     int maxSteps, bool doubleFactor) const {
     const std::size_t n = static_cast<std::size_t>(nf_) + 1;
     std::vector<DoubleDouble> r(n);
     std::vector<double> size(n), d(n, 0.0);
@@ -245,7 +249,7 @@ std::optional<PreciseSolution> PreciseFrame::iterate(std::vector<DoubleDouble> u
         return m;
     };
     double previous = HUGE_VAL, worst = 0;
-    bool settled = false;
+    bool settled = false, quick = false;
     for (int step = 0; step < maxSteps && !settled; ++step) {
         residual(u, r, size);
         for (int i = 1; i <= nf_; ++i) d[i] = r[i].toDouble();
@@ -262,38 +266,52 @@ std::optional<PreciseSolution> PreciseFrame::iterate(std::vector<DoubleDouble> u
         previous = norm;
         if (norm <= 1e-26 * uNorm || norm == 0) {
             settled = true;
+        } else if (doubleFactor && step > 0 && ratio <= kQuickRatio) {
+            settled = quick = true;
         } else if (step > 0 && ratio > 0.5) {
-            // Stopped shrinking: the rounding floor, or no convergence.
-            if (norm > 1e-20 * uNorm) return std::nullopt;
+            // Stopped shrinking: the rounding floor, whose size the bound
+            // below measures, or no convergence at all.
+            if (norm > kStagnation * uNorm) return std::nullopt;
             settled = true;
         }
     }
     if (!settled) return std::nullopt;
 
-    // The error left: the last correction, and the floor solved with two
-    // patterns of signs (see the top of this file).
-    residual(u, r, size);
+    // The error left: the last correction, and the floor (see the top of
+    // this file).
     std::vector<std::vector<double>> errors = {d};
-    std::uint64_t seed = 0x2545F4914F6CDD1Dull;
-    for (int pattern = 0; pattern < 2; ++pattern) {
-        std::vector<double> floor(n, 0.0);
-        for (int i = 1; i <= nf_; ++i) {
-            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-            floor[i] = (seed >> 63 ? -kRoundingFloor : kRoundingFloor) * size[i];
+    std::vector<double> absolute(n, 0.0);
+    if (quick) {
+        // The double factor's ratio is about 1e-16 times the condition
+        // number, which bounds what the floor can grow to.
+        double floorSize = 0;
+        for (int i = 1; i <= nf_; ++i) floorSize = std::max(floorSize, size[i] * scale_[i]);
+        const double condition = worst / kDoubleUnit + 1;
+        for (int i = 1; i <= nf_; ++i) absolute[i] = scale_[i] * condition * kRoundingFloor * floorSize;
+    } else {
+        residual(u, r, size);
+        std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+        for (int pattern = 0; pattern < 2; ++pattern) {
+            std::vector<double> floor(n, 0.0);
+            for (int i = 1; i <= nf_; ++i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                floor[i] = (seed >> 63 ? -kRoundingFloor : kRoundingFloor) * size[i];
+            }
+            solve(floor);
+            for (int i = 1; i <= nf_; ++i) {
+                if (!std::isfinite(floor[i])) return std::nullopt;
+            }
+            errors.push_back(std::move(floor));
         }
-        solve(floor);
-        for (int i = 1; i <= nf_; ++i) {
-            if (!std::isfinite(floor[i])) return std::nullopt;
-        }
-        errors.push_back(std::move(floor));
     }
-    PreciseSolution s = results(u, errors);
+    PreciseSolution s = results(u, errors, absolute);
     s.convergence = worst;
     return s;
 }
 
 PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
-                                      const std::vector<std::vector<double>>& errors) const {
+                                      const std::vector<std::vector<double>>& errors,
+                                      const std::vector<double>& absolute) const {
     PreciseSolution s;
     const std::size_t nodes = nodeDof_.size();
     s.displacement.resize(nodes);
@@ -301,10 +319,11 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
     auto errorOf = [&](int eq) {
         double e = 0;
         for (const auto& v : errors) e += std::fabs(v[eq]);
-        return kSafety * e;
+        return kSafety * (e + absolute[eq]);
     };
     std::vector<std::array<double, 3>> reactionSize(nodes, {0, 0, 0});
     std::vector<std::array<std::array<double, 3>, 3>> reactionError(nodes);  // per estimate
+    std::vector<std::array<double, 3>> reactionAbsolute(nodes, {0, 0, 0});
     for (std::size_t k = 0; k < nodes; ++k) {
         for (int d = 0; d < 3; ++d) {
             const int eq = nodeDof_[k][d];
@@ -320,10 +339,12 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
         std::array<DoubleDouble, 6> um;
         std::array<double, 6> am;
         std::array<std::array<double, 6>, 3> em{};
+        std::array<double, 6> ab{};
         for (int q = 0; q < 6; ++q) {
             const bool free = isFree(m.dof[q], nf_);
             um[q] = free ? u[m.dof[q]] : DoubleDouble();
             am[q] = magnitude(um[q]);
+            ab[q] = free ? absolute[m.dof[q]] : 0;
             for (std::size_t k = 0; k < errors.size(); ++k) em[k][q] = free ? errors[k][m.dof[q]] : 0;
         }
         std::array<BoundedValue, 6>& force = s.endForce.emplace_back();
@@ -331,14 +352,16 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
             DoubleDouble v;
             double a = 0;
             std::array<double, 3> e{0, 0, 0};
+            double eb = 0;
             for (int q = 0; q < 6; ++q) {
                 const double g = m.toLocal[p][q].toDouble();
                 for (std::size_t k = 0; k < errors.size(); ++k) e[k] += g * em[k][q];
+                eb += std::fabs(g) * ab[q];
                 if (am[q] == 0) continue;
                 v += m.toLocal[p][q] * um[q];
                 a += std::fabs(g) * am[q];
             }
-            force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2])) + 16 * kRoundingFloor * a};
+            force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
         }
         for (int p = 0; p < 6; ++p) {
             if (isFree(m.dof[p], nf_)) continue;
@@ -347,6 +370,7 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
             for (int q = 0; q < 6; ++q) {
                 const double g = m.global[p][q].toDouble();
                 for (std::size_t k = 0; k < errors.size(); ++k) reactionError[node][p % 3][k] += g * em[k][q];
+                reactionAbsolute[node][p % 3] += std::fabs(g) * ab[q];
                 if (am[q] == 0) continue;
                 r.value += m.global[p][q] * um[q];
                 reactionSize[node][p % 3] += std::fabs(g) * am[q];
@@ -356,7 +380,7 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
     for (std::size_t k = 0; k < nodes; ++k) {
         for (int d = 0; d < 3; ++d) {
             const auto& e = reactionError[k][d];
-            s.reaction[k][d].bound = kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2])) +
+            s.reaction[k][d].bound = kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + reactionAbsolute[k][d]) +
                                      16 * kRoundingFloor * reactionSize[k][d];
         }
     }
@@ -369,7 +393,7 @@ std::optional<PreciseSolution> PreciseFrame::refine(const std::vector<double>& s
         if (!std::isfinite(start[i])) return std::nullopt;
         u[i] = start[i];
     }
-    return iterate(std::move(u), solve, 8);
+    return iterate(std::move(u), solve, 8, true);
 }
 
 std::optional<PreciseSolution> PreciseFrame::solve() const {
@@ -431,7 +455,7 @@ std::optional<PreciseSolution> PreciseFrame::solve() const {
         solveDD(y);
         for (std::size_t i = 0; i < x.size(); ++i) x[i] = y[i].toDouble();
     };
-    return iterate(std::move(u), approx, 6);
+    return iterate(std::move(u), approx, 6, false);
 }
 
 MechanismFinding findMechanism(const TypedFrame& frame) {
@@ -460,7 +484,7 @@ MechanismFinding findMechanism(const TypedFrame& frame) {
 bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor) {
     const std::optional<ExactDecimal> printed = ExactDecimal::parse(cell);
     if (!printed || !isFinite(v.value) || !std::isfinite(v.bound)) return false;
-    const DoubleDouble value = divisor == 1 ? v.value : v.value / DoubleDouble(divisor);
+    const DoubleDouble value = divisor == 1 ? v.value : v.value / divisor;
     const double bound = v.bound / divisor;
     const double off = magnitude(value - printed->toDoubleDouble());
     return off + bound <= 0.005 + kBand * magnitude(value) + kTiny;
@@ -475,14 +499,14 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
     for (const auto& f : s.endForce) {
         std::array<std::string, 6>& row = out.endForce.emplace_back();
         for (int p = 0; p < 6; ++p) {
-            const DoubleDouble v = p == 2 || p == 5 ? f[p].value / DoubleDouble(100) : f[p].value;
+            const DoubleDouble v = p == 2 || p == 5 ? f[p].value / 100.0 : f[p].value;
             row[p] = formatFixed2(v.toDouble());
         }
     }
     if (withReactions) {
         for (const auto& r : s.reaction) {
             out.reaction.push_back({formatFixed2(r[0].value.toDouble()), formatFixed2(r[1].value.toDouble()),
-                                    formatFixed2((r[2].value / DoubleDouble(100)).toDouble())});
+                                    formatFixed2((r[2].value / 100.0).toDouble())});
         }
     }
     return out;

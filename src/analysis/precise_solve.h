@@ -93,9 +93,11 @@ private:
     // r = f - K·u over the free equations, and the size of what was summed
     // (|K|·|u| + |f|) for the rounding of the sum.
     void residual(const std::vector<DoubleDouble>& u, std::vector<DoubleDouble>& r, std::vector<double>& size) const;
-    std::optional<PreciseSolution> iterate(std::vector<DoubleDouble> u, const ApproxSolve& solve, int maxSteps) const;
+    std::optional<PreciseSolution> iterate(std::vector<DoubleDouble> u, const ApproxSolve& solve, int maxSteps,
+                                           bool doubleFactor) const;
     static int n_dof(const TypedFrame& frame, std::size_t node, int d);
-    PreciseSolution results(const std::vector<DoubleDouble>& u, const std::vector<std::vector<double>>& errors) const;
+    PreciseSolution results(const std::vector<DoubleDouble>& u, const std::vector<std::vector<double>>& errors,
+                            const std::vector<double>& absolute) const;
 
     int nf_ = 0;
     std::vector<Member> members_;

@@ -52,23 +52,32 @@ INSTANTIATE_TEST_SUITE_P(Frames, PreciseOnWorkedExamples, ::testing::ValuesIn(wo
 
 // The families the double solve gets wrong, solved from the typed decimals:
 // every displacement, end force and reaction is the exact one, down to a
-// scaled condition number of 1e20 and beyond.
+// scaled condition number of 1e20 and beyond. The 1 mm truss (2.7e19)
+// deflects 1.1e12 cm, sixteen digits to print where double-double keeps
+// about thirteen of them: it may be refused, never printed wrong.
 TEST(PreciseSolve, ShallowTrussesAndShortLinksPrintTheExactCells) {
-    std::vector<FamilyFrame> frames;
-    for (const char* depth : {"0.1", "0.05", "0.02", "0.01"}) frames.push_back(prattTruss(depth));
-    for (const char* link : {"0.01", "0.001", "0.0001"}) frames.push_back(rigidLink(link));
-    for (std::int64_t km : {0, 10, 1000}) frames.push_back(twoBars(km * 1000 * 10000, 1));
-    for (const FamilyFrame& f : frames) {
+    struct Case {
+        FamilyFrame frame;
+        bool mustSolve;
+    };
+    std::vector<Case> cases;
+    for (const char* depth : {"0.1", "0.05", "0.02", "0.01"}) cases.push_back({prattTruss(depth), true});
+    cases.push_back({prattTruss("0.001"), false});
+    for (const char* link : {"0.01", "0.001", "0.0001", "0.00002"}) cases.push_back({rigidLink(link), true});
+    for (std::int64_t km : {0, 10, 1000}) cases.push_back({twoBars(km * 1000 * 10000, 1), true});
+    for (const Case& c : cases) {
+        const FamilyFrame& f = c.frame;
         const ReferenceResult ref = referenceSolve(f.nodes, f.members);
         ASSERT_FALSE(ref.mechanism) << f.name;
         const std::optional<PreciseSolution> s = PreciseFrame(typedFrame(f)).solve();
-        ASSERT_TRUE(s) << f.name << " condition " << ref.condition;
-        const PrintedCells cells = cellsOf(*s, true);
-        EXPECT_TRUE(cellsHold(cells, *s)) << f.name;
-        const CellComparison c = compareCells(ref, displacementRows(cells), forceRows(cells));
-        EXPECT_EQ(c.wrong, 0) << f.name << ": " << c.firstWrong;
+        const PrintedCells cells = s ? cellsOf(*s, true) : PrintedCells{};
+        const bool shown = s && cellsHold(cells, *s);
+        std::printf("%-32s condition %8.1e  %s\n", f.name.c_str(), ref.condition, shown ? "shown" : "refused");
+        if (c.mustSolve) EXPECT_TRUE(shown) << f.name << " condition " << ref.condition;
+        if (!shown) continue;
+        const CellComparison cmp = compareCells(ref, displacementRows(cells), forceRows(cells));
+        EXPECT_EQ(cmp.wrong, 0) << f.name << ": " << cmp.firstWrong;
         EXPECT_EQ(wrongReactions(ref, cells), 0) << f.name;
-        std::printf("%-32s condition %8.1e  refinement ratio %8.1e\n", f.name.c_str(), ref.condition, s->convergence);
     }
 }
 

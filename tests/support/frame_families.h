@@ -71,11 +71,12 @@ inline FamilyFrame prattTruss(const std::string& depth, int panels = 24) {
 inline FamilyFrame rigidLink(const std::string& link) {
     FamilyFrame f;
     f.name = "RigidLink_" + link + "m";
-    const std::int64_t l = std::llround(std::stod(link) * 10000);
+    // link is "0.ddd": the nodes beyond it at 100.ddd and 200.ddd, exactly.
+    const std::string fraction = link.substr(1);
     f.nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"},
                {"100", "0", "0", "0", "0", "0", "-10", "0"},
-               {metresFromTenthMillimetres(1000000 + l), "0", "0", "0", "0", "0", "-10", "0"},
-               {metresFromTenthMillimetres(2000000 + l), "0", "1", "1", "0", "0", "0", "0"}};
+               {"100" + fraction, "0", "0", "0", "0", "0", "-10", "0"},
+               {"200" + fraction, "0", "1", "1", "0", "0", "0", "0"}};
     f.members = {{"1", "2", "1", "1", "20500", "100", "20000"},
                  {"2", "3", "1", "1", "20500", "100", "20000"},
                  {"3", "4", "1", "1", "20500", "100", "20000"}};
