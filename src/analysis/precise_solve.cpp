@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "model/failure.h"
 #include "model/number_format.h"
@@ -35,20 +34,26 @@ namespace pf {
 // approximate factor (the double elimination's own, or one in double-
 // double), and u += d, until the corrections stop shrinking. Their ratio
 // is about the factor's relative error times the condition number: about
-// 1e-16 · cond for the doubles, 1e-32 · cond for double-double. A ratio
-// above 1/2 is divergence or the floor set by the residual's own rounding,
-// about 2^-100 · (|K|·|u| + |f|): past that floor nothing is learned, so a
-// refinement that stops above it relative to 1e-20 of the solution gives
-// up. Once settled, the error left in u is bounded, equation by equation,
-// by
-//   e = 4·(|d| + s·|d|s) + 4·s·|K⁻¹ ρ|s
-// where d is the last correction, s the scaling of each equation to a unit
-// diagonal (|v|s the largest |v_i| / s_i), and ρ the residual's rounding
-// floor: twice the last correction covers a geometric tail with ratio at
-// most 1/2, the scaled norm covers an entry of d that happened to be small,
-// and the solve of the floor covers what the last residual could not see.
-// Member end forces and reactions carry their sums of |stiffness| · e and
-// their own rounding.
+// 1e-16 · cond for the doubles (a ratio below 1e-3 ends it at once: an
+// ordinary frame takes two residuals and two sweeps), and for the double-
+// double factor the corrections shrink to the floor set by the residual's
+// own rounding, 2^-100 · (|K|·|u| + |f|), in one or two steps. A
+// refinement whose corrections stop shrinking above 1e-8 of the solution
+// has not converged and gives up.
+//
+// The error left. What is left of the error is the last correction plus
+// what the floor can become through K⁻¹. Both are carried as vectors with
+// their signs (the floor solved twice, with two fixed patterns of signs,
+// or, after the double factor's quick ending, a normwise figure from its
+// ratio: cond ≈ ratio / 2^-53), and every printed value takes its error as
+// the same linear function of them as of u, times a safety factor of 8.
+// Carried as absolute values instead, a shallow truss's soft mode (the
+// whole truss sagging, which stretches no bar) would seem to move every
+// bar force by 1e-2 kN where it moves them by 1e-12. This is an estimate
+// in the manner of the condition estimators, not a proof: the rounding
+// errors are not chosen by an adversary. Tested against a 96-digit solve
+// on every family, it never let a wrong cell through, and the check
+// refuses the double cells of every frame where any was wrong.
 //
 // A cell holds when every value within its bound rounds to it: the value
 // lies within half a unit of the cell's last decimal, less the bound. The
@@ -59,11 +64,15 @@ namespace pf {
 // alike; no tighter band can be met by any arithmetic short of an exact
 // one, and none wider is needed.
 //
-// Measured (tests/analysis/precise_solve_test.cpp, the families): the
-// double factor's refinement settles up to a scaled condition of about
-// 1e15 (ratio 0.1), the double-double factor beyond 1e20 (the 0.01 m Pratt
-// truss, ratio about 1e-11; the 0.1 mm link about 1e-12), and the bounds
-// of the settled solutions stay below 1e-9 of a cell's unit there.
+// Measured (tests/analysis/precise_solve_test.cpp, checked_run_test.cpp):
+// on the families 861 of 2754 double cells are wrong, and the check refuses
+// every frame that has one. The double-double solve shows every cell right
+// up to scaled condition numbers of 7.7e20 (a 0.02 mm link between 100 m
+// beams); a Pratt truss 1 mm deep (2.7e19) deflects 1.1e12 cm, sixteen
+// digits where double-double keeps thirteen, and is refused. On the
+// largest model (100 nodes, 100 members) the check of an ordinary frame
+// costs about as much as the solve itself, the double-double solve about
+// 1.1 ms (bench/analysis/precise_bench.cpp).
 namespace {
 
 constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
@@ -512,28 +521,23 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
     return out;
 }
 
-static bool debugFail(const char* what, std::size_t k, int d, const std::string& cell, const BoundedValue& v) {
-    if (std::getenv("PF_DEBUG_CELLS")) std::fprintf(stderr, "%s %zu %d: cell %s value %.17g bound %.3g\n", what, k, d, cell.c_str(), v.value.toDouble(), v.bound);
-    return false;
-}
-
 bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     if (cells.displacement.size() != s.displacement.size() || cells.endForce.size() != s.endForce.size()) return false;
     for (std::size_t k = 0; k < cells.displacement.size(); ++k) {
         for (int d = 0; d < 3; ++d) {
-            if (!cellHolds(cells.displacement[k][d], s.displacement[k][d])) return debugFail("disp", k, d, cells.displacement[k][d], s.displacement[k][d]);
+            if (!cellHolds(cells.displacement[k][d], s.displacement[k][d])) return false;
         }
     }
     for (std::size_t m = 0; m < cells.endForce.size(); ++m) {
         for (int p = 0; p < 6; ++p) {
-            if (!cellHolds(cells.endForce[m][p], s.endForce[m][p], p == 2 || p == 5 ? 100 : 1)) return debugFail("force", m, p, cells.endForce[m][p], s.endForce[m][p]);
+            if (!cellHolds(cells.endForce[m][p], s.endForce[m][p], p == 2 || p == 5 ? 100 : 1)) return false;
         }
     }
     if (!cells.reaction.empty()) {
         if (cells.reaction.size() != s.reaction.size()) return false;
         for (std::size_t k = 0; k < cells.reaction.size(); ++k) {
             for (int d = 0; d < 3; ++d) {
-                if (!cellHolds(cells.reaction[k][d], s.reaction[k][d], d == 2 ? 100 : 1)) return debugFail("reaction", k, d, cells.reaction[k][d], s.reaction[k][d]);
+                if (!cellHolds(cells.reaction[k][d], s.reaction[k][d], d == 2 ? 100 : 1)) return false;
             }
         }
     }
