@@ -334,7 +334,91 @@ MechanismFinding describe(int nf, const std::vector<KinematicMember>& members, c
     return f;
 }
 
+// A cell text as mantissa · 10^exponent with at most 18 significant
+// digits; false for anything else (the full reader decides those).
+bool parseSmall(std::string_view text, std::int64_t& mantissa, int& exponent) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    std::size_t i = b;
+    bool negative = false;
+    if (i < e && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t m = 0;
+    int digits = 0, significant = 0, fraction = 0;
+    bool point = false;
+    for (; i < e; ++i) {
+        const char ch = text[i];
+        if (ch == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(ch)) break;
+        ++digits;
+        if (point) ++fraction;
+        if (m == 0 && ch == '0') continue;
+        if (++significant > 18) return false;
+        m = m * 10 + (ch - '0');
+    }
+    if (digits == 0) return false;
+    int exp = 0;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negExp = false;
+        if (i < e && (text[i] == '+' || text[i] == '-')) negExp = text[i++] == '-';
+        int expDigits = 0;
+        for (; i < e && isDigit(text[i]); ++i) {
+            if (++expDigits > 3) return false;
+            exp = exp * 10 + (text[i] - '0');
+        }
+        if (expDigits == 0) return false;
+        if (negExp) exp = -exp;
+    }
+    if (i != e) return false;
+    mantissa = negative ? -m : m;
+    exponent = exp - fraction;
+    return exponent >= -300 && exponent <= 280;
+}
+
+// A whole number below 2^127 in magnitude to 106 bits.
+DoubleDouble wholeToDoubleDouble(__int128 v) {
+    const double hi = static_cast<double>(v);
+    const double lo = static_cast<double>(v - static_cast<__int128>(hi));
+    return dd_detail::quickTwoSum(hi, lo);
+}
+
+DoubleDouble scaledByPowerOfTen(DoubleDouble v, int k) {
+    if (k == 0 || v.hi == 0) return v;
+    if (k > 0) return k <= 22 ? v * DoubleDouble(powerOfTen(k).hi) : v * powerOfTen(k);
+    return -k <= 22 ? v / powerOfTen(-k).hi : v / powerOfTen(-k);
+}
+
 }  // namespace
+
+std::optional<DoubleDouble> ExactDecimal::quickValue(std::string_view text, int power) {
+    std::int64_t m = 0;
+    int e = 0;
+    if (!parseSmall(text, m, e)) return std::nullopt;
+    const DoubleDouble v = scaledByPowerOfTen(wholeToDoubleDouble(m), e + power);
+    if (!isFinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<DoubleDouble> ExactDecimal::quickDifference(std::string_view a, std::string_view b, int power) {
+    std::int64_t ma = 0, mb = 0;
+    int ea = 0, eb = 0;
+    if (!parseSmall(a, ma, ea) || !parseSmall(b, mb, eb)) return std::nullopt;
+    if (ma == 0) ea = eb;
+    if (mb == 0) eb = ea;
+    const int e = std::min(ea, eb);
+    if (ea - e > 18 || eb - e > 18) return std::nullopt;
+    __int128 pa = 1, pb = 1;
+    for (int k = e; k < ea; ++k) pa *= 10;
+    for (int k = e; k < eb; ++k) pb *= 10;
+    const __int128 d = static_cast<__int128>(ma) * pa - static_cast<__int128>(mb) * pb;  // below 2^121
+    const DoubleDouble v = scaledByPowerOfTen(wholeToDoubleDouble(d), e + power);
+    if (!isFinite(v)) return std::nullopt;
+    return v;
+}
 
 std::optional<ExactDecimal> ExactDecimal::parse(std::string_view text) {
     std::size_t b = 0, e = text.size();

@@ -39,6 +39,13 @@ public:
     DoubleDouble toDoubleDouble() const;
     double toDouble() const { return toDoubleDouble().toDouble(); }
 
+    // The same for the texts of most cells (up to 18 digits, a power of
+    // ten within ±300), without building an ExactDecimal: the value, and the
+    // difference a - b, both exact before their rounding to 106 bits.
+    // nullopt for any other text, which the slower way reads.
+    static std::optional<DoubleDouble> quickValue(std::string_view text, int powerOfTen = 0);
+    static std::optional<DoubleDouble> quickDifference(std::string_view a, std::string_view b, int powerOfTen = 0);
+
     // The power of ten of the last digit; for zero, a large number.
     long long lastExponent() const;
     // The value divided by 10^unit, a whole number when unit <=

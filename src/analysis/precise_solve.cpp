@@ -83,8 +83,10 @@ constexpr double kStagnation = 1e-8;
 constexpr double kDoubleUnit = 1.1102230246251565e-16;  // 2^-53
 constexpr double kTiny = 1e-300;
 
-DoubleDouble readDecimal(const std::string& text) {
-    const std::optional<ExactDecimal> d = ExactDecimal::parse(text);
+DoubleDouble readDecimal(const std::string& text, int powerOfTen = 0) {
+    if (const std::optional<DoubleDouble> quick = ExactDecimal::quickValue(text, powerOfTen)) return *quick;
+    std::optional<ExactDecimal> d = ExactDecimal::parse(text);
+    if (d) d = d->timesPowerOfTen(powerOfTen);
     if (!d) throw Failure(FailureKind::BadCell, "not a number: \"" + text + "\"");
     return d->toDoubleDouble();
 }
@@ -95,6 +97,12 @@ ExactDecimal readExact(const std::string& text) {
     return *d;
 }
 
+// b - a of two coordinates typed in m, in cm, exactly before rounding.
+DoubleDouble difference(const std::string& b, const std::string& a) {
+    if (const std::optional<DoubleDouble> quick = ExactDecimal::quickDifference(b, a, 2)) return *quick;
+    return (readExact(b) - readExact(a)).timesPowerOfTen(2).toDoubleDouble();
+}
+
 double magnitude(DoubleDouble v) { return std::fabs(v.hi); }
 
 bool isFree(int eq, int nf) { return eq >= 1 && eq <= nf; }
@@ -103,17 +111,13 @@ bool isFree(int eq, int nf) { return eq >= 1 && eq <= nf; }
 
 PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
     const std::size_t nodes = frame.nodes.size();
-    std::vector<ExactDecimal> x(nodes), y(nodes);
     nodeDof_.resize(nodes);
     load_.resize(nodes);
     f_.assign(static_cast<std::size_t>(nf_) + 1, DoubleDouble());
     for (std::size_t k = 0; k < nodes; ++k) {
         const TypedFrame::Node& n = frame.nodes[k];
-        x[k] = readExact(n.x).timesPowerOfTen(2);  // m to cm
-        y[k] = readExact(n.y).timesPowerOfTen(2);
         nodeDof_[k] = n.dof;
-        load_[k] = {readDecimal(n.load[0]), readDecimal(n.load[1]),
-                    readExact(n.load[2]).timesPowerOfTen(2).toDoubleDouble()};  // kN·m to kN·cm
+        load_[k] = {readDecimal(n.load[0]), readDecimal(n.load[1]), readDecimal(n.load[2], 2)};  // kN·m to kN·cm
         for (int d = 0; d < 3; ++d) {
             if (!isFinite(load_[k][d])) throw Failure(FailureKind::NonFinite, "a load overflows");
             if (isFree(n.dof[d], nf_)) f_[static_cast<std::size_t>(n.dof[d])] = load_[k][d];
@@ -127,8 +131,8 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
             throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
         }
         const std::size_t ni = static_cast<std::size_t>(tm.i - 1), nj = static_cast<std::size_t>(tm.j - 1);
-        const DoubleDouble dx = (x[nj] - x[ni]).toDoubleDouble();
-        const DoubleDouble dy = (y[nj] - y[ni]).toDoubleDouble();
+        const DoubleDouble dx = difference(frame.nodes[nj].x, frame.nodes[ni].x);
+        const DoubleDouble dy = difference(frame.nodes[nj].y, frame.nodes[ni].y);
         const DoubleDouble L = sqrt(dx * dx + dy * dy);
         if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
         const DoubleDouble inverse = DoubleDouble(1) / L;
@@ -371,6 +375,12 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
                 a += std::fabs(g) * am[q];
             }
             force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
+        }
+        std::array<DoubleDouble, 6>& global = s.globalForce.emplace_back();
+        for (int p = 0; p < 6; ++p) {
+            for (int q = 0; q < 6; ++q) {
+                if (am[q] != 0) global[p] += m.global[p][q] * um[q];
+            }
         }
         for (int p = 0; p < 6; ++p) {
             if (isFree(m.dof[p], nf_)) continue;

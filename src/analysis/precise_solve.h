@@ -44,6 +44,9 @@ struct PreciseSolution {
     std::vector<std::array<BoundedValue, 3>> displacement;  // per node: cm, cm, rad
     std::vector<std::array<BoundedValue, 6>> endForce;      // per member, member axes: kN, kN, kN·cm at I, then J
     std::vector<std::array<BoundedValue, 3>> reaction;      // per node: kN, kN, kN·cm; zero where free
+    // Every member's end forces in global axes (X, Y, moment at I, then J),
+    // the terms the reactions sum, for a caller that sums them itself.
+    std::vector<std::array<DoubleDouble, 6>> globalForce;
     // The largest ratio of successive corrections in the refinement: how
     // far from giving up it was (tests and benchmarks read it).
     double convergence = 0;

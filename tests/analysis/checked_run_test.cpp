@@ -103,7 +103,9 @@ TEST(CheckedRun, FamiliesShowTheExactCells) {
         const CellComparison before = compareCells(ref, run.doubleDisplacements, run.doubleForces);
         const CellComparison after = compareCells(ref, run.printedDisplacements, run.printedForces);
         EXPECT_EQ(after.wrong, 0) << f.name << ": " << after.firstWrong;
-        if (before.wrong > 0) EXPECT_EQ(run.checked.outcome, CheckedResults::Outcome::PreciseCells) << f.name;
+        if (before.wrong > 0) {
+            EXPECT_EQ(run.checked.outcome, CheckedResults::Outcome::PreciseCells) << f.name;
+        }
         doubleWrong += before.wrong;
         shownWrong += after.wrong;
         total += after.total;

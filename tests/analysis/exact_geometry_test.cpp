@@ -27,7 +27,9 @@ TEST(ExactDecimal, ReadsWhatTheCellConversionReadsAndNothingElse) {
     for (const Case& c : cases) {
         const std::optional<ExactDecimal> d = ExactDecimal::parse(c.text);
         ASSERT_EQ(d.has_value(), c.value.has_value()) << c.text;
-        if (d) EXPECT_EQ(d->toDouble(), *c.value) << c.text;
+        if (d) {
+            EXPECT_EQ(d->toDouble(), *c.value) << c.text;
+        }
     }
 }
 
@@ -136,6 +138,38 @@ TEST(ExactMechanism, SectionsMatterOnlyAsZeroOrNot) {
     EXPECT_TRUE(findMechanism(typedFrame(cantilever)).mechanism);
     cantilever.members = {{"1", "2", "0", "0", "20000", "100", "1000"}};
     EXPECT_TRUE(findMechanism(typedFrame(cantilever)).mechanism);
+}
+
+}  // namespace
+}  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// The quick readers agree with the exact one wherever they answer, and
+// leave to it what they cannot hold.
+TEST(ExactDecimal, QuickReadersAgreeWithTheExactOne) {
+    const char* texts[] = {"0", "-0", "3.5", "1000000.1", "-2.5e-3", "123456789012345678", "0.000000000000000001",
+                           "1e280", "1e-300", " 7 ", "+12.", ".5", "99999.9999"};
+    for (const char* a : texts) {
+        const DoubleDouble exact = ExactDecimal::parse(a)->toDoubleDouble();
+        const std::optional<DoubleDouble> quick = ExactDecimal::quickValue(a);
+        ASSERT_TRUE(quick) << a;
+        EXPECT_EQ(quick->hi, exact.hi) << a;
+        EXPECT_NEAR(quick->lo, exact.lo, std::fabs(exact.hi) * 1e-31) << a;
+        for (const char* b : texts) {
+            const DoubleDouble d = (*ExactDecimal::parse(a) - *ExactDecimal::parse(b)).timesPowerOfTen(2).toDoubleDouble();
+            const std::optional<DoubleDouble> q = ExactDecimal::quickDifference(a, b, 2);
+            if (!q) continue;  // exponents too far apart: the exact reader's
+            EXPECT_EQ(q->hi, d.hi) << a << " - " << b;
+            EXPECT_NEAR(q->lo, d.lo, std::fabs(d.hi) * 1e-31) << a << " - " << b;
+        }
+    }
+    EXPECT_FALSE(ExactDecimal::quickValue("1234567890123456789"));  // 19 digits
+    EXPECT_FALSE(ExactDecimal::quickValue("1e400"));
+    EXPECT_FALSE(ExactDecimal::quickValue("abc"));
+    EXPECT_TRUE(ExactDecimal::quickDifference("1000003.7", "1000000"));
+    EXPECT_EQ(ExactDecimal::quickDifference("1000003.7", "1000000")->hi, 3.7);
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST(PreciseSolve, ShallowTrussesAndShortLinksPrintTheExactCells) {
         const PrintedCells cells = s ? cellsOf(*s, true) : PrintedCells{};
         const bool shown = s && cellsHold(cells, *s);
         std::printf("%-32s condition %8.1e  %s\n", f.name.c_str(), ref.condition, shown ? "shown" : "refused");
-        if (c.mustSolve) EXPECT_TRUE(shown) << f.name << " condition " << ref.condition;
+        if (c.mustSolve) {
+            EXPECT_TRUE(shown) << f.name << " condition " << ref.condition;
+        }
         if (!shown) continue;
         const CellComparison cmp = compareCells(ref, displacementRows(cells), forceRows(cells));
         EXPECT_EQ(cmp.wrong, 0) << f.name << ": " << cmp.firstWrong;

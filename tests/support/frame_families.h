@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,9 +27,10 @@ struct FamilyFrame {
 inline std::string metresFromTenthMillimetres(std::int64_t v) {
     const bool negative = v < 0;
     const std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string frac = std::to_string(a % 10000);
-    frac.insert(frac.begin(), 4 - frac.size(), '0');
-    return (negative ? "-" : "") + std::to_string(a / 10000) + "." + frac;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", negative ? "-" : "", static_cast<unsigned long long>(a / 10000),
+                  static_cast<unsigned long long>(a % 10000));
+    return buf;
 }
 
 inline FamilyFrame finish(FamilyFrame f) {
