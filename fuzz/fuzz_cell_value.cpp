@@ -1,7 +1,9 @@
 // The cell value conversions and the result number format on arbitrary
 // input: strict parsing never crashes and never accepts what it must not,
 // and every formatted number has the "##0.00" shape and reads back to
-// within half a hundredth.
+// within half a hundredth. The fast routes give exactly what the routines
+// they replaced give: from_chars the verdict and bits of strtod (on the
+// ASCII form of a full-width text), the integer format the digitwise texts.
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,63 @@
 #include "model/number_format.h"
 
 namespace {
+
+// The full-width and minus-like forms read as ASCII, spelt out apart from
+// the conversion's own decoding.
+struct Form {
+    std::string_view utf8;
+    char ascii;
+};
+constexpr Form kForms[] = {
+    {"０", '0'}, {"１", '1'}, {"２", '2'}, {"３", '3'}, {"４", '4'}, {"５", '5'}, {"６", '6'}, {"７", '7'},
+    {"８", '8'}, {"９", '9'}, {"＋", '+'}, {"－", '-'}, {"−", '-'},  {"ー", '-'}, {"．", '.'}, {"ｅ", 'e'},
+    {"Ｅ", 'E'}, {"\u3000", ' '},
+};
+
+// The ASCII text a full-width text stands for, or false when it holds some
+// other non-ASCII byte.
+bool asciiForm(std::string_view text, std::string& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        bool found = false;
+        for (const Form& f : kForms) {
+            if (text.substr(i, f.utf8.size()) == f.utf8) {
+                out.push_back(f.ascii);
+                i += f.utf8.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+void checkSameAsStrtod(std::string_view text) {
+    std::string ascii;
+    const bool mappable = asciiForm(text, ascii);
+    bool ok = true, refOk = mappable;
+    double v = 0, ref = 0;
+    try {
+        v = pf::realCellValue(text);
+    } catch (const pf::Failure&) {
+        ok = false;
+    }
+    if (mappable) {
+        try {
+            ref = pf::realCellValueStrtod(ascii);
+        } catch (const pf::Failure&) {
+            refOk = false;
+        }
+    }
+    if (ok != refOk) abort();
+    if (ok && std::memcmp(&v, &ref, sizeof v) != 0) abort();
+}
 
 void checkShape(const std::string& s) {
     std::size_t i = 0;
@@ -42,6 +101,7 @@ void checkFormat(F v) {
         return;
     }
     if (!std::isfinite(v)) abort();
+    if (s != pf::formatFixed2Digitwise(v)) abort();
     checkShape(s);
     const double value = static_cast<double>(v);
     const double precision = std::is_same_v<F, float> ? 1e-6 : 1e-15;
@@ -53,6 +113,7 @@ void checkFormat(F v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkSameAsStrtod(text);
 
     try {
         const double v = pf::realCellValue(text);

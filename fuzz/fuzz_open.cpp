@@ -1,18 +1,21 @@
-// Arbitrary bytes as a model file: ファイル > 開く, then 計算 > 実行. Whatever
-// the bytes, neither may crash, hang or read outside an array. A file that
-// opens must also survive a save and a second open unchanged, and the
-// results must export.
+// Arbitrary bytes as a model file: what ファイル > 開く reads, then 計算 > 実行.
+// Whatever the bytes, neither may crash, hang or read outside an array. A
+// file that opens must also give a results file, and its model saved and
+// read again must be the same model. Bytes in, bytes out: no file is
+// written, so the fuzzer runs at the speed of the readers and writers.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "program/program.h"
+#include "analysis/module1.h"
+#include "files/model_file.h"
+#include "files/results_file.h"
+#include "model/failure.h"
 
 namespace {
 
@@ -20,35 +23,9 @@ class FuzzDesktop : public pf::Desktop {
 public:
     void showMessage(const std::string&, pf::Icon) override {}
     void setBusyPointer(pf::WindowName, bool) override {}
-    std::optional<std::string> askFile(pf::DialogOwner, const pf::FileDialogSpec&) override { return path; }
+    std::optional<std::string> askFile(pf::DialogOwner, const pf::FileDialogSpec&) override { return std::nullopt; }
     pf::TimeOfDay clock() override { return {12, 0, 0}; }
-    std::string path;
 };
-
-// Saves and exports as they are, but without waiting for the disk: what is
-// fuzzed is reading and writing the bytes, and on a busy disk each save's
-// two flushes (the file, then its folder) can take longer than all the rest
-// of an input.
-class UnflushedFileSystem : public pf::FileSystem {
-public:
-    int fsync(int) override { return 0; }
-};
-
-const std::string& workDir() {
-    static const std::string dir = [] {
-        std::string templ = "/tmp/planeframe-fuzz-XXXXXX";
-        if (::mkdtemp(templ.data()) == nullptr) abort();
-        return templ;
-    }();
-    return dir;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) abort();
-    if (size != 0 && std::fwrite(data, 1, size, f) != size) abort();
-    std::fclose(f);
-}
 
 // The model part of the tables: both count texts and every data cell.
 std::string modelOf(const pf::Tables& t) {
@@ -61,33 +38,54 @@ std::string modelOf(const pf::Tables& t) {
     return s;
 }
 
+// The tables, the analysis and the buffers of one program, kept from one
+// input to the next as a program keeps them from one command to the next.
+struct Program {
+    FuzzDesktop desktop;
+    pf::Tables tables;
+    pf::Module1 module1{tables, desktop};
+    pf::ModelTexts model;
+    pf::ResultTexts results;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string model = workDir() + "/model.rix";
-    writeFile(model, data, size);
+    static const auto program = std::make_unique<Program>();
+    static const auto again = std::make_unique<Program>();
+    Program& p = *program;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    static FuzzDesktop desktop;
-    static UnflushedFileSystem unflushed;
-    auto program = std::make_unique<pf::Program>(desktop);
-    program->files.useFileSystem(unflushed);
-    desktop.path = model;
-    const bool opened = program->files.F_OPEN();
-    program->module1.CALC_EXE();
-    if (program->tables.flags.GRID_BUSY != 0) abort();
-    if (!opened) return 0;
+    try {
+        pf::parseModel(bytes, p.model);
+    } catch (const pf::Failure&) {
+        return 0;
+    }
+    pf::putModel(p.model, p.tables);
+    p.module1.CALC_EXE();
 
-    desktop.path = workDir() + "/results.csv";
-    if (!program->files.exportResults()) abort();
+    // The results export; counts above 100 come only from a failed reader.
+    const pf::ResultRows rows{p.module1.NP, p.module1.NE};
+    if (rows.np <= 100 && rows.ne <= 100) {
+        pf::takeResults(p.tables, rows, p.results);
+        try {
+            pf::resultsFileBytes(p.results);
+        } catch (const pf::Failure&) {
+            abort();  // every text of a result table is one CP932 holds
+        }
+    }
 
     // What opened is saved and opens again as the same model. A text that
     // CP932 folds (〜 to ～) cannot come from a file, so the save succeeds.
-    desktop.path = workDir() + "/saved.rix";
-    if (!program->files.F_SAVE()) abort();
-    // An open replaces every model cell and both counts, so the program that
-    // reads the file back can be kept from one input to the next.
-    static const auto again = std::make_unique<pf::Program>(desktop);
-    if (!again->files.F_OPEN()) abort();
-    if (modelOf(again->tables) != modelOf(program->tables)) abort();
+    std::string saved;
+    try {
+        pf::takeModel(p.tables, p.model);
+        saved = pf::modelFileBytes(p.model);
+        pf::parseModel(saved, again->model);
+    } catch (const pf::Failure&) {
+        abort();
+    }
+    pf::putModel(again->model, again->tables);
+    if (modelOf(again->tables) != modelOf(p.tables)) abort();
     return 0;
 }

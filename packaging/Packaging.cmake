@@ -4,6 +4,11 @@
 #   apt-get install ./planeframe_*.deb
 # which also brings the Qt libraries and the Japanese face the windows use.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/planeframe.svg DESTINATION share/icons/hicolor/scalable/apps)
+# The .rix type, which the desktop entry opens with `planeframe %f`. The
+# package managers' triggers of shared-mime-info and desktop-file-utils
+# bring both into the desktop's databases; after `cmake --install` run
+# update-mime-database and update-desktop-database on the prefix's share/.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/planeframe-model.xml DESTINATION share/mime/packages)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME planeframe)
@@ -21,4 +26,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # are data, which no library lookup finds.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-translations-l10n")
+# The file manager learns the .rix type from shared-mime-info's database.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

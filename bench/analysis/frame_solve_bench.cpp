@@ -7,21 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "analysis/module1.h"
 #include "model/desktop.h"
 #include "model/tables.h"
+#include "support/module1_internals.h"
 
 namespace pf {
-
-// The benchmark reaches the reference elimination through the same friend
-// the tests use.
-struct Module1Internals {
-    static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
-    static bool decideMechanism(Module1& m) { return m.mechanism_.isMechanism(); }
-};
 
 namespace {
 
@@ -79,6 +74,24 @@ void typeFrame(Tables& t, int columns, int levels, int members) {
     t.NE_TEXT.setText(std::to_string(member));
 }
 
+// A ring of `nodes` rigid members round a 10 m circle, held at node 1 only:
+// node 1's fixed equations join the first and the last free ones, and a
+// chain this long is the most flexible frame the tables hold.
+void typeRing(Tables& t, int nodes) {
+    for (int k = 0; k < nodes; ++k) {
+        const double a = 2 * 3.14159265358979 * k / nodes;
+        const std::string fixed = k == 0 ? "1" : "0";
+        const std::string cells[8] = {std::to_string(10 * std::cos(a)), std::to_string(10 * std::sin(a)), fixed, fixed,
+                                      fixed, k == nodes / 2 ? "12.5" : "0", k == 0 ? "0" : "-3", "0"};
+        for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, k + 1, col, cells[col - 1]);
+        const std::string member[7] = {std::to_string(k + 1), std::to_string((k + 1) % nodes + 1), "1", "1",
+                                       "20500", "84", "28700"};
+        for (int col = 1; col <= 7; ++col) typeCell(t.memberGrid, k + 1, col, member[col - 1]);
+    }
+    t.NP_TEXT.setText(std::to_string(nodes));
+    t.NE_TEXT.setText(std::to_string(nodes));
+}
+
 struct Model {
     QuietDesktop desktop;
     Tables tables;
@@ -103,7 +116,7 @@ void solveLoop(benchmark::State& state, bool plain) {
     }
     state.counters["NP"] = model.m1.NP;
     state.counters["NE"] = model.m1.NE;
-    state.counters["NF"] = model.m1.NF;
+    state.counters["NF"] = model.m1.solution() ? model.m1.solution()->nf : 0;
 }
 
 // Readers and FRAME_SOLVE with the elimination the program uses.
@@ -123,6 +136,22 @@ void BM_MechanismTest(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::decideMechanism(model.m1));
 }
+
+void BM_FrameSolveRing(benchmark::State& state) {
+    Model model;
+    typeRing(model.tables, 100);
+    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
+        state.SkipWithError(("the ring does not solve: " + model.desktop.last).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        bool ok = model.m1.NODE_READ();
+        ok = model.m1.MEMB_READ() && ok;
+        ok = model.m1.FRAME_SOLVE() && ok;
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_FrameSolveRing)->Unit(benchmark::kMicrosecond);
 
 // {columns, levels, members}: 10 x 10 nodes (9 storeys, 9 bays: the widest
 // band a floor-by-floor numbering of 100 nodes gives), 5 x 20, and 2 x 5.

@@ -1,6 +1,8 @@
 // The check of the printed cells and the solve in double-double, on the
 // largest model the tables hold (100 nodes, 100 members: 10 columns by 10
 // levels, as frame_solve_bench.cpp builds it), against the run itself.
+// Run the checked and unchecked solve in one process, interleaved
+// (--benchmark_enable_random_interleaving=true), and compare medians.
 //
 //   ninja -C build precise_bench
 //   build/bench/analysis/precise_bench --benchmark_repetitions=10
@@ -16,6 +18,7 @@
 #include "analysis/precise_solve.h"
 #include "model/desktop.h"
 #include "model/tables.h"
+#include "support/module1_internals.h"
 
 namespace pf {
 namespace {
@@ -65,38 +68,12 @@ struct Model {
     Module1 m1{tables, desktop};
 
     bool solve() { return m1.NODE_READ() && m1.MEMB_READ() && m1.FRAME_SOLVE(); }
-
-    TypedFrame typed() const {
-        TypedFrame t;
-        t.nf = m1.NF;
-        for (int k = 1; k <= m1.NP; ++k) {
-            const TextGrid& g = tables.nodeGrid;
-            t.nodes.push_back({g.cell(k, 1), g.cell(k, 2), {m1.DOF_NO(3 * k - 2), m1.DOF_NO(3 * k - 1), m1.DOF_NO(3 * k)},
-                               {g.cell(k, 6), g.cell(k, 7), g.cell(k, 8)}});
-        }
-        for (int m = 1; m <= m1.NE; ++m) {
-            const TextGrid& g = tables.memberGrid;
-            t.members.push_back({m1.MEMB_NI(m), m1.MEMB_NJ(m), m1.MEMB_TYPE(m), g.cell(m, 5), g.cell(m, 6), g.cell(m, 7)});
-        }
-        return t;
-    }
-    PrintedCells printed() {
-        PrintedCells p;
-        m1.DISP_SHOW();
-        for (int k = 1; k <= m1.NP; ++k) {
-            p.displacement.push_back({tables.dispGrid.cell(k, 1), tables.dispGrid.cell(k, 2), tables.dispGrid.cell(k, 3)});
-        }
-        for (int m = 1; m <= m1.NE; ++m) {
-            const TextGrid& g = tables.forceGrid;
-            p.endForce.push_back({g.cell(m, 2), g.cell(m, 3), g.cell(m, 4), g.cell(m, 5), g.cell(m, 6), g.cell(m, 7)});
-        }
-        return p;
-    }
 };
 
-bool prepare(benchmark::State& state, Model& model) {
+bool prepare(benchmark::State& state, Model& model, bool check) {
     typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
               static_cast<int>(state.range(2)));
+    Module1Internals::checkResults(model.m1, check);
     if (!model.solve()) {
         state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
         return false;
@@ -104,37 +81,25 @@ bool prepare(benchmark::State& state, Model& model) {
     return true;
 }
 
-// The run's readers and solve: what the check adds to.
-void BM_FrameSolve(benchmark::State& state) {
+// The run's readers and solve, with the check of its cells and without.
+void BM_FrameSolveChecked(benchmark::State& state) {
     Model model;
-    if (!prepare(state, model)) return;
+    if (!prepare(state, model, true)) return;
     for (auto _ : state) benchmark::DoNotOptimize(model.solve());
 }
 
-// The check of an ordinary frame's printed cells: the model as typed in
-// double-double, the refinement with the elimination's factors, the cells.
-void BM_CheckPrinted(benchmark::State& state) {
+void BM_FrameSolveUnchecked(benchmark::State& state) {
     Model model;
-    if (!prepare(state, model)) return;
-    const TypedFrame typed = model.typed();
-    const PrintedCells printed = model.printed();
-    std::vector<double> start(static_cast<std::size_t>(model.m1.NF) + 1, 0.0);
-    for (int i = 1; i <= model.m1.NF; ++i) start[i] = model.m1.DISP_VEC(i);
-    const ProfileMatrix& gk = model.m1.GK;
-    const int nf = model.m1.NF;
-    const PreciseFrame::ApproxSolve solve = [&](std::vector<double>& x) { solveWithEliminated(gk, nf, x); };
-    if (checkPrinted(typed, printed, start, solve).outcome != CheckedResults::Outcome::DoubleCellsRight) {
-        state.SkipWithError("the check does not pass the ordinary frame");
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(checkPrinted(typed, printed, start, solve).outcome);
+    if (!prepare(state, model, false)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(model.solve());
 }
 
-// The solve in double-double from the typed decimals, with its own check.
+// The solve in double-double from the typed decimals, with its own check:
+// what a frame the check refuses costs on top.
 void BM_PreciseSolve(benchmark::State& state) {
     Model model;
-    if (!prepare(state, model)) return;
-    const TypedFrame typed = model.typed();
+    if (!prepare(state, model, true)) return;
+    const TypedFrame typed = Module1Internals::solver(model.m1).typedFrame();
     for (auto _ : state) {
         const PreciseFrame frame(typed);
         std::optional<PreciseSolution> s = frame.solve();
@@ -142,16 +107,17 @@ void BM_PreciseSolve(benchmark::State& state) {
     }
 }
 
-// The exact mechanism test on the typed geometry.
+// The exact mechanism test on the typed geometry, which decides whatever
+// the cheap stage of the stability decision leaves.
 void BM_ExactMechanism(benchmark::State& state) {
     Model model;
-    if (!prepare(state, model)) return;
-    const TypedFrame typed = model.typed();
+    if (!prepare(state, model, true)) return;
+    const TypedFrame typed = Module1Internals::solver(model.m1).typedFrame();
     for (auto _ : state) benchmark::DoNotOptimize(findMechanism(typed).mechanism);
 }
 
-BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CheckPrinted)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSolveChecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSolveUnchecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreciseSolve)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactMechanism)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 

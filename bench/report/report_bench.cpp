@@ -38,7 +38,7 @@ struct Solved {
 void BM_ReactionsFile(benchmark::State& state) {
     Solved s;
     for (auto _ : state) {
-        const FrameResult f = collectFrameResult(s.program->module1, s.program->tables);
+        const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
         benchmark::DoNotOptimize(reactionsFileBytes(supportReactions(f)));
     }
 }
@@ -47,7 +47,7 @@ BENCHMARK(BM_ReactionsFile)->Unit(benchmark::kMillisecond);
 void BM_Diagram(benchmark::State& state) {
     Solved s;
     for (auto _ : state) {
-        const FrameResult f = collectFrameResult(s.program->module1, s.program->tables);
+        const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
         benchmark::DoNotOptimize(frameDiagramSvg(f, supportReactions(f)));
     }
 }

@@ -1,360 +1,359 @@
+#include "analysis/frame_solve.h"
+
 #include <algorithm>
-#include <array>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "analysis/gauss_elimination.h"
-#include "analysis/module1.h"
-#include "model/cell_value.h"
-#include "model/failure.h"
 #include "model/number_format.h"
 
 namespace pf {
 
 namespace {
 
-const char* const kSupportMessage = "全ての支持条件を0、又は1には出来ません。";
-const char* const kZeroLengthMessage = "部材長を0には出来ません。";
-const char* const kUnstableMessage = "不安定架構です。";
+// The arrays of the analysis hold 100 nodes (300 equations) and 100
+// members, as the tables do.
+constexpr int kMaxNodes = 100;
+constexpr int kMaxMembers = 100;
 
-// Two coinciding end nodes: reported with their own message, unlike every
-// other failure of the solve.
-struct ZeroLengthMember {};
+FailureKind kindOf(SolveFailure cause) {
+    switch (cause) {
+        case SolveFailure::TooLarge:
+        case SolveFailure::EndNodeOutsideModel: return FailureKind::OutsideArray;
+        case SolveFailure::NonFinite: return FailureKind::NonFinite;
+        default: return FailureKind::Pivot;
+    }
+}
 
-constexpr int kSkStride = Array2<double, 0, 6, 0, 6>::stride;
+// A number given without its text (a FrameInput built in code): the
+// shortest decimal that reads back as it, times 10^power, exactly.
+std::string textOf(const std::string& typed, double value, int power) {
+    if (!typed.empty()) return typed;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string s(buf, r.ptr);
+    const std::size_t e = s.find('e');
+    return s.substr(0, e) + "e" + std::to_string(std::stoi(s.substr(e + 1)) + power);
+}
+
+int endType(EndCondition e) {
+    switch (e) {
+        case EndCondition::RigidPin: return 2;
+        case EndCondition::PinRigid: return 3;
+        case EndCondition::PinPin: return 4;
+        default: return 1;
+    }
+}
+
+// The cells the run prints, formatted as the tables and the reactions file
+// format them.
+PrintedCells printedCells(const FrameSolution& s) {
+    PrintedCells p;
+    for (const auto& d : s.displacement) p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+    for (const MemberSolution& m : s.members) {
+        std::array<std::string, 6>& row = p.endForce.emplace_back();
+        for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
+    }
+    for (const auto& r : s.reaction) p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    return p;
+}
 
 void checkFinite(double v, const char* what) {
-    if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
+    if (!std::isfinite(v)) throw SolveError(SolveFailure::NonFinite, std::string(what) + " is not finite");
 }
 
 }  // namespace
 
-// GK's profile over equations 1..N and any number a member reaches beyond
-// them (a support code other than 0 or 1 is numbered twice): each row from
-// the first to the last equation of the members on it. Members that the
-// assembly will reject are left out; it stops at them before their turn.
-void Module1::shapeGK(int N) {
-    std::vector<int> first(301, 301), last(301, 0);
-    int n = std::min(N, ProfileMatrix::hi);
-    for (int m = 1; m <= NE; ++m) {
-        const int i = MEMB_NI(m), j = MEMB_NJ(m);
-        if (i < 1 || i > NP || j < 1 || j > NP) continue;
-        int lo = 301, hi = 0;
-        const int ends[2] = {i, j};
-        int dof[6];
-        int count = 0;
-        for (int node : ends) {
-            for (int d = 3 * node - 2; d <= 3 * node; ++d) {
-                const int e = DOF_NO(d);
-                if (e < 1 || e > ProfileMatrix::hi) continue;
-                dof[count++] = e;
-                lo = std::min(lo, e);
-                hi = std::max(hi, e);
+SolveError::SolveError(SolveFailure cause, const std::string& what) : Failure(kindOf(cause), what), cause_(cause) {}
+
+void FrameSolver::start(const FrameInput& input) {
+    input_ = &input;
+    typedReady_ = false;
+    finding_ = MechanismFinding{};
+    nf_ = 0;
+    strayCode_ = false;
+    elements_.clear();
+    memberEquations_.clear();
+    solution_ = FrameSolution{};
+}
+
+void FrameSolver::numberEquations() {
+    const auto& nodes = input_->nodes;
+    if (nodes.size() > kMaxNodes) throw SolveError(SolveFailure::TooLarge, "more than 100 nodes");
+    const int n = 3 * static_cast<int>(nodes.size());
+    std::vector<int>& eq = solution_.equation;
+    eq.assign(static_cast<std::size_t>(n), 0);
+    auto code = [&](int k) { return nodes[static_cast<std::size_t>(k / 3)].support[static_cast<std::size_t>(k % 3)]; };
+    int c = 0;
+    for (int k = 0; k < n; ++k) {
+        if (code(k) == 1) continue;
+        eq[static_cast<std::size_t>(k)] = ++c;
+    }
+    nf_ = c;
+    solution_.nf = c;
+    if (nf_ == 0 || nf_ == n) throw SolveError(SolveFailure::NothingFreeOrNothingFixed, "nothing free or nothing fixed");
+    // A code other than 0 or 1 is numbered again here; the number it had
+    // among the free ones then holds nothing (decideStability says so).
+    for (int k = 0; k < n; ++k) {
+        if (code(k) == 0) continue;
+        if (code(k) != 1) strayCode_ = true;
+        eq[static_cast<std::size_t>(k)] = ++c;
+    }
+}
+
+void FrameSolver::formMembers() {
+    const auto& nodes = input_->nodes;
+    const auto& members = input_->members;
+    if (members.size() > kMaxMembers) throw SolveError(SolveFailure::TooLarge, "more than 100 members");
+    const int np = static_cast<int>(nodes.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const MemberInput& mi = members[m];
+        const std::string which = "member " + std::to_string(m + 1);
+        // A row beyond the node count is not part of the model, whatever
+        // coordinates it once held.
+        if (mi.ni < 1 || mi.ni > np || mi.nj < 1 || mi.nj > np) {
+            throw SolveError(SolveFailure::EndNodeOutsideModel, which + " has an end node outside the nodes");
+        }
+        const NodeInput& a = nodes[static_cast<std::size_t>(mi.ni - 1)];
+        const NodeInput& b = nodes[static_cast<std::size_t>(mi.nj - 1)];
+        const BeamElement& e = elements_.emplace_back(b.x - a.x, b.y - a.y, mi.E, mi.A, mi.I, mi.ends);
+        // The table shows the length in single precision; one that does not
+        // fit is an overflow, not an infinite member.
+        const double L = e.length();
+        if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which + ": length overflows");
+        if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length");
+        if (!e.finite()) throw SolveError(SolveFailure::NonFinite, which + ": stiffness overflows");
+
+        std::array<int, 6>& eq = memberEquations_.emplace_back();
+        for (int p = 0; p < 3; ++p) {
+            eq[static_cast<std::size_t>(p)] = solution_.equation[static_cast<std::size_t>(3 * (mi.ni - 1) + p)];
+            eq[static_cast<std::size_t>(p + 3)] = solution_.equation[static_cast<std::size_t>(3 * (mi.nj - 1) + p)];
+        }
+    }
+}
+
+// Each free row from the first to the last free equation of the members on
+// it; ProfileMatrix adds the fill-in.
+void FrameSolver::shapeProfile() {
+    const auto size = static_cast<std::size_t>(nf_) + 1;
+    first_.assign(size, nf_ + 1);
+    last_.assign(size, 0);
+    for (const auto& eq : memberEquations_) {
+        int lo = nf_ + 1, hi = 0;
+        for (const int e : eq) {
+            if (e > nf_) continue;
+            lo = std::min(lo, e);
+            hi = std::max(hi, e);
+        }
+        for (const int e : eq) {
+            if (e > nf_) continue;
+            first_[static_cast<std::size_t>(e)] = std::min(first_[static_cast<std::size_t>(e)], lo);
+            last_[static_cast<std::size_t>(e)] = std::max(last_[static_cast<std::size_t>(e)], hi);
+        }
+    }
+    gk_.shape(nf_, first_, last_);
+}
+
+void FrameSolver::assemble() {
+    shapeProfile();
+    mechanism_.start(nf_);
+    memberStiffness_.resize(elements_.size());
+    for (std::size_t m = 0; m < elements_.size(); ++m) {
+        const BeamElement& e = elements_[m];
+        const std::array<int, 6>& eq = memberEquations_[m];
+        const Matrix6& k = memberStiffness_[m] = e.globalStiffness();
+        // Added entry by entry in the order p, q of the member, so that each
+        // entry of GK sums its members in member order.
+        for (int p = 0; p < 6; ++p) {
+            const int r = eq[static_cast<std::size_t>(p)];
+            if (r > nf_) continue;
+            double* const row = gk_.row(r);
+            for (int q = 0; q < 6; ++q) {
+                const int c = eq[static_cast<std::size_t>(q)];
+                if (c > nf_) continue;
+                row[c] = row[c] + k[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
             }
         }
-        for (int p = 0; p < count; ++p) {
-            first[dof[p]] = std::min(first[dof[p]], lo);
-            last[dof[p]] = std::max(last[dof[p]], hi);
-        }
-        n = std::max(n, hi);
+        mechanism_.add({eq, e});
     }
-    GK.shape(n, first, last);
 }
 
-void Module1::fillMemberDof(int m) {
-    const int i = MEMB_NI(m);
-    const int j = MEMB_NJ(m);
-    MEMB_DOF(1) = DOF_NO(3 * i - 2);
-    MEMB_DOF(2) = DOF_NO(3 * i - 1);
-    MEMB_DOF(3) = DOF_NO(3 * i);
-    MEMB_DOF(4) = DOF_NO(3 * j - 2);
-    MEMB_DOF(5) = DOF_NO(3 * j - 1);
-    MEMB_DOF(6) = DOF_NO(3 * j);
+void FrameSolver::decideStability() {
+    if (strayCode_) throw SolveError(SolveFailure::SupportCodeNotZeroOrOne, "a support code other than 0 or 1");
+    // Whether the frame can move without deforming a member is a matter of
+    // geometry, not of stiffness: decided apart from the elimination, whose
+    // pivots cannot tell (stability.cpp says why).
+    // The cheap stage settles every ordinary frame. Anything it leaves is
+    // decided exactly on the typed decimals (exact_geometry.cpp): the
+    // doubles' own verdict there depends on how far the frame lies from
+    // the origin and on a tolerance.
+    const bool doubles = mechanism_.isMechanism();
+    if (!doubles && mechanism_.settledByFirstStage()) return;
+    finding_ = findMechanism(typedFrame());
+    if (finding_.mechanism) throw SolveError(SolveFailure::Mechanism, "the frame is a mechanism");
 }
 
-void Module1::MEMB_STIFF(int m) {
-    const int i = MEMB_NI(m);
-    const int j = MEMB_NJ(m);
-    const double E = MEMB_E(m);
-    const double A = MEMB_A(m);
-    const double I = MEMB_I(m);
-    const int t = MEMB_TYPE(m);
-
-    // Rows beyond NP are not part of the model: whatever coordinates they
-    // once held must not become a member.
-    if (i < 1 || i > NP || j < 1 || j > NP) {
-        throw Failure(FailureKind::OutsideArray, "member " + std::to_string(m) + " has an end node outside 1..NP");
+const TypedFrame& FrameSolver::typedFrame() {
+    if (typedReady_) return typed_;
+    typed_ = TypedFrame{};
+    typed_.nf = nf_;
+    const auto& nodes = input_->nodes;
+    const std::vector<int>& eq = solution_.equation;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const NodeInput& n = nodes[k];
+        TypedFrame::Node& t = typed_.nodes.emplace_back();
+        t.x = textOf(n.xText, n.x, -2);  // cm to m
+        t.y = textOf(n.yText, n.y, -2);
+        t.load = {textOf(n.loadText[0], n.load[0], 0), textOf(n.loadText[1], n.load[1], 0),
+                  textOf(n.loadText[2], n.load[2], -2)};  // kN·cm to kN·m
+        t.dof = {eq[3 * k], eq[3 * k + 1], eq[3 * k + 2]};
     }
-    const double dx = NODE_X(j) - NODE_X(i);
-    const double dy = NODE_Y(j) - NODE_Y(i);
-    const double L = std::pow(dx * dx + dy * dy, 0.5);
-    // The length is kept in single precision; one that does not fit is an
-    // overflow, not an infinite member.
-    if (!std::isfinite(L) || L > FLT_MAX) throw Failure(FailureKind::NonFinite, "member length overflows");
-    MEMB_LEN(m) = static_cast<float>(L);
-    if (L == 0) throw ZeroLengthMember{};
-
-    const double c = dx / L;
-    const double s = dy / L;
-    stiffGeometry_ = {c, s, L};
-
-    SK.fill(0.0);
-    TR.fill(0.0);
-    for (int k = 1; k <= 4; k += 3) {
-        TR(k, k) = c;
-        TR(k, k + 1) = s;
-        TR(k + 1, k) = -s;
-        TR(k + 1, k + 1) = c;
-        TR(k + 2, k + 2) = 1;
+    for (const MemberInput& m : input_->members) {
+        typed_.members.push_back({m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0),
+                                  textOf(m.iText, m.I, 0)});
     }
+    typedReady_ = true;
+    return typed_;
+}
 
-    const double a = E * A / L;
-    const double b = E * I / L;
-    const double b2 = b / L;
-    const double b3 = b2 / L;
-
-    SK(1, 1) = a;
-    SK(1, 4) = -a;
-    SK(4, 4) = a;
-    switch (t) {
-        case 2:  // rigid at I, pinned at J
-            SK(2, 2) = 3 * b3;
-            SK(2, 3) = 3 * b2;
-            SK(2, 5) = -3 * b3;
-            SK(3, 3) = 3 * b;
-            SK(3, 5) = -3 * b2;
-            SK(5, 5) = 3 * b3;
-            break;
-        case 3:  // pinned at I, rigid at J
-            SK(2, 2) = 3 * b3;
-            SK(2, 5) = -3 * b3;
-            SK(2, 6) = 3 * b2;
-            SK(5, 5) = 3 * b3;
-            SK(5, 6) = -3 * b2;
-            SK(6, 6) = 3 * b;
-            break;
-        case 4:  // a bar: axial force only
-            break;
-        default:  // rigid at both ends
-            SK(2, 2) = 12 * b3;
-            SK(2, 3) = 6 * b2;
-            SK(2, 5) = -12 * b3;
-            SK(2, 6) = 6 * b2;
-            SK(3, 3) = 4 * b;
-            SK(3, 5) = -6 * b2;
-            SK(3, 6) = 2 * b;
-            SK(5, 5) = 12 * b3;
-            SK(5, 6) = -6 * b2;
-            SK(6, 6) = 4 * b;
-            break;
+// The double solution's cells are kept, bit for bit, when the check shows
+// every one of them right; otherwise the solution whose cells the check
+// passed replaces every number of it, so that the tables, the reactions
+// and the diagram all come from one solution.
+void FrameSolver::checkResults() {
+    if (!checkResults_) return;
+    std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
+    for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
+    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
+    const CheckedResults checked = checkPrinted(typedFrame(), printedCells(solution_), start,
+                                                [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
+    if (checked.outcome == CheckedResults::Outcome::DoubleCellsRight) return;
+    if (checked.outcome == CheckedResults::Outcome::Unprintable) {
+        throw SolveError(SolveFailure::Unprintable, "no precision the program has prints this frame right");
     }
-    for (int p = 1; p <= 6; ++p) {
-        for (int q = p + 1; q <= 6; ++q) SK(q, p) = SK(p, q);
-    }
-
-    // Global axes: SK = TRᵀ · (SK · TR), each sum from 0 in increasing order
-    // of the middle index. The indices 1..6 are inside the 0..6 arrays.
-    constexpr int S = kSkStride;
-    double* const sk = SK.raw(0, 0);
-    const double* const tr = TR.raw(0, 0);
-    double* const wk = WK.raw(0, 0);
-    for (int p = 1; p <= 6; ++p) {
-        for (int q = 1; q <= 6; ++q) {
-            double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + sk[p * S + r] * tr[r * S + q];
-            wk[p * S + q] = w;
+    const PreciseSolution& p = *checked.solution;
+    for (std::size_t k = 0; k < solution_.displacement.size(); ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            solution_.displacement[k][d] = p.displacement[k][d].value.toDouble();
+            solution_.reaction[k][d] = p.reaction[k][d].value.toDouble();
         }
     }
-    for (int p = 1; p <= 6; ++p) {
-        for (int q = 1; q <= 6; ++q) {
-            double w = 0;
-            for (int r = 1; r <= 6; ++r) w = w + tr[r * S + p] * wk[r * S + q];
-            sk[p * S + q] = w;
+    for (std::size_t m = 0; m < solution_.members.size(); ++m) {
+        for (std::size_t q = 0; q < 6; ++q) {
+            solution_.members[m].local[q] = p.endForce[m][q].value.toDouble();
+            solution_.members[m].global[q] = p.globalForce[m][q].toDouble();
+        }
+    }
+    // The cells as the tables will format them from these doubles.
+    if (!cellsHold(printedCells(solution_), p)) {
+        throw SolveError(SolveFailure::Unprintable, "the higher-precision cells do not hold once formatted");
+    }
+}
+
+void FrameSolver::collectLoads() {
+    typedReady_ = false;  // the loads are read after the stability decision's typed frame
+    const auto& nodes = input_->nodes;
+    const std::vector<int>& eq = solution_.equation;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            const double v = nodes[k].load[d];
+            checkFinite(v, "a load");
+            // A load on a fixed degree of freedom goes straight into its
+            // support; the equations never see it.
+            const int e = eq[3 * k + d];
+            if (e <= nf_) load_(e) = v;
         }
     }
 }
 
-void Module1::GAUSS_SOLVE() {
-    if (plainElimination_) {
-        const auto dense = std::make_unique<GlobalMatrix>();
-        GK.copyTo(*dense);
-        gaussEliminationPlain(*dense, LOAD_VEC, DISP_VEC, NF);
+void FrameSolver::eliminate() {
+    disp_.fill(0.0);
+    if (plain_) {
+        if (!denseFactor_) denseFactor_ = std::make_unique<GlobalMatrix>();
+        gk_.copyTo(*denseFactor_);
+        gaussEliminationPlain(*denseFactor_, load_, disp_, nf_);
     } else {
-        gaussEliminationProfile(GK, LOAD_VEC, DISP_VEC, NF);
+        gaussEliminationProfile(gk_, load_, disp_, nf_);
+    }
+    const std::vector<int>& eq = solution_.equation;
+    const std::size_t np = input_->nodes.size();
+    solution_.displacement.assign(np, {});
+    for (std::size_t k = 0; k < np; ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            const int e = eq[3 * k + d];
+            solution_.displacement[k][d] = e <= nf_ ? disp_(e) : 0.0;
+        }
     }
 }
 
-// Only the rows an earlier, larger model left, and before the table is
-// written, so the grid's current cell ends where the table's own walk ends.
-void Module1::clearRowsBeyond(TextGrid& grid, int count, int& rowsShown) {
-    for (int r = std::max(count, 0) + 1; r <= rowsShown && r < grid.rowCount(); ++r) {
-        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(r, c, "");
-    }
-    rowsShown = count;
+Vector6 FrameSolver::memberDisplacements(const std::array<int, 6>& eq) const {
+    Vector6 d;
+    for (std::size_t p = 0; p < 6; ++p) d[p] = eq[p] <= nf_ ? disp_(eq[p]) : 0.0;
+    return d;
 }
 
-// Step 7: every member's stiffness added into GK's profile, and handed to
-// the stability decision with its geometry.
-void Module1::ASSEMBLE(int N) {
-    mechanism_.start(NF);
-    shapeGK(N);
-
-    for (int m = 1; m <= NE; ++m) {
-        MEMB_STIFF(m);
-        fillMemberDof(m);
-        // The six equation numbers are checked once; the profile was
-        // shaped to hold every pair of them.
-        int dof[7];
-        int lo = ProfileMatrix::hi, hi = ProfileMatrix::lo;
-        for (int p = 1; p <= 6; ++p) {
-            dof[p] = MEMB_DOF(p);
-            if (dof[p] < 1 || dof[p] > GK.rows()) {
-                throw Failure(FailureKind::OutsideArray, "equation number outside the matrix");
-            }
-            lo = std::min(lo, dof[p]);
-            hi = std::max(hi, dof[p]);
+void FrameSolver::endForces() {
+    solution_.members.assign(elements_.size(), {});
+    for (std::size_t m = 0; m < elements_.size(); ++m) {
+        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
+        for (std::size_t p = 0; p < 6; ++p) {
+            checkFinite(f.global[p], "an end force");
+            checkFinite(f.local[p], "an end force");
         }
-        for (int p = 1; p <= 6; ++p) {
-            if (GK.first(dof[p]) > lo || GK.last(dof[p]) < hi) {
-                throw Failure(FailureKind::OutsideArray, "member outside the profile of GK");
-            }
-        }
-        const double* const sk = SK.raw(0, 0);
-        for (int p = 1; p <= 6; ++p) {
-            double* const row = GK.row(dof[p]);
-            for (int q = 1; q <= 6; ++q) {
-                row[dof[q]] = row[dof[q]] + sk[p * kSkStride + q];
-            }
-        }
-        mechanism_.add({{MEMB_DOF(1), MEMB_DOF(2), MEMB_DOF(3), MEMB_DOF(4), MEMB_DOF(5), MEMB_DOF(6)},
-                        stiffGeometry_.c,
-                        stiffGeometry_.s,
-                        stiffGeometry_.length,
-                        MEMB_TYPE(m),
-                        MEMB_E(m) != 0 && MEMB_A(m) != 0,
-                        MEMB_E(m) != 0 && MEMB_I(m) != 0});
+        MemberSolution& s = solution_.members[m];
+        s.length = elements_[m].length();
+        s.global = f.global;
+        s.local = f.local;
     }
 }
 
-bool Module1::FRAME_SOLVE() {
+void FrameSolver::reactions() {
+    const auto& nodes = input_->nodes;
+    const auto& members = input_->members;
+    std::vector<std::array<double, 3>>& r = solution_.reaction;
+    r.assign(nodes.size(), {});
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Vector6& g = solution_.members[m].global;
+        for (std::size_t d = 0; d < 3; ++d) {
+            r[static_cast<std::size_t>(members[m].ni - 1)][d] += g[d];
+            r[static_cast<std::size_t>(members[m].nj - 1)][d] += g[3 + d];
+        }
+    }
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            r[k][d] = nodes[k].support[d] == 1 ? r[k][d] - nodes[k].load[d] : 0.0;
+            checkFinite(r[k][d], "a reaction");
+        }
+    }
+}
+
+SolveResult solveFrame(const FrameInput& input) {
+    SolveResult result;
     try {
-        const int N = 3 * NP;
-
-        // Free degrees of freedom first, then the fixed ones, each group in
-        // the order of the nodes. A code other than 0 or 1 is numbered in
-        // both passes and leaves an equation without stiffness behind, which
-        // the elimination then reports.
-        int c = 0;
-        for (int k = 1; k <= N; ++k) {
-            if (SUP_CODE(k) == 1) continue;
-            c = c + 1;
-            DOF_NO(k) = c;
-        }
-        NF = c;
-        if (NF == 0 || NF == 3 * NP) {
-            desktop_.showMessage(kSupportMessage, Icon::Warning);
-            return false;
-        }
-        for (int k = 1; k <= N; ++k) {
-            if (SUP_CODE(k) == 0) continue;
-            c = c + 1;
-            DOF_NO(k) = c;
-        }
-
-        ASSEMBLE(N);
-        // Whether the frame can move without deforming a member is a matter
-        // of geometry, not of stiffness: decided apart from the elimination,
-        // whose pivots cannot tell (stability.cpp says why).
-        if (mechanism_.isMechanism()) throw Failure(FailureKind::Pivot, "the frame is a mechanism");
-
-        // The loads are read here, not by the node reader: an empty load
-        // cell fails the run, not the confirm of the node table.
-        TextGrid& nodes = tables_.nodeGrid;
-        for (int k = 1; k <= NP; ++k) {
-            const double px = realCellValue(nodes.readCell(k, 6));
-            const double py = realCellValue(nodes.readCell(k, 7));
-            const double pm = realCellValue(nodes.readCell(k, 8));
-            LOAD_VEC(DOF_NO(3 * k - 2)) = px;
-            LOAD_VEC(DOF_NO(3 * k - 1)) = py;
-            LOAD_VEC(DOF_NO(3 * k)) = pm * 100;  // kN·m to kN·cm
-            checkFinite(LOAD_VEC(DOF_NO(3 * k)), "a nodal moment");
-        }
-
-        for (int k = 1; k <= N; ++k) DISP_VEC(k) = 0;
-
-        GAUSS_SOLVE();
-
-        // Every member is computed before the first row is written, so a
-        // failure leaves the member-force table as the last good run left it.
-        std::vector<std::array<std::string, 7>> rows;
-        for (int m = 1; m <= NE; ++m) {
-            fillMemberDof(m);
-            for (int p = 1; p <= 6; ++p) MEMB_DISP(p) = DISP_VEC(MEMB_DOF(p));
-            MEMB_STIFF(m);
-            const double* const sk = SK.raw(0, 0);
-            const double* const tr = TR.raw(0, 0);
-            const double* const disp = MEMB_DISP.raw(0);
-            double* const fg = MEMB_FG.raw(0);
-            double* const fl = MEMB_FL.raw(0);
-            for (int p = 1; p <= 6; ++p) {
-                double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + sk[p * kSkStride + q] * disp[q];
-                fg[p] = f;
-            }
-            for (int p = 1; p <= 6; ++p) {
-                double f = 0;
-                for (int q = 1; q <= 6; ++q) f = f + tr[p * kSkStride + q] * fg[q];
-                fl[p] = f;
-                checkFinite(fg[p], "an end force");
-                checkFinite(fl[p], "an end force");
-            }
-            std::array<std::string, 7>& row = rows.emplace_back();
-            for (int p = 1; p <= 6; ++p) {
-                const bool moment = p == 3 || p == 6;
-                row[p] = formatFixed2(moment ? MEMB_FL(p) / 100 : MEMB_FL(p));  // kN·cm to kN·m
-            }
-            row[0] = formatFixed2(MEMB_LEN(m) / 100.0f);  // cm to m, single precision
-        }
-
-        TextGrid& forces = tables_.forceGrid;
-        clearRowsBeyond(forces, NE, forceRowsShown_);
-        for (int m = 1; m <= NE; ++m) {
-            const auto& row = rows[static_cast<std::size_t>(m - 1)];
-            for (int p = 1; p <= 6; ++p) forces.writeCell(m, p + 1, row[p]);
-            forces.writeCell(m, 1, row[0]);
-        }
-        return true;
-    } catch (const ZeroLengthMember&) {
-        desktop_.showMessage(kZeroLengthMessage, Icon::Warning);
-        return false;
-    } catch (const Failure&) {
-        desktop_.showMessage(kUnstableMessage, Icon::Warning);
-        return false;
+        FrameSolver s;
+        s.start(input);
+        s.numberEquations();
+        s.formMembers();
+        s.assemble();
+        s.decideStability();
+        s.collectLoads();
+        s.eliminate();
+        s.endForces();
+        s.reactions();
+        s.checkResults();
+        result.solution = s.takeSolution();
+    } catch (const SolveError& e) {
+        result.failure = e.cause();
+        result.detail = e.what();
+    } catch (const Failure& e) {
+        // From the elimination: an exactly zero pivot the geometry did not
+        // foresee, or a solution that overflows.
+        result.failure = e.kind() == FailureKind::Pivot ? SolveFailure::Mechanism : SolveFailure::NonFinite;
+        result.detail = e.what();
     }
-}
-
-void Module1::DISP_SHOW() {
-    // No message of its own. Every index and value is checked before the
-    // first write, so arrays that no solve has made consistent (a count left
-    // above 100, equation numbers past 300) show nothing rather than half a
-    // table.
-    try {
-        std::vector<std::array<std::string, 3>> rows;
-        for (int k = 1; k <= NP; ++k) {
-            rows.push_back({formatFixed2(DISP_VEC(DOF_NO(3 * k - 2))), formatFixed2(DISP_VEC(DOF_NO(3 * k - 1))),
-                            formatFixed2(DISP_VEC(DOF_NO(3 * k)))});
-        }
-        TextGrid& grid = tables_.dispGrid;
-        clearRowsBeyond(grid, NP, dispRowsShown_);
-        for (int k = 1; k <= NP; ++k) {
-            const auto& row = rows[static_cast<std::size_t>(k - 1)];
-            for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
-        }
-    } catch (const Failure&) {
-    }
+    return result;
 }
 
 }  // namespace pf

@@ -1,16 +1,18 @@
 #pragma once
 
-#include "analysis/profile_matrix.h"
-#include "analysis/stability.h"
-#include "model/checked_array.h"
+#include <optional>
+
+#include "analysis/frame_solve.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 
 namespace pf {
 
-// The analysis: table readers, equation numbering, member stiffness, assembly,
-// Gaussian elimination, member end forces and the run command. Its arrays live
-// as long as the program and are overwritten, never cleared, by each run.
+// The analysis as the tables see it: the readers turn the node and member
+// tables into a FrameInput, FRAME_SOLVE runs the solve (frame_solve.h) and
+// writes the member-force table, DISP_SHOW the displacement table, CALC_EXE
+// runs them all. The text steps read, show messages, format and write;
+// every number comes from the solve.
 class Module1 {
 public:
     Module1(Tables& tables, Desktop& desktop);
@@ -22,50 +24,42 @@ public:
     void INPUT_ERROR();
     // Numbers, assembles, solves and writes the member-force table (rows
     // beyond NE emptied, the current cell left on row NE, column 1); on
-    // failure neither result table changes.
+    // failure neither result table changes and there is no solution.
     bool FRAME_SOLVE();
-    // Writes the displacement table from the last solve (rows beyond NP
-    // emptied, the current cell left on row NP, column 3). Arrays that no
-    // solve has made consistent show nothing.
+    // Writes the displacement table from the last solution (rows beyond its
+    // nodes emptied, the current cell left on the last row, column 3).
+    // Without one it writes nothing.
     void DISP_SHOW();
     // The run command (計算 > 実行). True when every step succeeded.
     bool CALC_EXE();
 
-    // Counts stored by the last reader; 0 before the first.
+    // Counts stored by the last reader; 0 before the first. A count above
+    // 100 stays until the next read stores one, though its walk failed.
     int NP = 0;
     int NE = 0;
-    int NF = 0;
 
-    Array1<double, 0, 100> NODE_X, NODE_Y;
-    Array1<int, 0, 300> SUP_CODE;
-    Array1<int, 0, 100> MEMB_NI, MEMB_NJ, MEMB_TYPE, MEMB_E, MEMB_A;
-    Array1<double, 0, 100> MEMB_I;
-    Array1<float, 0, 100> MEMB_LEN;
-
-    Array1<int, 0, 300> DOF_NO;
-    Array1<double, 0, 300> LOAD_VEC, DISP_VEC;
-    ProfileMatrix GK;
-
-    Array2<double, 0, 6, 0, 6> SK, TR, WK;
-    Array1<int, 0, 6> MEMB_DOF;
-    Array1<double, 0, 6> MEMB_DISP, MEMB_FG, MEMB_FL;
+    // The model as the readers left it (the loads as the last solve read
+    // them) and the last successful solve's numbers, or null when the last
+    // solve failed or none ran.
+    const FrameInput& input() const { return input_; }
+    const FrameSolution* solution() const { return solution_ ? &*solution_ : nullptr; }
+    // When the last solve refused the frame as a mechanism: the nodes that
+    // move in its motion (in node order) and the motion of each, for a
+    // figure to draw; empty otherwise.
+    std::vector<int> movingNodes() const;
+    std::vector<NodeMotion> mechanismMotion() const;
 
 private:
-    friend struct Module1Internals;  // tests and benchmarks reach the steps below
+    friend struct Module1Internals;  // tests and benchmarks reach the solver
 
-    // Steps of FRAME_SOLVE; they throw and FRAME_SOLVE's handler reports.
-    void MEMB_STIFF(int m);
-    void GAUSS_SOLVE();
-    void fillMemberDof(int m);
-    void shapeGK(int N);
-    void ASSEMBLE(int N);
+    void readLoads();
+    std::vector<std::array<int, 3>> nodeEquations() const;
+    void writeForceTable(const FrameSolution& s);
     void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
 
-    // Direction cosines and length in cm of the member MEMB_STIFF formed last.
-    struct Geometry {
-        double c = 1, s = 0, length = 1;
-    } stiffGeometry_;
-    MechanismTest mechanism_;
+    FrameInput input_;
+    FrameSolver solver_;
+    std::optional<FrameSolution> solution_;
     // The last row of each result table that may hold text: rows past a
     // smaller model's count are emptied without walking the whole table.
     int dispRowsShown_ = 0;
@@ -73,9 +67,6 @@ private:
 
     Tables& tables_;
     Desktop& desktop_;
-    // The plain dense elimination instead of the one that skips zeros; the
-    // tests use it as the reference the fast one must match bit for bit.
-    bool plainElimination_ = false;
 };
 
 }  // namespace pf

@@ -12,8 +12,9 @@ namespace pf {
 //   stretching, e = (tj - ti)·(c, s), when E·A is not zero;
 //   bending at a rigid end: that end's rotation less the chord rotation
 //   psi = (tj - ti)·(-s, c) / L, that is thetaI - psi at a rigid I end and
-//   thetaJ - psi at a rigid J end, when E·I is not zero (type 1 has both,
-//   type 2 the I end, type 3 the J end, a bar neither).
+//   thetaJ - psi at a rigid J end, when E·I is not zero (a member rigid at
+//   both ends has both, a bar neither). The element gives these rows
+//   (BeamElement::deformationModes).
 // Its stiffness matrix is a sum of w·v·vᵀ over exactly these mode vectors v
 // with positive weights (for the two ends of a rigid member a positive
 // definite 2 x 2 weight), so the frame's stiffness on the free degrees of
@@ -47,8 +48,22 @@ namespace pf {
 //    inverse iteration from a fixed start estimate lambda from above. A near-
 //    null motion takes over the first step and the second multiplies its
 //    share by the gap to the next eigenvalue, so only a start almost exactly
-//    orthogonal to that motion could miss it. An estimate above 1e-6 settles
-//    the frame as stable: that is every ordinary frame, and it is cheap.
+//    orthogonal to that motion could miss it. An estimate above 1e-10
+//    settles the frame as stable: that is every ordinary frame, and it is
+//    cheap.
+//    Why 1e-10. Below: for a mechanism, the sum as factored differs from
+//    one with an exact null motion by rounding, n·u at most, and the
+//    estimate exceeds that by no more than 1 / |a|, a the share of the
+//    null motion in the unit start. Measured, the generated mechanisms'
+//    first-stage estimates (with the factoring let through to 1e-14) stay
+//    at 2.3e-16 or below: a start would have to hold less than a millionth
+//    of the motion to reach 1e-10. Above: the most flexible ordinary frames
+//    are chains, whose scaled lambda falls with the fourth power of their
+//    member count, and the tables stop at 100 members: 99 rigid members in
+//    one straight cantilever keep 1.6e-8, a ring of 100 held at one node
+//    8.9e-7, the generated rigid frames with leaning columns 1.2e-5, the
+//    generated trusses 1.1e-4; a factor 160 or more above. The shallow
+//    truss below (7e-14) is no ordinary frame and goes to stage 2.
 // 2. Anything else, a small pivot included, is decided on the mode rows
 //    themselves, sqrt(w)·v, by their orthogonal factor R (Givens rotations,
 //    row after row) and inverse iteration with Rᵀ·R. The sum of stage 1
@@ -76,7 +91,7 @@ namespace pf {
 namespace {
 
 constexpr double kTolerance = 1e-20;
-constexpr double kClearlyStable = 1e-6;
+constexpr double kClearlyStable = 1e-10;
 constexpr int kIterations = 2;
 
 }  // namespace
@@ -119,18 +134,8 @@ void MechanismTest::envelope() {
 // The rows sqrt(w)·v of one member's modes (see the top of this file),
 // zero at its fixed degrees of freedom; returns how many it has.
 int MechanismTest::modeRows(const Member& m, std::array<std::array<double, 6>, 3>& rows) const {
-    const double L = m.length, c = m.c, s = m.s;
-    int count = 0;
-    if (m.axial) {
-        const double w = 1 / std::sqrt(L);
-        rows[count++] = {-c * w, -s * w, 0, c * w, s * w, 0};
-    }
-    if (m.bending) {
-        const double w = std::sqrt(L);
-        const double cl = c / L * w, sl = s / L * w;
-        if (m.type != 3 && m.type != 4) rows[count++] = {-sl, cl, w, sl, -cl, 0};  // rigid I end
-        if (m.type != 2 && m.type != 4) rows[count++] = {-sl, cl, 0, sl, -cl, w};  // rigid J end
-    }
+    const double L = m.element.length();
+    const int count = m.element.deformationModes(1 / std::sqrt(L), std::sqrt(L), rows);
     for (int p = 0; p < 6; ++p) {
         if (m.dof[p] >= 1 && m.dof[p] <= nf_) continue;
         for (int k = 0; k < count; ++k) rows[k][p] = 0;
@@ -300,6 +305,8 @@ double MechanismTest::smallestEigenvalue(Solve solve) {
 
 bool MechanismTest::isMechanism() {
     estimate_ = 0;
+    firstStage_ = false;
+    firstEstimate_ = 0;
     if (nf_ < 1) return false;
     envelope();
     assemble();
@@ -318,7 +325,11 @@ bool MechanismTest::isMechanism() {
 
     if (factorSum()) {
         estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveSum(x); });
-        if (estimate_ > kClearlyStable) return false;
+        firstEstimate_ = estimate_;
+        if (estimate_ > kClearlyStable) {
+            firstStage_ = true;
+            return false;
+        }
     }
     orthogonalFactor();
     estimate_ = smallestEigenvalue([this](std::vector<double>& x) { solveOrthogonal(x); });

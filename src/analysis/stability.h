@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "analysis/beam_element.h"
+
 namespace pf {
 
 // Decides whether a frame is a mechanism: whether its free degrees of
@@ -14,15 +16,12 @@ namespace pf {
 class MechanismTest {
 public:
     // One member as the test sees it: the equation numbers of its six
-    // degrees of freedom (I end X, Y, rotation, then J end), its direction
-    // cosines and length in cm, its end-condition type (1 rigid-rigid, 2
-    // rigid-pin, 3 pin-rigid, 4 pin-pin), and whether E·A and E·I are
-    // non-zero.
+    // degrees of freedom (I end X, Y, rotation, then J end; a number above
+    // the free equations is a fixed one) and the element, whose deformation
+    // modes are all the test asks of it.
     struct Member {
         std::array<int, 6> dof;
-        double c, s, length;
-        int type;
-        bool axial, bending;
+        BeamElement element;
     };
 
     // Starts a frame whose free equations are 1..nf.
@@ -37,6 +36,11 @@ public:
     // estimated it (0 when a degree of freedom had nothing holding it); for
     // tests that show how far a frame is from the tolerance.
     double lastEstimate() const { return estimate_; }
+    // Whether the last isMechanism() was settled by the cheap first stage.
+    bool settledByFirstStage() const { return firstStage_; }
+    // The first stage's estimate in the last isMechanism(), 0 when its
+    // factoring stopped at a small pivot.
+    double firstStageEstimate() const { return firstEstimate_; }
     static double tolerance();
 
 private:
@@ -63,6 +67,8 @@ private:
     std::vector<double> scale_;  // of each equation, to a unit diagonal
     std::vector<double> w_;      // the mode row being rotated into R
     double estimate_ = 0;
+    bool firstStage_ = false;
+    double firstEstimate_ = 0;
 };
 
 }  // namespace pf

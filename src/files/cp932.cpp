@@ -64,39 +64,29 @@ private:
 
 namespace {
 
-// The text as it reads back from CP932 when nothing is lost: each folded
-// look-alike replaced by the character its code reads back as.
-std::string folded(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // ASCII folds nothing
-            out += utf8[i++];
-            continue;
+// Whether the text holds a tag character, U+E0000..U+E007F: the only
+// characters glibc's CP932 converter takes without a word and writes as
+// nothing (found by converting every code point there is and reading it
+// back; the codec test does that again against the glibc in use). In UTF-8
+// they are F3 A0 80 xx and F3 A0 81 xx, and F3 is only ever a lead byte,
+// so a byte search finds exactly them.
+bool holdsDroppedCharacter(std::string_view utf8) {
+    for (std::size_t at = utf8.find('\xF3'); at != std::string_view::npos; at = utf8.find('\xF3', at + 1)) {
+        if (utf8.size() - at >= 3 && utf8[at + 1] == '\xA0' && (utf8[at + 2] == '\x80' || utf8[at + 2] == '\x81')) {
+            return true;
         }
-        bool replaced = false;
-        for (const auto& fold : kCp932Folds) {
-            if (utf8.substr(i, fold.from.size()) == fold.from) {
-                out += fold.to;
-                i += fold.from.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += utf8[i++];
     }
-    return out;
+    return false;
 }
 
 }  // namespace
 
+// The check comes first and costs one byte search, where decoding the
+// result again and comparing it with the text cost as much as the encoding
+// itself (an eighth of a whole batch run).
 std::string encodeCp932(std::string_view utf8) {
-    std::string bytes = Converter("CP932", "UTF-8").convert(utf8, "text to CP932");
-    if (decodeCp932(bytes) != folded(utf8)) {
-        throw Failure(FailureKind::File, "text to CP932: a character would be lost");
-    }
-    return bytes;
+    if (holdsDroppedCharacter(utf8)) throw Failure(FailureKind::File, "text to CP932: a character would be lost");
+    return Converter("CP932", "UTF-8").convert(utf8, "text to CP932");
 }
 
 std::string decodeCp932(std::string_view cp932) {

@@ -17,11 +17,11 @@ namespace pf {
 //
 // Encoding also refuses a text that would not come back: iconv does not
 // report every character it cannot hold (it drops the tag characters
-// U+E0000..U+E007F without a word), so the result is decoded again and
-// compared. Nine characters are the exception, the look-alikes that CP932
-// writes as the code of another character, as every Japanese Windows
-// program does (kCp932Folds): 〜 is written as 0x8160 and reads back as ～,
-// ¥ as 0x5C and reads back as a backslash.
+// U+E0000..U+E007F without a word), so those are refused before it runs.
+// Every other character comes back as it was, but nine, the look-alikes
+// that CP932 writes as the code of another character, as every Japanese
+// Windows program does (kCp932Folds): 〜 is written as 0x8160 and reads
+// back as ～, ¥ as 0x5C and reads back as a backslash.
 std::string encodeCp932(std::string_view utf8);
 std::string decodeCp932(std::string_view cp932);
 

@@ -1,51 +1,47 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <functional>
 
-#include "analysis/module1.h"
-#include "files/file_io.h"
-#include "files/item_reader.h"
-#include "model/checked_array.h"
+#include "files/model_file.h"
+#include "files/results_file.h"
 #include "model/desktop.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 
 namespace pf {
 
 // The model file commands (ファイル > 開く, 保存) and the results export
-// (結果出力 of the results window).
+// (結果出力 of the results window): the file dialogs, the busy pointer and
+// the messages around the model and results files of model_file.h and
+// results_file.h.
 class FileCommands {
 public:
-    FileCommands(Tables& tables, const Module1& module1, Desktop& desktop);
+    // The rows the export writes: the counts of the last table readers,
+    // asked for at each export.
+    using ResultRowsSource = std::function<ResultRows()>;
 
-    // Each returns true when it succeeded; a failure has shown its message.
+    FileCommands(Tables& tables, Desktop& desktop, ResultRowsSource resultRows);
+
+    // Each returns true when it succeeded. A failure has shown its message,
+    // with the file and the cause as the message's detail where a file
+    // failed; a cancelled dialog shows nothing and changes nothing.
     bool F_SAVE();
     bool F_OPEN();
     bool exportResults();
-    // The same, but the results file joins a group of files replaced
-    // together and is only written, not yet renamed: the caller commits the
-    // group (the batch runner, with its other outputs).
-    bool exportResults(FileGroup& with);
 
     // The system calls that saving and exporting make; a test replaces them
     // to make one fail.
     void useFileSystem(FileSystem& fs) { fs_ = &fs; }
 
-    Array2<std::string, 0, 100, 0, 9> NODE_BUF;
-    Array2<std::string, 0, 100, 0, 8> MEMB_BUF;
-    Array2<std::string, 0, 100, 0, 3> DISP_BUF;
-    Array2<std::string, 0, 100, 0, 7> FORCE_BUF;
+    // NODE_BUF and MEMB_BUF, DISP_BUF and FORCE_BUF: the texts last moved
+    // between the tables and a file.
+    ModelTexts model;
+    ResultTexts results;
 
 private:
-    struct Counts {
-        std::string np, ne;
-    };
-    Counts readModel(std::string_view text, QuoteRule rule);
-    bool exportResults(FileGroup* with);
-
     Tables& tables_;
-    const Module1& module1_;
     Desktop& desktop_;
+    ResultRowsSource resultRows_;
     FileSystem* fs_ = &systemFileSystem();
 };
 

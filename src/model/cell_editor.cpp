@@ -4,12 +4,14 @@
 
 namespace pf {
 
+void editorStore(TextGrid& grid, const std::string& boxText) { grid.setText(boxText); }
+
 EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& boxText) {
     if (keyCode != kKeyEnter && keyCode != kKeyLeft && keyCode != kKeyUp && keyCode != kKeyRight &&
         keyCode != kKeyDown) {
         return EditorKeyResult::NotHandled;
     }
-    grid.setText(boxText);
+    editorStore(grid, boxText);
     try {
         switch (keyCode) {
             case kKeyEnter:
@@ -26,6 +28,72 @@ EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& bo
         return EditorKeyResult::Refused;
     }
     return EditorKeyResult::Moved;
+}
+
+namespace {
+
+// One line of a block, split at its tabs.
+std::vector<std::string> splitFields(std::string_view line) {
+    std::vector<std::string> fields;
+    for (;;) {
+        const auto tab = line.find('\t');
+        fields.emplace_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> pastedBlock(std::string_view text) {
+    // A spreadsheet ends every row it copies with a line break, a single
+    // cell included ("12.5\n"): that last break ends a row, it starts none.
+    if (text.ends_with("\r\n")) {
+        text.remove_suffix(2);
+    } else if (text.ends_with('\n') || text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (;;) {
+        const auto end = text.find_first_of("\r\n");
+        rows.push_back(splitFields(text.substr(0, end)));
+        if (end == std::string_view::npos) return rows;
+        // CR LF (Windows), LF (Linux) and a lone CR (older Macs) each end one row.
+        const std::size_t skip = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        text.remove_prefix(end + skip);
+    }
+}
+
+bool isBlock(std::string_view text) {
+    const auto block = pastedBlock(text);
+    return block.size() > 1 || block.front().size() > 1;
+}
+
+void pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+    const int top = grid.row();
+    const int left = grid.col();
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const int r = top + static_cast<int>(i);
+        if (r >= grid.rowCount()) break;
+        for (std::size_t j = 0; j < block[i].size(); ++j) {
+            const int c = left + static_cast<int>(j);
+            if (c >= grid.colCount()) break;
+            grid.writeCell(r, c, block[i][j]);
+        }
+    }
+    grid.moveTo(top, left);
+}
+
+std::string copiedBlock(const TextGrid& grid, int top, int left, int bottom, int right) {
+    std::string text;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left) text += '\t';
+            text += grid.cell(r, c);
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace pf

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/text_grid.h"
 
@@ -18,9 +20,32 @@ enum class EditorKeyResult {
                  // row: the handling ends there, the box keeps its text
 };
 
+// The editor's text becomes the current cell's text, exactly as typed (no
+// conversion, no check; an empty box empties the cell). Every way of
+// leaving a cell other than Escape stores through here: Enter and the
+// arrows, a click on another cell, 確定終了, 戻る, closing the window and
+// every command.
+void editorStore(TextGrid& grid, const std::string& boxText);
+
 // The editor's key-down handling: store the box text into the current cell
 // exactly as typed, then move one cell as the key says. The move raises the
 // grid's current-cell-changed notification, which places the box.
 EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& boxText);
+
+// Pasted text as rows of cells: line breaks (CR LF, LF or CR) end rows,
+// tabs end cells, and a last line break ends the last row without starting
+// another. "1\t2\n3\t4\n" is {{"1", "2"}, {"3", "4"}}; "12.5\n" is {{"12.5"}}.
+std::vector<std::vector<std::string>> pastedBlock(std::string_view text);
+// Whether pasted text is a block of more than one cell; a single value is
+// typed into the editor instead.
+bool isBlock(std::string_view text);
+// Fills the cells from the current cell rightwards and downwards with the
+// block's texts as typed, walking the current cell; cells that would fall
+// outside the table are left out. The current cell ends where it started.
+void pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block);
+
+// The data cells top..bottom, left..right as a spreadsheet copies them:
+// cells separated by tabs, every row ended by a line break.
+std::string copiedBlock(const TextGrid& grid, int top, int left, int bottom, int right);
 
 }  // namespace pf

@@ -10,6 +10,8 @@ namespace pf {
 // design strength Fc (N/mm²) and the unit weight γ, both as typed. Returns E
 // with two decimals, or "ERR" when either text does not convert, lies outside
 // the single-precision range, or E is not a finite number (a negative Fc).
+// The boxes are read as number cells are, full-width digits and signs
+// included ("２１" is 21).
 std::string concreteModulusText(std::string_view fcText, std::string_view gammaText);
 
 }  // namespace pf

@@ -19,6 +19,10 @@ enum class DialogOwner { MAIN, main_exe };
 
 enum class DialogKind { Open, Save };
 
+// A question's buttons: はい, いいえ and, with YesNoCancel, キャンセル.
+enum class Question { YesNo, YesNoCancel };
+enum class Answer { Yes, No, Cancel };
+
 struct FileDialogSpec {
     DialogKind kind = DialogKind::Open;
     std::string title;       // e.g. "ファイルを開く"
@@ -38,10 +42,24 @@ public:
     virtual ~Desktop() = default;
     // Shows a message box with the OK button; returns when it is dismissed.
     virtual void showMessage(const std::string& text, Icon icon) = 0;
+    // The same box with more to read on request: the file and the cause of
+    // a failed save ("/home/u/m.rix: cannot write: No space left on
+    // device"). A desktop without room for it shows the text alone.
+    virtual void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) {
+        (void)detail;
+        showMessage(text, icon);
+    }
     virtual void setBusyPointer(WindowName window, bool busy) = 0;
     // The chosen path (UTF-8), or nothing when the user cancelled.
     virtual std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) = 0;
     virtual TimeOfDay clock() = 0;
+    // Asks a question with the program's title and the buttons given;
+    // Escape or closing the box is キャンセル (いいえ when there is none). A
+    // desktop that cannot ask (a run without windows) changes nothing.
+    virtual Answer ask(const std::string& text, Question buttons) {
+        (void)text;
+        return buttons == Question::YesNo ? Answer::No : Answer::Cancel;
+    }
 };
 
 }  // namespace pf

@@ -1,7 +1,9 @@
 #include "model/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "model/failure.h"
 
@@ -18,7 +20,7 @@ namespace {
 // zeros, so 1e20 shows 100000000000000000000.00, not the binary value's
 // expansion. One buffer on the stack, one string at the end.
 template <class F>
-std::string format(F value) {
+std::string formatDigitwise(F value) {
     if (!std::isfinite(value)) throw Failure(FailureKind::NonFinite, "value is not finite");
     char sci[64];
     const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
@@ -86,9 +88,78 @@ std::string format(F value) {
     return text;
 }
 
+// The layout of the binary formats: value = m × 2^e with m the significand
+// (hidden bit included). Below fastLimit one step of the type (ulp) is under
+// a thousandth, so the values that read back as one number (v ± ulp/2) span
+// less than 0.001 and hold at most one multiple of it.
+template <class F>
+struct Binary;
+template <>
+struct Binary<double> {
+    using Bits = std::uint64_t;
+    static constexpr int fractionBits = 52;
+    static constexpr int bias = 1075;  // e = biased exponent - bias
+    static constexpr double fastLimit = 0x1p33;  // a step of 2^-20 just below
+};
+template <>
+struct Binary<float> {
+    using Bits = std::uint32_t;
+    static constexpr int fractionBits = 23;
+    static constexpr int bias = 150;
+    static constexpr float fastLimit = 0x1p13f;  // a step of 2^-11 just below
+};
+
+// The same texts from integers. The digits that decide are those of the
+// shortest form S, which lies within half a step of v. With k = floor(v·1000)
+// computed exactly, S's third decimal is k's last digit whenever no multiple
+// of 0.001 lies within half a step of v, since floor(x·1000) is then the same
+// for all of that stretch; and when v is itself such a multiple (3350, 2.5,
+// 0.125) S is v. Only a value within half a step of a thousandth but not on
+// it (1.005 is 1.00499999999999989...) goes the digitwise way. A value under
+// 0.0004 shows 0.00 whatever its form, so its step never matters; above
+// fastLimit the digitwise way settles it.
+template <class F>
+std::string format(F value) {
+    using B = Binary<F>;
+    const F a = std::fabs(value);
+    if (a < F(0.0004)) return "0.00";
+    if (!(a < B::fastLimit)) return formatDigitwise(value);  // also NaN and infinities
+
+    const auto bits = std::bit_cast<typename B::Bits>(a);
+    const std::uint64_t m = (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) |
+                            (std::uint64_t{1} << B::fractionBits);
+    // v = m × 2^-shift; 0.0004 <= a < fastLimit keeps shift within 20..64
+    // for a double and 11..35 for a float, so one fits in 128 bits.
+    const int shift = B::bias - static_cast<int>(bits >> B::fractionBits);
+    __extension__ using Wide = unsigned __int128;
+    const Wide scaled = static_cast<Wide>(m) * 1000;  // v·1000 in units of 2^-shift
+    const Wide one = static_cast<Wide>(1) << shift;
+    const Wide rest = scaled & (one - 1);
+    // Half a step of v is 2^-shift / 2, times 1000: 500 units.
+    if (rest != 0 && (rest <= 500 || one - rest <= 500)) return formatDigitwise(value);
+    const auto thousandths = static_cast<std::uint64_t>(scaled >> shift);
+    const std::uint64_t cents = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
+
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    *--p = static_cast<char>('0' + cents % 10);
+    *--p = static_cast<char>('0' + cents / 10 % 10);
+    *--p = '.';
+    std::uint64_t whole = cents / 100;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (value < 0 && cents != 0) *--p = '-';
+    return std::string(p, end);
+}
+
 }  // namespace
 
 std::string formatFixed2(double value) { return format(value); }
 std::string formatFixed2(float value) { return format(value); }
+std::string formatFixed2Digitwise(double value) { return formatDigitwise(value); }
+std::string formatFixed2Digitwise(float value) { return formatDigitwise(value); }
 
 }  // namespace pf

@@ -16,4 +16,11 @@ std::string formatFixed2(double value);
 // float (a 2.675 m member length shows 2.68).
 std::string formatFixed2(float value);
 
+// The same texts made the long way for every value: the shortest form's
+// digits laid out and rounded one by one. formatFixed2 takes this route only
+// for values it cannot settle with integers; kept as the reference that the
+// fast route is compared with (tests, fuzzer, bench).
+std::string formatFixed2Digitwise(double value);
+std::string formatFixed2Digitwise(float value);
+
 }  // namespace pf

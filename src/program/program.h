@@ -1,11 +1,51 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "analysis/module1.h"
 #include "files/file_commands.h"
 #include "model/desktop.h"
+#include "model/signal.h"
 #include "model/tables.h"
 
 namespace pf {
+
+// Whether the result tables belong to the model in the entry tables.
+enum class ResultsState {
+    NoRun,    // empty: no run yet, or a model was opened since
+    Current,  // the last run's, and the model is as it was run
+    Failed,   // empty: the last run failed
+    Edited,   // the last run's, but the model has been edited since
+};
+
+// The desktop as the model file commands see it: it remembers the model
+// file chosen in MAIN's dialog, so that the title can name the file that was
+// opened or saved, and it can answer the next Open dialog itself with a file
+// named at start (planeframe MODEL.rix).
+class ModelDialogs : public Desktop {
+public:
+    explicit ModelDialogs(Desktop& desktop) : desktop_(desktop) {}
+
+    void showMessage(const std::string& text, Icon icon) override { desktop_.showMessage(text, icon); }
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
+        desktop_.showDetailedMessage(text, icon, detail);
+    }
+    void setBusyPointer(WindowName window, bool busy) override { desktop_.setBusyPointer(window, busy); }
+    std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
+    TimeOfDay clock() override { return desktop_.clock(); }
+    Answer ask(const std::string& text, Question buttons) override { return desktop_.ask(text, buttons); }
+
+    void answerNextOpen(std::string path) { nextOpen_ = std::move(path); }
+    void forgetNextOpen() { nextOpen_.reset(); }
+    // The model file chosen last in MAIN's dialog; empty before any.
+    const std::string& chosen() const { return chosen_; }
+
+private:
+    Desktop& desktop_;
+    std::optional<std::string> nextOpen_;
+    std::string chosen_;
+};
 
 // Everything the program holds for its whole life: the four tables and the
 // two count boxes, the flags, the analysis and the file buffers. The windows
@@ -15,16 +55,76 @@ public:
     explicit Program(Desktop& desktop);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+    ~Program();
+
+    // Every command starts here: each cell editor stores what it holds into
+    // its cell, as Enter does, so that no command works on a table that
+    // lacks what the user typed last.
+    void storeEdits() { editsDue(); }
+    Signal<> editsDue;
 
     // 確定終了 of the node and member windows: true when the table read
     // cleanly and the window is to hide.
     bool confirmNodes();
     bool confirmMembers();
 
+    // ファイル > 開く: asks first about unsaved changes; a model opened
+    // empties the result tables. True when a model was opened.
+    bool openModel();
+    // ファイル > 保存. True when the model was saved.
+    bool saveModel();
+    // 計算 > 実行; a failed run empties the result tables. True when it
+    // succeeded.
+    bool run();
+    // 結果出力 of the results window; results from before an edit of the
+    // model are written only when the user says so.
+    bool exportResults();
+    // 終了, or MAIN's close button: true when the program may end now (the
+    // tables were saved, or the user chose not to, or nothing changed).
+    bool mayEnd();
+    // Opens the model named on the command line, as 開く would with that
+    // file chosen: a file that does not read gives 開く's message.
+    bool openAtStart(const std::string& path);
+
+    // The model file last opened or saved ("" before any), and whether the
+    // tables changed since.
+    const std::string& modelPath() const { return modelPath_; }
+    bool modelModified() const { return modified_; }
+    // The path or the modified mark changed.
+    Signal<> modelFileChanged;
+
+    ResultsState resultsState() const { return resultsState_; }
+    // Raised after every run (new results, even when the state stays
+    // Current) and whenever the state changes.
+    Signal<> resultsStateChanged;
+    // A model cell or count stored, or a model opened.
+    Signal<> modelChanged;
+
     Desktop& desktop;
+    ModelDialogs dialogs{desktop};
     Tables tables;
     Module1 module1;
     FileCommands files;
+
+private:
+    // はい, いいえ or キャンセル to 保存しますか？ when the tables changed
+    // since the last open or save; true when the caller may go on.
+    bool mayDiscardChanges();
+    void tableEdited();
+    void setModified(bool modified);
+    void setResultsState(ResultsState state);
+    // Empties the data cells of both result tables, walking only the cells
+    // that hold text.
+    void emptyResults();
+
+    std::string modelPath_;
+    bool modified_ = false;
+    ResultsState resultsState_ = ResultsState::NoRun;
+    // While a command fills the tables it is not the user who edits them.
+    bool filling_ = false;
+    bool changedWhileFilling_ = false;
+    Signal<int, int>::Token nodeToken_, memberToken_;
+    Signal<>::Token npToken_, neToken_;
 };
 
 }  // namespace pf

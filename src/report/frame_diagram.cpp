@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "model/failure.h"
 #include "model/number_format.h"
 #include "report/label_placer.h"
 #include "report/svg_writer.h"
@@ -19,8 +22,8 @@ namespace {
 // How everything looks, once, instead of on each of some 2500 elements of
 // the largest frame. Colours: the frame in black, what is applied in blue,
 // what the supports answer in red, each internal force in a colour of its
-// own.
-constexpr const char* kStyle = R"(<style>
+// own, a mechanism's motion in orange.
+constexpr const char* kStyle = R"(
 text.load, text.reaction { stroke: none; }
 .leader { stroke: #9a9a9a; stroke-width: 0.7; }
 .table-rule { stroke: #808080; stroke-width: 0.8; }
@@ -29,9 +32,13 @@ text.load, text.reaction { stroke: none; }
 .caption { font-weight: bold; fill: #000000; }
 .caption-note { fill: #333333; }
 .border { fill: none; stroke: #b0b0b0; stroke-width: 1; }
+.title-rule { stroke: #b0b0b0; stroke-width: 1; }
+.title-field { fill: #000000; }
 .member { fill: none; stroke: #000000; stroke-width: 2; stroke-linejoin: round; }
 #panel-deformed .member { stroke: #1a5fb4; }
 .undeformed { stroke: #9a9a9a; stroke-width: 1.2; stroke-dasharray: 6 4; }
+.mechanism { fill: none; stroke: #e66100; stroke-width: 1.8; stroke-dasharray: 7 4; }
+.mechanism-node { fill: none; stroke: #e66100; stroke-width: 1.3; stroke-dasharray: 3 2; }
 .hinge { fill: #ffffff; stroke: #000000; stroke-width: 1.3; }
 .support, .support-mark { fill: #ffffff; stroke: #000000; stroke-width: 1.3; }
 .support path { stroke-width: 0.8; }
@@ -49,8 +56,14 @@ text.load, text.reaction { stroke: none; }
 #panel-moment .value { fill: #b5501b; }
 #panel-shear .value { fill: #26734d; }
 #panel-axial .value { fill: #6b3fa0; }
-</style>
 )";
+
+// The Japanese Gothic faces of the systems a sheet is opened on: ours
+// (IPA, Noto), Windows (Yu Gothic, Meiryo, MS Gothic) and macOS (Hiragino
+// Sans), so that a colleague's browser sets it as we do.
+constexpr const char* kFontFamily =
+    "IPAGothic, IPAPGothic, 'Noto Sans CJK JP', 'Yu Gothic', YuGothic, Meiryo, 'Hiragino Sans', "
+    "'MS Gothic', sans-serif";
 
 constexpr double kCaptionSize = 15;
 constexpr double kValueSize = 11;
@@ -58,39 +71,56 @@ constexpr double kNumberSize = 10;
 constexpr double kMargin = 96;      // px around the frame: supports, arrows, diagrams, texts
 constexpr double kNoteSize = 11;
 constexpr double kCaptionBand = 44;  // px above the margin for the caption and its note
+constexpr double kTitleBand = 48;    // px below the panels for the title block
 
 // What each panel's numbers mean, under its title.
 constexpr const char* kLoadNote = "荷重 (青)・反力 (赤)　kN, kN・m　[ ] 部材番号";
+constexpr const char* kModelNote = "荷重 (青)　kN, kN・m　[ ] 部材番号";
+constexpr const char* kMechanismNote = "荷重 (青)　kN, kN・m　[ ] 部材番号　橙の破線: 不安定な動き";
 constexpr const char* kMomentNote = "曲げモーメント (kN・m)　引張側に描く";
 constexpr const char* kShearNote = "せん断力 (kN)　部材を時計回りに回す向きを正";
 constexpr const char* kAxialNote = "軸方向力 (kN)　引張を正、圧縮を負";
 constexpr const char* kReactionNote = "支点が節点に及ぼす力　X, Y: kN　M: kN・m (反時計回りを正)";
-// The deformed shape's note with the longest figures it can hold.
-constexpr const char* kWidestDeformedNote = "変形倍率 ×1e-07　最大変位 99999999.99 cm　破線: 変形前";
+// The deformed shape's note with the longest figures it takes in an
+// ordinary frame; a longer one is set smaller to fit.
+constexpr const char* kWidestDeformedNote = "変形倍率 ×1e-07　最大変位 -9999.99 cm (節点 100 Y)　破線: 変形前";
+constexpr const char* kUnits = "単位　座標 m　変位 cm　回転 rad　力 kN　モーメント kN・m";
 
 constexpr double kPi = 3.14159265358979323846;
+
+// The deformed shape and a mechanism's motion are worked out in the wider
+// type: a member 1e300 cm long turning by 1e10 rad is a product beyond
+// double, and a displacement of 1e-320 cm is subnormal there, with few
+// digits left. x86-64's long double reaches 1e±4932, far past any product
+// of two doubles, so every sum and ratio below stays finite; where long
+// double is no wider than double, an out-of-range curve is a
+// Failure(NonFinite) rather than a wrong drawing.
+using Wide = long double;
+
+// The length of (x, y) in the wide type: its squares stay far inside its
+// range, and this is some five times quicker than hypotl (the largest
+// frame's curves take some 1500).
+Wide magnitude(Wide x, Wide y) { return std::sqrt(x * x + y * y); }
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double k, Point a) { return {k * a.x, k * a.y}; }
-double length(Point a) { return std::hypot(a.x, a.y); }
+// Sheet lengths: px, far from where squaring could overflow.
+double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 Point unit(Point a) {
     const double l = length(a);
-    return l > 0 ? Point{a.x / l, a.y / l} : Point{0, 0};
+    return l > 0 && std::isfinite(l) ? Point{a.x / l, a.y / l} : Point{0, 0};
 }
 
-std::string attr(const char* name, const std::string& value) { return std::string(name) + "=\"" + value + "\" "; }
-std::string attr(const char* name, int value) { return attr(name, std::to_string(value)); }
+void requireFinite(double v, const char* what) {
+    if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, std::string(what) + " is not finite");
+}
 
-// Attribute text from its pieces in one allocation: some 1500 texts and
-// shapes of the largest frame carry a list of them.
-std::string attrs(std::initializer_list<std::string_view> parts) {
-    std::size_t n = 0;
-    for (const auto p : parts) n += p.size();
-    std::string out;
-    out.reserve(n);
-    for (const auto p : parts) out += p;
-    return out;
+// A wide value that is to be drawn as px, back in double: finite by
+// construction, checked all the same.
+double toPx(Wide v) {
+    if (!(std::fabs(v) <= static_cast<Wide>(1e9))) throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
+    return static_cast<double>(v);
 }
 
 // The signed figure from its magnitude's text, as figure(v) would give
@@ -100,98 +130,235 @@ std::string withSign(const std::string& magnitude, double v) {
     return v < 0 && magnitude != "0.00" ? "-" + magnitude : magnitude;
 }
 
-// Rounds a magnification down to 1, 2 or 5 times a power of ten, so that it
-// reads as a number an engineer would have chosen.
-double niceDown(double v) {
-    if (!(v > 0) || !std::isfinite(v)) return 1;
-    const double p = std::pow(10.0, std::floor(std::log10(v)));
-    for (const double k : {5.0, 2.0, 1.0}) {
-        if (k * p <= v) return k * p;
+// A magnification rounded down to 1, 2 or 5 times a power of ten, so that
+// it reads as a number an engineer would have chosen; kept as its digit and
+// exponent, since a frame of 1e-310 m moving by 1e-320 cm needs one beyond
+// any double (×1e+320) and one of 1e300 m moving by metres one below 1e-300.
+struct Magnification {
+    int digit = 1;     // 1, 2 or 5
+    int exponent = 0;  // of ten
+    Wide value() const { return digit * std::pow(Wide(10), Wide(exponent)); }
+};
+
+Magnification niceDown(Wide v) {
+    if (!(v > 0) || !std::isfinite(v)) return {};
+    // log10 of a positive finite long double lies within ±4951: the
+    // conversion is in range.
+    Wide lg = std::floor(std::log10(v));
+    Magnification m{1, static_cast<int>(lg)};
+    // Exact powers of ten land on either side of the floor; settle it.
+    if (m.value() > v) --m.exponent;
+    if (Magnification{1, m.exponent + 1}.value() <= v) ++m.exponent;
+    for (const int d : {5, 2}) {
+        if (Magnification{d, m.exponent}.value() <= v) return {d, m.exponent};
     }
-    return p;
+    return m;
 }
 
-// 500, 0.2, 1e-07: a magnification below one comes from a frame that moves
-// more than its own size, a near mechanism.
-std::string magnificationText(double mag) {
-    if (mag >= 1 && mag < 1e15) return std::to_string(static_cast<long long>(std::llround(mag)));
+// 500, 0.2, 1e-07, 5e+320: below one the frame moves more than its own
+// size (a near mechanism); beyond 1e15 it barely moves at all.
+std::string magnificationText(const Magnification& m) {
+    if (m.exponent >= 0 && m.exponent < 15) {
+        std::string s = std::to_string(m.digit);
+        s.append(static_cast<std::size_t>(m.exponent), '0');
+        return s;
+    }
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", mag);
+    std::snprintf(buf, sizeof buf, "%de%c%02d", m.digit, m.exponent < 0 ? '-' : '+', std::abs(m.exponent));
     return buf;
+}
+
+// The text cut, at a character's boundary, so that it takes no more than
+// width px at size; a cut text ends in "…".
+std::string fitted(const std::string& text, double width, double size) {
+    if (textWidth(text, size) <= width) return text;
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        std::string candidate = out + text.substr(i, next - i);
+        if (textWidth(candidate + "…", size) > width) break;
+        out = std::move(candidate);
+        i = next;
+    }
+    return out + "…";
 }
 
 struct Text {
     Point centre;
     double size;
     std::string content;
-    std::string attributes;
+    Attributes attributes;
+    TextAnchor anchor = TextAnchor::Middle;
 };
 
 enum class PanelKind { Loads, Deformed, Moment, Shear, Axial, Reactions };
 
+// A node as the sheet draws it.
+struct SheetNode {
+    const NodeResult* n;
+    Point at;         // px from the frame's top-left on the sheet
+    Attributes data;  // data-node="k"
+};
+
+// A member whose end nodes exist, with its sheet geometry.
+struct SheetMember {
+    const MemberResult* m;
+    std::size_t i, j;  // its end nodes in the sheet's list
+    Attributes data;   // data-member="e"
+};
+
+// How a diagram is asked for.
+struct Request {
+    bool results = true;  // all panels of a finished run; otherwise the load panel alone
+    const std::vector<Reaction>* reactions = nullptr;
+    DiagramTitle title;
+    const std::vector<std::array<double, 3>>* motion = nullptr;
+};
+
 class Diagram {
 public:
-    Diagram(const FrameResult& frame, const std::vector<Reaction>& reactions)
-        : f_(frame), reactions_(reactions), laidOut_(layOut()), svg_(width_, height_) {
-        // Written on every element of a member or node, in every panel:
-        // made once.
-        for (const MemberResult& m : f_.members) memberData_.push_back(attr("data-member", m.number));
-        for (const NodeResult& n : f_.nodes) nodeData_.push_back(attr("data-node", n.number));
-    }
+    explicit Diagram(const FrameResult& frame, Request request)
+        : f_(frame), request_(std::move(request)), laidOut_(layOut()), svg_(width_, height_, kFontFamily) {}
 
     std::string draw() {
-        svg_.raw(kStyle);
-        svg_.rect(0, 0, width_, height_, R"(fill="#ffffff")");
-        const PanelKind kinds[] = {PanelKind::Loads, PanelKind::Deformed, PanelKind::Moment, PanelKind::Shear,
-                                   PanelKind::Axial};
-        for (int i = 0; i < 5; ++i) panel(i, kinds[i]);
-        // A sixth place, when the layout leaves one, lists the reactions.
-        if (cols_ * ((5 + cols_ - 1) / cols_) > 5) panel(5, PanelKind::Reactions);
-        svg_.open("g", "id=\"placement\" " + attr("data-dropped-labels", dropped_) + "/");
+        svg_.style(kStyle);
+        svg_.rect(0, 0, width_, height_, {{"fill", "#ffffff"}});
+        if (request_.results) {
+            const PanelKind kinds[] = {PanelKind::Loads, PanelKind::Deformed, PanelKind::Moment, PanelKind::Shear,
+                                       PanelKind::Axial};
+            for (int i = 0; i < 5; ++i) panel(i, kinds[i]);
+            // A sixth place, when the layout leaves one, lists the reactions.
+            if (cols_ * rows_ > 5) panel(5, PanelKind::Reactions);
+        } else {
+            panel(0, PanelKind::Loads);
+        }
+        titleBlock();
+        svg_.empty("g", Attributes{{"id", "placement"}}.add("data-dropped-labels", dropped_));
         return svg_.finish();
     }
 
 private:
     // --- Layout --------------------------------------------------------------
 
-    bool layOut() {
-        minX_ = maxX_ = f_.nodes.front().x;
-        minY_ = maxY_ = f_.nodes.front().y;
+    // Everything drawn is checked finite first: a NaN that slipped in would
+    // otherwise travel into the scales and come out as text.
+    void checkInput() const {
         for (const NodeResult& n : f_.nodes) {
-            minX_ = std::min(minX_, n.x);
-            maxX_ = std::max(maxX_, n.x);
-            minY_ = std::min(minY_, n.y);
-            maxY_ = std::max(maxY_, n.y);
-        }
-        const double w = maxX_ - minX_, h = maxY_ - minY_;
-        const double big = std::max(w, h);
-        double shortest = big;
-        for (const MemberResult& m : f_.members) shortest = std::min(shortest, m.length);
-        // Large enough to read, with room along the shortest member for its
-        // texts; no larger than a screen's width for the whole frame.
-        scale_ = std::max(380 / big, 90 / shortest);
-        scale_ = std::min(scale_, 1400 / big);
-        shortestPx_ = shortest * scale_;
-        // Wide enough for every caption note.
-        double notes = 0;
-        for (const char* note : {kLoadNote, kMomentNote, kShearNote, kAxialNote, kReactionNote, kWidestDeformedNote}) {
-            notes = std::max(notes, textWidth(note, kNoteSize));
-        }
-        panelW_ = std::max(w * scale_ + 2 * kMargin, notes + 40);
-        panelH_ = h * scale_ + 2 * kMargin + kCaptionBand;
-        // The columns whose sheet comes nearest to landscape A4 (√2 : 1).
-        double best = 1e300;
-        for (const int c : {1, 2, 3, 5}) {
-            const int r = (5 + c - 1) / c;
-            const double miss = std::abs(std::log((c * panelW_) / (r * panelH_) / std::sqrt(2.0)));
-            if (miss < best) {
-                best = miss;
-                cols_ = c;
+            requireFinite(n.x, "a node coordinate");
+            requireFinite(n.y, "a node coordinate");
+            for (const double v : n.load) requireFinite(v, "a load");
+            if (request_.results) {
+                for (const double v : n.displacement) requireFinite(v, "a displacement");
             }
         }
-        const int rows = (5 + cols_ - 1) / cols_;
+        if (request_.results) {
+            for (const MemberResult& m : f_.members) {
+                for (const double v : m.localForce) requireFinite(v, "a member end force");
+                requireFinite(m.length, "a member length");
+            }
+            for (const Reaction& r : *request_.reactions) {
+                for (const double v : {r.rx, r.ry, r.m}) requireFinite(v, "a reaction");
+            }
+        }
+        if (request_.motion) {
+            for (const auto& d : *request_.motion) {
+                for (const double v : d) requireFinite(v, "a mechanism's motion");
+            }
+        }
+    }
+
+    // The sheet's nodes and the members that can be drawn, then the scale:
+    // coordinates are first brought near one by a power of two (exact), so
+    // that neither a frame of 1e-310 m nor one reaching 1e300 m overflows a
+    // difference or a ratio; the scale in px per cm is kept wide.
+    bool layOut() {
+        checkInput();
+        std::unordered_map<int, std::size_t> byNumber;
+        for (const NodeResult& n : f_.nodes) {
+            if (byNumber.emplace(n.number, nodes_.size()).second) {
+                nodes_.push_back({&n, {}, Attributes{}.add("data-node", n.number)});
+            }
+        }
+        for (const MemberResult& m : f_.members) {
+            const auto i = byNumber.find(m.ni), j = byNumber.find(m.nj);
+            if (i == byNumber.end() || j == byNumber.end()) continue;
+            members_.push_back({&m, i->second, j->second, Attributes{}.add("data-member", m.number)});
+        }
+        if (request_.results) {
+            for (const Reaction& r : *request_.reactions) {
+                const auto k = byNumber.find(r.node);
+                if (k != byNumber.end()) reactions_.push_back({&r, k->second});
+            }
+        }
+
+        // Two powers of two, both exact: the first brings the coordinates
+        // within ±1, so that their differences are finite; the second
+        // brings the frame's extent near one, so that a frame of 1e-310 m,
+        // or one 1e-320 tall at x = 1, has a scale that is a double.
+        double reach = 0;  // the largest coordinate's magnitude
+        for (const NodeResult& n : f_.nodes) reach = std::max({reach, std::abs(n.x), std::abs(n.y)});
+        int exponent = 0;
+        if (reach > 0) std::frexp(reach, &exponent);  // reach < 2^exponent
+        auto scaled = [&](double v) { return std::ldexp(v, -exponent); };
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            const double x = scaled(nodes_[k].n->x), y = scaled(nodes_[k].n->y);
+            minX = k ? std::min(minX, x) : x;
+            maxX = k ? std::max(maxX, x) : x;
+            minY = k ? std::min(minY, y) : y;
+            maxY = k ? std::max(maxY, y) : y;
+        }
+        int extent = 0;
+        if (std::max(maxX - minX, maxY - minY) > 0) std::frexp(std::max(maxX - minX, maxY - minY), &extent);
+        // Each node from the frame's top-left corner, y down, the larger
+        // extent within [0.5, 1).
+        for (SheetNode& sn : nodes_) {
+            sn.at = {std::ldexp(scaled(sn.n->x) - minX, -extent), std::ldexp(maxY - scaled(sn.n->y), -extent)};
+        }
+        const double w = std::ldexp(maxX - minX, -extent), h = std::ldexp(maxY - minY, -extent);
+        const double big = std::max(w, h);
+        double shortest = big;
+        for (const SheetMember& sm : members_) {
+            const double l = length(nodes_[sm.j].at - nodes_[sm.i].at);
+            if (l > 0) shortest = std::min(shortest, l);
+        }
+        // Large enough to read, with room along the shortest member for its
+        // texts; no larger than a screen's width for the whole frame. A
+        // frame that is one point (a single node) has no scale to find.
+        double scale = 0;  // px per unit of the normalised coordinates
+        if (big > 0) {
+            scale = std::max(380 / big, 90 / shortest);
+            scale = std::min(scale, 1400 / big);
+        }
+        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent - extent);
+        for (SheetNode& sn : nodes_) sn.at = scale * sn.at;
+        frameSpan_ = big * scale;
+        shortestPx_ = shortest * scale;
+        // Wide enough for every caption note and the title block's units.
+        double notes = textWidth(kUnits, kNoteSize);
+        for (const char* note : {kLoadNote, kMomentNote, kShearNote, kAxialNote, kReactionNote, kWidestDeformedNote,
+                                 kMechanismNote}) {
+            notes = std::max(notes, textWidth(note, kNoteSize));
+        }
+        panelW_ = std::max(w * scale + 2 * kMargin, notes + 40);
+        panelH_ = h * scale + 2 * kMargin + kCaptionBand;
+        if (request_.results) {
+            // The columns whose sheet comes nearest to landscape A4 (√2 : 1).
+            double best = 1e300;
+            for (const int c : {1, 2, 3, 5}) {
+                const int r = (5 + c - 1) / c;
+                const double miss = std::abs(std::log((c * panelW_) / (r * panelH_) / std::sqrt(2.0)));
+                if (miss < best) {
+                    best = miss;
+                    cols_ = c;
+                }
+            }
+            rows_ = (5 + cols_ - 1) / cols_;
+        }
         width_ = cols_ * panelW_;
-        height_ = rows * panelH_;
+        height_ = rows_ * panelH_ + kTitleBand;
         return true;
     }
 
@@ -201,28 +368,26 @@ private:
         if (panelHasTexts_) placer_.avoid(a, b);
     }
 
-    const std::string& memberData(int m) const { return memberData_[static_cast<std::size_t>(m - 1)]; }
-    const std::string& nodeData(int k) const { return nodeData_[static_cast<std::size_t>(k - 1)]; }
-
-    Point map(double x, double y) const {
-        return {ox_ + kMargin + (x - minX_) * scale_, oy_ + kCaptionBand + kMargin + (maxY_ - y) * scale_};
+    Point nodePoint(std::size_t k) const {
+        return {ox_ + kMargin + nodes_[k].at.x, oy_ + kCaptionBand + kMargin + nodes_[k].at.y};
     }
-    Point nodePoint(int k) const {
-        const NodeResult& n = f_.nodes[static_cast<std::size_t>(k - 1)];
-        return map(n.x, n.y);
-    }
-    const NodeResult& node(int k) const { return f_.nodes[static_cast<std::size_t>(k - 1)]; }
+    Point endI(const SheetMember& sm) const { return nodePoint(sm.i); }
+    Point endJ(const SheetMember& sm) const { return nodePoint(sm.j); }
+    double drawnLength(const SheetMember& sm) const { return length(endJ(sm) - endI(sm)); }
     // Local axes of a member on the sheet (y down): x from I to J, y a
     // quarter turn counter-clockwise from x as seen by the engineer.
-    static Point xAxis(const MemberResult& m) { return {m.c, -m.s}; }
-    static Point yAxis(const MemberResult& m) { return {-m.s, -m.c}; }
+    Point xAxis(const SheetMember& sm) const { return unit(endJ(sm) - endI(sm)); }
+    Point yAxis(const SheetMember& sm) const {
+        const Point x = xAxis(sm);
+        return {x.y, -x.x};
+    }
 
     // --- Texts ---------------------------------------------------------------
 
     // Finds room for a text near anchor (preferring direction dir) and keeps
     // it for the end of the panel, above every line. A text with no room
     // left is dropped and counted.
-    void label(Point anchor, Point dir, double gap, double size, std::string content, std::string attributes) {
+    void label(Point anchor, Point dir, double gap, double size, std::string content, Attributes attributes) {
         const Box b = textBox({0, 0}, content, size);
         const auto c = placer_.place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
         if (!c) {
@@ -233,39 +398,43 @@ private:
         // back to it, so that it still reads as that member's or node's.
         const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
         const Point near{std::clamp(anchor.x, c->x - hw, c->x + hw), std::clamp(anchor.y, c->y - hh, c->y + hh)};
-        if (length(near - anchor) > gap + 10) svg_.line(anchor, near, R"(class="leader")");
+        if (length(near - anchor) > gap + 10) svg_.line(anchor, near, {{"class", "leader"}});
         texts_.push_back({*c, size, std::move(content), std::move(attributes)});
     }
 
     void flushTexts() {
-        for (const Text& t : texts_) svg_.text(t.centre, t.size, t.content, t.attributes);
+        for (const Text& t : texts_) svg_.text(t.centre, t.size, t.content, t.attributes, t.anchor);
         texts_.clear();
+    }
+
+    // A text set from its left edge at the given size, or smaller when it
+    // would run past right (a note with figures of 1e300).
+    void leftText(double left, double y, double right, const std::string& text, double size, const char* cls) {
+        const double full = textWidth(text, size);
+        if (full > right - left && full > 0) size *= (right - left) / full;
+        const Point c{left + textWidth(text, size) / 2, y};
+        placer_.reserve(textBox(c, text, size));
+        texts_.push_back({c, size, text, {{"class", cls}}});
     }
 
     // --- Shared pieces -------------------------------------------------------
 
     void frameLines(const char* cls) {
-        for (const MemberResult& m : f_.members) {
-            std::string a = "class=\"";
-            a += cls;
-            a += "\" ";
-            a += memberData(m.number);
-            svg_.line(nodePoint(m.ni), nodePoint(m.nj), a);
-            keepClear(nodePoint(m.ni), nodePoint(m.nj));
+        for (const SheetMember& sm : members_) {
+            svg_.line(endI(sm), endJ(sm), Attributes{{"class", cls}}.add(sm.data));
+            keepClear(endI(sm), endJ(sm));
         }
     }
 
     void hinges() {
-        for (const MemberResult& m : f_.members) {
-            const Point u = xAxis(m);
-            const double inset = std::min(6.0, m.length * scale_ / 4);
-            if (m.pinnedAtI()) {
-                svg_.circle(nodePoint(m.ni) + inset * u, 3.6,
-                            attrs({"class=\"hinge\" ", memberData(m.number), R"(data-end="i")"}));
+        for (const SheetMember& sm : members_) {
+            const Point u = xAxis(sm);
+            const double inset = std::min(6.0, drawnLength(sm) / 4);
+            if (sm.m->pinnedAtI()) {
+                svg_.circle(endI(sm) + inset * u, 3.6, Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "i"));
             }
-            if (m.pinnedAtJ()) {
-                svg_.circle(nodePoint(m.nj) - inset * u, 3.6,
-                            attrs({"class=\"hinge\" ", memberData(m.number), R"(data-end="j")"}));
+            if (sm.m->pinnedAtJ()) {
+                svg_.circle(endJ(sm) - inset * u, 3.6, Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "j"));
             }
         }
     }
@@ -292,18 +461,19 @@ private:
     // node), pin (triangle on a hatched base), roller (triangle on two
     // wheels; on its side when it holds X), X or Y with the rotation held
     // (a plate on wheels), rotation only (a hatched square).
-    void support(const NodeResult& n, const char* cls) {
-        const Point p = nodePoint(n.number);
+    void support(std::size_t k, const char* cls) {
+        const NodeResult& n = *nodes_[k].n;
+        const Point p = nodePoint(k);
         const Point g = groundDirection(n);
         const Point t{-g.y, g.x};  // along the ground
         auto at = [&](double along, double down) { return p + along * t + down * g; };
         const bool x = n.support[0] == 1, y = n.support[1] == 1, r = n.support[2] == 1;
-        svg_.open("g", std::string("class=\"") + cls + "\" " + nodeData(n.number) +
-                           attr("data-codes", std::to_string(n.support[0]) + std::to_string(n.support[1]) +
-                                                  std::to_string(n.support[2])));
+        std::string codes;
+        for (const int c : n.support) codes += std::to_string(c);
+        svg_.open("g", Attributes{{"class", cls}}.add(nodes_[k].data).add("data-codes", codes));
         std::string hatch;
         auto ground = [&](double down, double half) {
-            svg_.line(at(-half, down), at(half, down), R"(stroke-width="2")");  // the ground
+            svg_.line(at(-half, down), at(half, down), {{"stroke-width", "2"}});  // the ground
             for (double a = -half + 3; a <= half; a += 5) {
                 const Point s = at(a, down), e = at(a - 4, down + 5);
                 hatch += "M";
@@ -316,12 +486,10 @@ private:
                 SvgWriter::appendNumber(hatch, e.y);
             }
         };
-        auto triangle = [&](double depth) {
-            svg_.polygon({p, at(-8, depth), at(8, depth)}, "");
-        };
+        auto triangle = [&](double depth) { svg_.polygon({p, at(-8, depth), at(8, depth)}); };
         auto wheels = [&](double down) {
-            svg_.circle(at(-5, down + 2.5), 2.5, "");
-            svg_.circle(at(5, down + 2.5), 2.5, "");
+            svg_.circle(at(-5, down + 2.5), 2.5);
+            svg_.circle(at(5, down + 2.5), 2.5);
         };
         if (x && y && r) {
             ground(0, 14);
@@ -333,53 +501,65 @@ private:
             wheels(12);
             ground(19, 12);
         } else if (x || y) {
-            svg_.line(at(-9, 0), at(9, 0), R"(stroke-width="2.2")");
+            svg_.line(at(-9, 0), at(9, 0), {{"stroke-width", "2.2"}});
             wheels(1);
             ground(8, 12);
         } else {
-            svg_.rect(p.x - 6, p.y - 6, 12, 12, "");
-            svg_.line({p.x - 6, p.y - 6}, {p.x + 6, p.y + 6}, "");
-            svg_.line({p.x - 6, p.y + 6}, {p.x + 6, p.y - 6}, "");
+            svg_.rect(p.x - 6, p.y - 6, 12, 12);
+            svg_.line({p.x - 6, p.y - 6}, {p.x + 6, p.y + 6});
+            svg_.line({p.x - 6, p.y + 6}, {p.x + 6, p.y - 6});
         }
-        if (!hatch.empty()) svg_.path(hatch, "");
+        if (!hatch.empty()) svg_.path(hatch);
         svg_.close("g");
-        // Texts keep off the symbol: its outline, node to ground.
+        // Texts keep off the symbol: nothing is written inside it (a node's
+        // number inside a pin's triangle is unreadable), and lines keep
+        // texts off its outline where there is room elsewhere.
         const Point corners[] = {at(-14, 0), at(14, 0), at(14, supportDepth(n)), at(-14, supportDepth(n))};
-        for (int k = 0; k < 4; ++k) keepClear(corners[k], corners[(k + 1) % 4]);
+        if (panelHasTexts_) {
+            Box area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+            for (const Point c : corners) {
+                area = {std::min(area.x0, c.x), std::min(area.y0, c.y), std::max(area.x1, c.x), std::max(area.y1, c.y)};
+            }
+            // The symbol's far side only: the node's own edge stays open, so
+            // that a text may stand right beside the node above the ground.
+            if (g.y > 0) area.y0 += 1;
+            if (g.x < 0) area.x1 -= 1;
+            if (x || y) placer_.reserve(area);
+        }
+        for (int c = 0; c < 4; ++c) keepClear(corners[c], corners[(c + 1) % 4]);
     }
 
     void supports(const char* cls) {
-        for (const NodeResult& n : f_.nodes) {
-            if (n.supported()) support(n, cls);
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            if (nodes_[k].n->supported()) support(k, cls);
         }
     }
 
     // The panel's title, and below it what its numbers mean.
     void caption(const std::string& title, const std::string& note) {
-        const double titleW = textWidth(title, kCaptionSize), noteW = textWidth(note, kNoteSize);
-        const Point t{ox_ + 14 + titleW / 2, oy_ + 20}, n{ox_ + 14 + noteW / 2, oy_ + 38};
+        const double titleW = textWidth(title, kCaptionSize);
+        const Point t{ox_ + 14 + titleW / 2, oy_ + 20};
         placer_.reserve(textBox(t, title, kCaptionSize));
-        placer_.reserve(textBox(n, note, kNoteSize));
-        texts_.push_back({t, kCaptionSize, title, R"(class="caption")"});
-        texts_.push_back({n, kNoteSize, note, R"(class="caption-note")"});
+        texts_.push_back({t, kCaptionSize, title, {{"class", "caption"}}});
+        leftText(ox_ + 14, oy_ + 38, ox_ + panelW_ - 14, note, kNoteSize, "caption-note");
     }
 
     // A straight arrow from tail to head, its head a filled triangle.
-    void arrow(Point tail, Point head, const std::string& attributes) {
+    void arrow(Point tail, Point head, const Attributes& attributes) {
         const Point u = unit(head - tail);
         const Point n{-u.y, u.x};
         const Point base = head - 9 * u;
         keepClear(tail, head);
         svg_.open("g", attributes);
-        svg_.line(tail, base, "");
-        svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, R"(class="head")");
+        svg_.line(tail, base);
+        svg_.polygon({head, base + 3.8 * n, base - 3.8 * n}, {{"class", "head"}});
         svg_.close("g");
     }
 
     // A moment as an arc of radius r around c, from angle a0 turning by
     // sweep (radians, counter-clockwise on the sheet when positive as the
     // engineer sees it), its head at the end. Returns the arc's middle.
-    Point momentArrow(Point c, double r, double a0, double sweep, const std::string& attributes) {
+    Point momentArrow(Point c, double r, double a0, double sweep, const Attributes& attributes) {
         // On the sheet y is down: the engineer's counter-clockwise angle a
         // lies at (cos a, −sin a).
         auto on = [&](double a) { return Point{c.x + r * std::cos(a), c.y - r * std::sin(a)}; };
@@ -405,8 +585,8 @@ private:
         const Point u = unit(tip - e);
         const Point n{-u.y, u.x};
         svg_.open("g", attributes);
-        svg_.path(d, R"(fill="none")");
-        svg_.polygon({tip, e + 3.8 * n, e - 3.8 * n}, R"(class="head")");
+        svg_.path(d, {{"fill", "none"}});
+        svg_.polygon({tip, e + 3.8 * n, e - 3.8 * n}, {{"class", "head"}});
         svg_.close("g");
         return on(a0 + sweep / 2);
     }
@@ -418,8 +598,8 @@ private:
         oy_ = (index / cols_) * panelH_;
         static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear",
                                           "panel-axial", "panel-reactions"};
-        svg_.open("g", std::string("id=\"") + ids[index] + "\"");
-        svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, R"(class="border")");
+        svg_.open("g", {{"id", ids[static_cast<int>(kind)]}});
+        svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, {{"class", "border"}});
         placer_.reset({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
         panelHasTexts_ = kind != PanelKind::Deformed && kind != PanelKind::Reactions;
         switch (kind) {
@@ -434,34 +614,63 @@ private:
         svg_.close("g");
     }
 
-    // 荷重図: the model as typed, its loads, and the reactions.
+    // The title block along the sheet's foot, on two lines: the model and
+    // the date, then the units.
+    void titleBlock() {
+        const double top = rows_ * panelH_;
+        svg_.open("g", {{"id", "title-block"}});
+        svg_.rect(4, top, width_ - 8, kTitleBand - 4, {{"class", "border"}});
+        placer_.reset({4, top, width_ - 4, top + kTitleBand - 4});
+        const double first = top + 11, second = top + kTitleBand - 15;
+        double right = width_ - 16;
+        if (!request_.title.date.empty()) {
+            const std::string date = fitted("日付 " + request_.title.date, std::min(200.0, right - 16), kNoteSize);
+            const double dateW = textWidth(date, kNoteSize);
+            leftText(right - dateW, first, right, date, kNoteSize, "title-field");
+            right -= dateW + 24;
+        }
+        if (!request_.title.modelName.empty() && right > 40) {
+            const std::string model = fitted("モデル " + request_.title.modelName, right - 16, kNoteSize);
+            leftText(16, first, right, model, kNoteSize, "title-field");
+        }
+        svg_.line({4, top + kTitleBand / 2 - 3}, {width_ - 4, top + kTitleBand / 2 - 3}, {{"class", "title-rule"}});
+        leftText(16, second, width_ - 16, kUnits, kNoteSize, "title-field");
+        flushTexts();
+        svg_.close("g");
+    }
+
+    // 荷重図: the model as typed, its loads, and (after a run) the reactions;
+    // for a mechanism, its motion.
     void loadPanel() {
-        caption("荷重図", kLoadNote);
+        const bool reactions = request_.results;
+        caption("荷重図", reactions ? kLoadNote : request_.motion ? kMechanismNote : kModelNote);
         frameLines("member");
         hinges();
         supports("support");
-        for (const NodeResult& n : f_.nodes) {
-            svg_.circle(nodePoint(n.number), 2.4, attrs({"class=\"node\" ", nodeData(n.number)}));
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            svg_.circle(nodePoint(k), 2.4, Attributes{{"class", "node"}}.add(nodes_[k].data));
         }
+        if (request_.motion) mechanismMotion(*request_.motion);
 
         double biggest = 0;
-        for (const NodeResult& n : f_.nodes) biggest = std::max({biggest, std::abs(n.load[0]), std::abs(n.load[1])});
-        for (const Reaction& r : reactions_) biggest = std::max({biggest, std::abs(r.rx), std::abs(r.ry)});
-        arrowScale_ = biggest > 0 ? 30 / biggest : 0;
+        for (const SheetNode& sn : nodes_) biggest = std::max({biggest, std::abs(sn.n->load[0]), std::abs(sn.n->load[1])});
+        for (const SheetReaction& r : reactions_) biggest = std::max({biggest, std::abs(r.r->rx), std::abs(r.r->ry)});
+        arrowBiggest_ = biggest;
         loadArrows();
-        reactionArrows();
+        if (reactions) reactionArrows();
         memberAndNodeNumbers();
     }
 
     // Forces as arrows from 24 to 54 px long, the largest of the panel the
-    // longest.
-    double arrowLength(double v) const { return 24 + arrowScale_ * std::abs(v); }
+    // longest. The ratio first: 30 / biggest overflows for a load of 1e-320.
+    double arrowLength(double v) const { return arrowBiggest_ > 0 ? 24 + 30 * (std::abs(v) / arrowBiggest_) : 24; }
 
     // Loads: the arrow's head at the node, its tail out along the line of
     // action; a moment as an arc around the node.
     void loadArrows() {
-        for (const NodeResult& n : f_.nodes) {
-            const Point p = nodePoint(n.number);
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            const NodeResult& n = *nodes_[k].n;
+            const Point p = nodePoint(k);
             for (int d = 0; d < 2; ++d) {
                 const double v = n.load[static_cast<std::size_t>(d)];
                 const std::string text = figure(std::abs(v));
@@ -469,29 +678,29 @@ private:
                 const Point dir = d == 0 ? Point{v > 0 ? 1.0 : -1.0, 0} : Point{0, v > 0 ? -1.0 : 1.0};
                 const Point head = p - 4 * dir;
                 const Point tail = head - arrowLength(v) * dir;
-                const std::string a = attrs({"class=\"load\" ", nodeData(n.number), d == 0 ? "data-dir=\"x\" " : "data-dir=\"y\" ",
-                                             "data-value=\"", withSign(text, v), "\" "});
+                Attributes a = Attributes{{"class", "load"}}.add(nodes_[k].data);
+                a.add("data-dir", d == 0 ? "x" : "y").add("data-value", withSign(text, v));
                 arrow(tail, head, a);
-                label(tail, -1 * dir, 3, kValueSize, text, a);
+                label(tail, -1 * dir, 3, kValueSize, text, std::move(a));
             }
             const std::string mText = figure(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
-                const std::string a = attrs({"class=\"load\" ", nodeData(n.number), "data-dir=\"m\" data-value=\"",
-                                             withSign(mText, n.load[2]), "\" "});
+                Attributes a = Attributes{{"class", "load"}}.add(nodes_[k].data);
+                a.add("data-dir", "m").add("data-value", withSign(mText, n.load[2]));
                 const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
                 const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, a);
-                label(mid, unit(mid - p), 4, kValueSize, mText, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, std::move(a));
             }
         }
-
     }
 
     // Reactions: beyond the support's symbol, the arrow pointing the way the
     // support pushes or pulls the node.
     void reactionArrows() {
-        for (const Reaction& r : reactions_) {
-            const NodeResult& n = node(r.node);
-            const Point p = nodePoint(r.node);
+        for (const SheetReaction& sr : reactions_) {
+            const Reaction& r = *sr.r;
+            const NodeResult& n = *nodes_[sr.node].n;
+            const Point p = nodePoint(sr.node);
             const Point g = groundDirection(n);
             const double depth = supportDepth(n);
             const std::array<double, 2> comp = {r.rx, r.ry};
@@ -512,145 +721,280 @@ private:
                 const bool towards = (dir.x * away.x + dir.y * away.y) < 0;
                 const Point tail = towards ? start + len * away : start;
                 const Point head = towards ? start : start + len * away;
-                const std::string a = attrs({"class=\"reaction\" ", nodeData(r.node),
-                                             d == 0 ? "data-dir=\"x\" " : "data-dir=\"y\" ", "data-value=\"",
-                                             withSign(text, v), "\" "});
+                Attributes a = Attributes{{"class", "reaction"}}.add(nodes_[sr.node].data);
+                a.add("data-dir", d == 0 ? "x" : "y").add("data-value", withSign(text, v));
                 arrow(tail, head, a);
-                label(start + len * away, away, 3, kValueSize, text, a);
+                label(start + len * away, away, 3, kValueSize, text, std::move(a));
             }
             const std::string mText = figure(std::abs(r.m / 100));
             if (n.support[2] == 1 && mText != "0.00") {
-                const std::string a = attrs({"class=\"reaction\" ", nodeData(r.node), "data-dir=\"m\" data-value=\"",
-                                             withSign(mText, r.m), "\" "});
+                Attributes a = Attributes{{"class", "reaction"}}.add(nodes_[sr.node].data);
+                a.add("data-dir", "m").add("data-value", withSign(mText, r.m));
                 // An arc over the side away from the ground.
                 const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
                 const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
                 const Point mid = momentArrow(p, 26, back - sweep / 2, sweep, a);
-                label(mid, unit(mid - p), 4, kValueSize, mText, a);
+                label(mid, unit(mid - p), 4, kValueSize, mText, std::move(a));
             }
         }
-
     }
 
     // Member numbers beside their members' middles, node numbers up and to
     // the right of their nodes, placed last: they give way to the values.
     void memberAndNodeNumbers() {
-        for (const MemberResult& m : f_.members) {
-            const Point mid = 0.5 * (nodePoint(m.ni) + nodePoint(m.nj));
+        for (const SheetMember& sm : members_) {
+            const Point mid = 0.5 * (endI(sm) + endJ(sm));
             std::string number = "[";
-            number += std::to_string(m.number);
+            number += std::to_string(sm.m->number);
             number += ']';
-            label(mid, yAxis(m), 5, kNumberSize, number,
-                  attrs({"class=\"member-number\" ", memberData(m.number)}));
+            label(mid, yAxis(sm), 5, kNumberSize, std::move(number), Attributes{{"class", "member-number"}}.add(sm.data));
         }
-        for (const NodeResult& n : f_.nodes) {
-            label(nodePoint(n.number), unit({1, -1}), 3, kNumberSize, std::to_string(n.number),
-                  attrs({"class=\"node-number\" ", nodeData(n.number)}));
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            label(nodePoint(k), unit({1, -1}), 3, kNumberSize, std::to_string(nodes_[k].n->number),
+                  Attributes{{"class", "node-number"}}.add(nodes_[k].data));
         }
     }
 
-    // 反力: the reactions file as a table, when it fits the panel.
+    // A mechanism's motion over the model: the moved frame dashed, each
+    // member along the curve its end motions give, and a ring round every
+    // node that moves. The motion's scale is arbitrary: the largest
+    // movement is drawn some 40 px long.
+    void mechanismMotion(const std::vector<std::array<double, 3>>& motion) {
+        std::vector<std::array<Wide, 3>> d(nodes_.size(), std::array<Wide, 3>{});
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            const int number = nodes_[k].n->number;
+            if (number >= 1 && static_cast<std::size_t>(number) <= motion.size()) {
+                const auto& v = motion[static_cast<std::size_t>(number - 1)];
+                d[k] = {v[0], v[1], v[2]};
+            }
+        }
+        // Which nodes move: by more than a millionth of the largest
+        // translation or rotation (a motion found numerically carries
+        // round-off on the nodes that stay).
+        Wide maxT = 0, maxR = 0;
+        for (const auto& v : d) {
+            maxT = std::max(maxT, magnitude(v[0], v[1]));
+            maxR = std::max(maxR, std::fabs(v[2]));
+        }
+        std::vector<bool> moves(nodes_.size());
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            moves[k] = (maxT > 0 && magnitude(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
+                       (maxR > 0 && std::fabs(d[k][2]) > maxR * Wide(1e-6));
+        }
+        const Curves curves = shapes(d);
+        if (curves.biggest > 0) {
+            const Wide perUnit = Wide(std::clamp(0.1 * frameSpan_, 24.0, 48.0)) / curves.biggest;
+            drawCurves(curves, perUnit, "mechanism");
+        }
+        for (std::size_t k = 0; k < nodes_.size(); ++k) {
+            if (moves[k]) svg_.circle(nodePoint(k), 7, Attributes{{"class", "mechanism-node"}}.add(nodes_[k].data));
+        }
+    }
+
+    // 反力: the reactions file as a table, when it fits the panel. The
+    // figures stand flush right in their columns: all have two decimals, so
+    // their decimal points line up. A column is as wide as its widest
+    // figure (forces of 1e300 print 300 digits).
     void reactionTable() {
         caption("反力", kReactionNote);
-        constexpr double kRow = 18, kCol = 96;
+        constexpr double kRow = 18;
         const double top = oy_ + kCaptionBand + 14;
         const std::size_t rows = reactions_.size() + 2;  // heading, nodes, 合計
-        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12) {
-            const std::string note = "支点が多く表に収まりません。反力は --reactions の出力を参照";
-            label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, R"(class="caption-note")");
-            return;
-        }
-        const double left = ox_ + 24;
-        auto cell = [&](std::size_t row, int col, const std::string& text, const char* cls) {
-            const Point c{left + (col + 0.5) * kCol, top + (static_cast<double>(row) + 0.5) * kRow};
-            placer_.reserve(textBox(c, text, kValueSize));
-            texts_.push_back({c, kValueSize, text, std::string("class=\"") + cls + "\""});
-        };
         const char* const heads[] = {"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"};
-        for (int c = 0; c < 4; ++c) cell(0, c, heads[c], "table-head");
+        std::vector<std::array<std::string, 4>> cells;
+        cells.push_back({heads[0], heads[1], heads[2], heads[3]});
         double sx = 0, sy = 0, sm = 0;
-        std::size_t row = 1;
-        for (const Reaction& r : reactions_) {
-            cell(row, 0, std::to_string(r.node), "table-head");
-            cell(row, 1, figure(r.rx), "table-cell");
-            cell(row, 2, figure(r.ry), "table-cell");
-            cell(row, 3, figure(r.m / 100), "table-cell");
+        for (const SheetReaction& sr : reactions_) {
+            const Reaction& r = *sr.r;
+            cells.push_back({std::to_string(r.node), figure(r.rx), figure(r.ry), figure(r.m / 100)});
             sx += r.rx;
             sy += r.ry;
             sm += r.m;
-            ++row;
         }
-        cell(row, 0, "合計", "table-head");
-        cell(row, 1, figure(sx), "table-cell");
-        cell(row, 2, figure(sy), "table-cell");
-        cell(row, 3, figure(sm / 100), "table-cell");
-        const double right = left + 4 * kCol;
-        for (const std::size_t r : {std::size_t{0}, std::size_t{1}, row, row + 1}) {
+        // Totals are summed as the reactions file sums them, so that they
+        // print alike; forces near the largest double can sum past it, and
+        // then the table gives way to the note.
+        const bool totals = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm);
+        if (totals) cells.push_back({"合計", figure(sx), figure(sy), figure(sm / 100)});
+        std::array<double, 5> colLeft{};
+        for (std::size_t c = 0; c < 4; ++c) {
+            double widest = 96;
+            for (const auto& row : cells) widest = std::max(widest, textWidth(row[c], kValueSize) + 28);
+            colLeft[c + 1] = colLeft[c] + widest;
+        }
+        const double left = ox_ + 24;
+        if (!totals || top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 ||
+            left + colLeft[4] > ox_ + panelW_ - 12) {
+            const std::string note = "反力が表に収まりません。反力は --reactions の出力を参照";
+            label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
+            return;
+        }
+        for (std::size_t row = 0; row < cells.size(); ++row) {
+            const double y = top + (static_cast<double>(row) + 0.5) * kRow;
+            for (std::size_t col = 0; col < 4; ++col) {
+                const std::string& text = cells[row][col];
+                const char* cls = row == 0 || col == 0 ? "table-head" : "table-cell";
+                if (col == 0 || row == 0) {
+                    const Point c{left + (colLeft[col] + colLeft[col + 1]) / 2, y};
+                    placer_.reserve(textBox(c, text, kValueSize));
+                    texts_.push_back({c, kValueSize, text, {{"class", cls}}});
+                    continue;
+                }
+                const double right = left + colLeft[col + 1] - 14;
+                placer_.reserve(textBox({right - textWidth(text, kValueSize) / 2, y}, text, kValueSize));
+                texts_.push_back({{right, y}, kValueSize, text, {{"class", cls}}, TextAnchor::End});
+            }
+        }
+        const std::size_t last = cells.size() - 1;
+        const double right = left + colLeft[4];
+        for (const std::size_t r : {std::size_t{0}, std::size_t{1}, last, last + 1}) {
             svg_.line({left, top + static_cast<double>(r) * kRow}, {right, top + static_cast<double>(r) * kRow},
-                      R"(class="table-rule")");
+                      {{"class", "table-rule"}});
         }
-        svg_.line({left + kCol, top}, {left + kCol, top + static_cast<double>(row + 1) * kRow}, R"(class="table-rule")");
+        svg_.line({left + colLeft[1], top}, {left + colLeft[1], top + static_cast<double>(last + 1) * kRow},
+                  {{"class", "table-rule"}});
+    }
+
+    // --- Curves --------------------------------------------------------------
+
+    // The moved shape of every member from its end nodes' motions (dX, dY
+    // in cm, rotation in rad, in the sheet's node order): the axial part
+    // linear, the transverse one the Hermite cubic of the end displacements
+    // and end rotations, sampled at some 8 px steps of the drawn member.
+    struct Curves {
+        std::vector<std::vector<std::array<Wide, 2>>> offsets;  // per member: global X, Y offsets, I to J
+        Wide biggest = 0;          // the largest movement, at a node or along a member (cm)
+        Wide biggestBetween = 0;   // the largest X or Y component along a member, signed
+    };
+
+    Curves shapes(const std::vector<std::array<Wide, 3>>& d) const {
+        Curves out;
+        for (const auto& v : d) out.biggest = std::max(out.biggest, magnitude(v[0], v[1]));
+        for (const SheetMember& sm : members_) {
+            auto& pts = out.offsets.emplace_back();
+            const NodeResult &ni = *nodes_[sm.i].n, &nj = *nodes_[sm.j].n;
+            const auto &di = d[sm.i], &dj = d[sm.j];
+            const Wide dx = Wide(nj.x) - Wide(ni.x), dy = Wide(nj.y) - Wide(ni.y);
+            const Wide L = magnitude(dx, dy);
+            if (!(L > 0)) {
+                pts.push_back({di[0], di[1]});
+                pts.push_back({dj[0], dj[1]});
+                continue;
+            }
+            const Wide c = dx / L, s = dy / L;
+            const Wide ui = c * di[0] + s * di[1], vi = -s * di[0] + c * di[1];
+            const Wide uj = c * dj[0] + s * dj[1], vj = -s * dj[0] + c * dj[1];
+            // The ends' own rotations, as MemberResult::endRotations gives
+            // them: a pinned end turns so that its moment is zero.
+            const Wide chord = (vj - vi) / L;
+            Wide ti = di[2], tj = dj[2];
+            if (sm.m->pinnedAtI() && sm.m->pinnedAtJ()) {
+                ti = tj = chord;
+            } else if (sm.m->pinnedAtJ()) {
+                tj = (3 * chord - ti) / 2;
+            } else if (sm.m->pinnedAtI()) {
+                ti = (3 * chord - tj) / 2;
+            }
+            const int n = steps(sm);
+            for (int k = 0; k <= n; ++k) {
+                const Wide xi = Wide(k) / n;
+                const Wide h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
+                const Wide h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = xi * xi * (xi - 1) * L;
+                const Wide u = (1 - xi) * ui + xi * uj, v = h1 * vi + h2 * ti + h3 * vj + h4 * tj;
+                const std::array<Wide, 2> g = {c * u - s * v, s * u + c * v};
+                pts.push_back(g);
+                if (k == 0 || k == n) continue;
+                out.biggest = std::max(out.biggest, magnitude(g[0], g[1]));
+                for (const Wide comp : g) {
+                    if (std::fabs(comp) > std::fabs(out.biggestBetween)) out.biggestBetween = comp;
+                }
+            }
+        }
+        if (!std::isfinite(out.biggest)) throw Failure(FailureKind::NonFinite, "a moved shape is out of range");
+        return out;
+    }
+
+    // Enough steps for a smooth curve at the member's drawn length: about
+    // one per 8 px, an even number from 4 to 16.
+    int steps(const SheetMember& sm) const {
+        const double q = drawnLength(sm) / 16;
+        return 2 * (q >= 8 ? 8 : q >= 2 ? static_cast<int>(q) : 2);
+    }
+
+    // The curves at perUnit px per cm of movement, as polylines of class
+    // cls over the members.
+    void drawCurves(const Curves& curves, Wide perUnit, const char* cls) {
+        std::vector<Point> pts;
+        for (std::size_t e = 0; e < members_.size(); ++e) {
+            const SheetMember& sm = members_[e];
+            const auto& offsets = curves.offsets[e];
+            const Point a = endI(sm), b = endJ(sm);
+            pts.clear();
+            const std::size_t n = offsets.size() - 1;
+            for (std::size_t k = 0; k <= n; ++k) {
+                const double xi = static_cast<double>(k) / static_cast<double>(n);
+                // Sheet y is down: a movement up the page is −y.
+                pts.push_back(a + xi * (b - a) + Point{toPx(offsets[k][0] * perUnit), -toPx(offsets[k][1] * perUnit)});
+            }
+            // Chords over two steps each: close enough for keeping texts off.
+            for (std::size_t k = 0; k + 2 <= n; k += 2) keepClear(pts[k], pts[k + 2]);
+            svg_.polyline(pts, Attributes{{"class", cls}}.add(sm.data));
+        }
     }
 
     // 変形図: each member's elastic curve, magnified.
     void deformedPanel() {
-        // The displacement of member m at ξ = 0..1 in its own axes (cm): the
-        // axial one linear, the transverse one the Hermite cubic of the end
-        // displacements and end rotations.
-        auto displacement = [](const MemberResult& m, const std::array<double, 2>& rot, double xi) {
-            const auto& d = m.localDisp;
-            const double L = m.length;
-            const double h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
-            const double h3 = 3 * xi * xi - 2 * xi * xi * xi, h4 = xi * xi * (xi - 1) * L;
-            return Point{(1 - xi) * d[0] + xi * d[3], h1 * d[1] + h2 * rot[0] + h3 * d[4] + h4 * rot[1]};
-        };
-        // Enough steps for a smooth curve at the member's drawn length:
-        // about one per 8 px, an even number from 4 to 16.
-        auto steps = [&](const MemberResult& m) {
-            return 2 * std::clamp(static_cast<int>(m.length * scale_ / 16), 2, 8);
-        };
-        double biggest = 0;  // cm
-        for (const NodeResult& n : f_.nodes) biggest = std::max(biggest, std::hypot(n.displacement[0], n.displacement[1]));
-        for (const MemberResult& m : f_.members) {
-            const auto rot = m.endRotations();
-            const int n = steps(m);
-            for (int k = 1; k < n; ++k) biggest = std::max(biggest, length(displacement(m, rot, k / double(n))));
+        std::vector<std::array<Wide, 3>> d;
+        for (const SheetNode& sn : nodes_) d.push_back({sn.n->displacement[0], sn.n->displacement[1], sn.n->displacement[2]});
+        const Curves curves = shapes(d);
+        const Wide target = std::clamp(0.08 * frameSpan_, 24.0, 70.0);
+        const Magnification mag = curves.biggest > 0 ? niceDown(target / (curves.biggest * pxPerCm_)) : Magnification{};
+        // The largest nodal displacement as the displacement table prints
+        // it: the X or Y figure of largest size, first in node order.
+        double nodal = 0;
+        std::string where;
+        for (const SheetNode& sn : nodes_) {
+            for (int c = 0; c < 2; ++c) {
+                const double v = sn.n->displacement[static_cast<std::size_t>(c)];
+                if (std::abs(v) > std::abs(nodal)) {
+                    nodal = v;
+                    where = " (節点 " + std::to_string(sn.n->number) + (c == 0 ? " X)" : " Y)");
+                }
+            }
         }
-        const double target = std::clamp(0.08 * std::max(maxX_ - minX_, maxY_ - minY_) * scale_, 24.0, 70.0);
-        const double mag = biggest > 0 ? niceDown(target / (biggest * scale_)) : 1;
-        caption("変形図", "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + figure(biggest) + " cm　破線: 変形前");
+        std::string note = "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + figure(nodal) + " cm" + where;
+        // Between nodes a member can bend further than either end moves (a
+        // beam loaded at its middle node is not, but a propped one turned
+        // at its ends is): then the note says how far.
+        const double between = static_cast<double>(
+            std::clamp(curves.biggestBetween, Wide(-std::numeric_limits<double>::max()), Wide(std::numeric_limits<double>::max())));
+        if (std::abs(between) > std::abs(nodal) && figure(std::abs(between)) != figure(std::abs(nodal))) {
+            note += "　部材途中 " + figure(between) + " cm";
+        }
+        caption("変形図", note + "　破線: 変形前");
         frameLines("undeformed");
         supports("support-mark");
-        std::vector<Point> pts;
-        for (const MemberResult& m : f_.members) {
-            const auto rot = m.endRotations();
-            const NodeResult& ni = node(m.ni);
-            const int n = steps(m);
-            pts.clear();
-            for (int k = 0; k <= n; ++k) {
-                const double xi = k / double(n);
-                const Point d = displacement(m, rot, xi);
-                pts.push_back(map(ni.x + xi * m.length * m.c + mag * (m.c * d.x - m.s * d.y),
-                                  ni.y + xi * m.length * m.s + mag * (m.s * d.x + m.c * d.y)));
-            }
-            // Chords over two steps each: close enough for keeping texts off.
-            for (int k = 0; k < n; k += 2) keepClear(pts[static_cast<std::size_t>(k)], pts[static_cast<std::size_t>(k + 2)]);
-            svg_.polyline(pts, attrs({"class=\"member\" ", memberData(m.number)}));
-        }
+        drawCurves(curves, curves.biggest > 0 ? mag.value() * pxPerCm_ : 0, "member");
     }
 
     // M図, Q図, N図: the force along each member drawn off it to scale.
     // Values along the member at I and at J (kN, kN·m).
     static std::array<double, 2> forceAtEnds(PanelKind kind, const MemberResult& m) {
-        if (kind == PanelKind::Moment) return {m.moment(0) / 100, m.moment(m.length) / 100};
+        if (kind == PanelKind::Moment) {
+            // M(L) = L·Q_I − M_I, which is M_J to round-off; worked out wide,
+            // as it can pass double's range where M_J does not.
+            const Wide atJ = Wide(m.length) * m.localForce[1] - m.localForce[2];
+            const double j = std::fabs(atJ) <= std::numeric_limits<double>::max() ? static_cast<double>(atJ) : m.localForce[5];
+            return {m.moment(0) / 100, j / 100};
+        }
         if (kind == PanelKind::Shear) return {m.shear(), m.shear()};
         return {m.axial(), m.axial()};
     }
 
     // The side a positive value is drawn on: a moment on its tension side
     // (−y), shear and axial force on +y.
-    static Point positiveSide(PanelKind kind, const MemberResult& m) {
-        return (kind == PanelKind::Moment ? -1.0 : 1.0) * yAxis(m);
+    Point positiveSide(PanelKind kind, const SheetMember& sm) const {
+        return (kind == PanelKind::Moment ? -1.0 : 1.0) * yAxis(sm);
     }
 
     void forcePanel(PanelKind kind) {
@@ -658,27 +1002,30 @@ private:
         if (kind == PanelKind::Shear) caption("Q図", kShearNote);
         if (kind == PanelKind::Axial) caption("N図", kAxialNote);
         double biggest = 0;
-        for (const MemberResult& m : f_.members) {
-            for (const double v : forceAtEnds(kind, m)) biggest = std::max(biggest, std::abs(v));
+        for (const SheetMember& sm : members_) {
+            for (const double v : forceAtEnds(kind, *sm.m)) biggest = std::max(biggest, std::abs(v));
         }
         const double room = std::clamp(0.3 * shortestPx_, 18.0, 60.0);
-        const double k = biggest > 0 ? room / biggest : 0;  // px per kN or kN·m
+        // px off the member for a value: the ratio first, as room / biggest
+        // overflows for forces of 1e-320.
+        auto offset = [&](double v) { return biggest > 0 ? v / biggest * room : 0.0; };
 
-        forceDiagrams(kind, k);
+        forceDiagrams(kind, offset);
         frameLines("member");
         hinges();
         supports("support-mark");
-        forceValues(kind, k);
+        forceValues(kind, offset);
     }
 
-    void forceDiagrams(PanelKind kind, double k) {
-        for (const MemberResult& m : f_.members) {
-            const auto v = forceAtEnds(kind, m);
-            const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
-            const Point n = positiveSide(kind, m);
-            const Point oa = a + k * v[0] * n, ob = b + k * v[1] * n;
-            if (std::abs(k * v[0]) > 0.05 || std::abs(k * v[1]) > 0.05) {
-                svg_.polygon({a, oa, ob, b}, attrs({"class=\"diagram\" ", memberData(m.number)}));
+    template <class Offset>
+    void forceDiagrams(PanelKind kind, const Offset& offset) {
+        for (const SheetMember& sm : members_) {
+            const auto v = forceAtEnds(kind, *sm.m);
+            const Point a = endI(sm), b = endJ(sm);
+            const Point n = positiveSide(kind, sm);
+            const Point oa = a + offset(v[0]) * n, ob = b + offset(v[1]) * n;
+            if (std::abs(offset(v[0])) > 0.05 || std::abs(offset(v[1])) > 0.05) {
+                svg_.polygon({a, oa, ob, b}, Attributes{{"class", "diagram"}}.add(sm.data));
                 keepClear(a, oa);
                 keepClear(oa, ob);
                 keepClear(ob, b);
@@ -687,55 +1034,99 @@ private:
     }
 
     // M at both ends of each member (a zero end shows none); Q and N,
-    // constant along a member, once at its middle.
-    void forceValues(PanelKind kind, double k) {
+    // constant along a member, once at its middle. Ends at one joint that
+    // show the same figure are written once, at their anchors' middle: a
+    // column running through a floor carries the same moment above and
+    // below, and where four members meet such pairs crowd each other off
+    // the joint (the largest frame's columns showed every figure twice).
+    template <class Offset>
+    void forceValues(PanelKind kind, const Offset& offset) {
         const char* key = kind == PanelKind::Moment ? "M" : kind == PanelKind::Shear ? "Q" : "N";
-        for (const MemberResult& m : f_.members) {
-            const auto v = forceAtEnds(kind, m);
-            const Point a = nodePoint(m.ni), b = nodePoint(m.nj);
-            const Point n = positiveSide(kind, m);
-            const std::string& member = memberData(m.number);
+        struct EndValue {
+            std::size_t node;
+            Point anchor, dir;
+            std::string text;
+            Attributes attributes;
+            std::string shared;  // the other ends it stands for: "5i=-12.28 7j=12.28"
+            int count = 1;
+        };
+        std::vector<EndValue> ends;
+        for (const SheetMember& sm : members_) {
+            const auto v = forceAtEnds(kind, *sm.m);
+            const Point a = endI(sm), b = endJ(sm);
+            const Point n = positiveSide(kind, sm);
             if (kind != PanelKind::Moment) {
                 const std::string text = figure(v[0]);
                 if (text == "0.00") continue;
-                const Point mid = 0.5 * (a + b) + k * v[0] * n;
-                label(mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text,
-                      attrs({"class=\"value\" data-kind=\"", key, "\" ", member, "data-value=\"", text, "\" "}));
+                const Point mid = 0.5 * (a + b) + offset(v[0]) * n;
+                Attributes attrs{{"class", "value"}, {"data-kind", key}};
+                attrs.add(sm.data).add("data-value", text);
+                label(mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text, std::move(attrs));
                 continue;
             }
             // The table's moments are the end moments on the member:
             // M_I = −M(0), M_J = M(L).
             const std::array<double, 2> table = {-v[0], v[1]};
-            const double inset = std::min(14.0, m.length * scale_ / 4);
+            const double inset = std::min(14.0, drawnLength(sm) / 4);
             for (int e = 0; e < 2; ++e) {
                 const double val = v[static_cast<std::size_t>(e)];
                 const std::string text = figure(std::abs(val));
                 if (text == "0.00") continue;
-                const Point inward = (e == 0 ? 1.0 : -1.0) * xAxis(m);
-                const Point anchor = (e == 0 ? a : b) + k * val * n + inset * inward;
-                label(anchor, (val >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text,
-                      attrs({"class=\"value\" data-kind=\"M\" ", member, e == 0 ? "data-end=\"i\" " : "data-end=\"j\" ",
-                             "data-value=\"", withSign(text, table[static_cast<std::size_t>(e)]), "\" "}));
+                const Point inward = (e == 0 ? 1.0 : -1.0) * xAxis(sm);
+                const Point anchor = (e == 0 ? a : b) + offset(val) * n + inset * inward;
+                const std::string value = withSign(text, table[static_cast<std::size_t>(e)]);
+                Attributes attrs{{"class", "value"}, {"data-kind", "M"}};
+                attrs.add(sm.data).add("data-end", e == 0 ? "i" : "j").add("data-value", value);
+                ends.push_back({e == 0 ? sm.i : sm.j, anchor, (val >= 0 ? 1.0 : -1.0) * n, text, std::move(attrs),
+                                std::to_string(sm.m->number) + (e == 0 ? "i=" : "j=") + value});
             }
+        }
+        if (kind != PanelKind::Moment) return;
+        std::vector<bool> merged(ends.size());
+        for (std::size_t p = 0; p < ends.size(); ++p) {
+            if (merged[p]) continue;
+            EndValue& first = ends[p];
+            std::string shared;
+            Point anchorSum = first.anchor, dirSum = first.dir;
+            for (std::size_t q = p + 1; q < ends.size(); ++q) {
+                if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
+                merged[q] = true;
+                if (!shared.empty()) shared += ' ';
+                shared += ends[q].shared;
+                anchorSum = anchorSum + ends[q].anchor;
+                dirSum = dirSum + ends[q].dir;
+                ++first.count;
+            }
+            if (!shared.empty()) first.attributes.add("data-shared", shared);
+            const Point dir = unit(dirSum);
+            label((1.0 / first.count) * anchorSum, dir.x == 0 && dir.y == 0 ? first.dir : dir, 3, kValueSize,
+                  first.text, std::move(first.attributes));
         }
     }
 
+    struct SheetReaction {
+        const Reaction* r;
+        std::size_t node;
+    };
+
     const FrameResult& f_;
-    const std::vector<Reaction>& reactions_;
-    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
-    double scale_ = 1;  // px per cm
+    Request request_;
+    std::vector<SheetNode> nodes_;
+    std::vector<SheetMember> members_;
+    std::vector<SheetReaction> reactions_;
+    Wide pxPerCm_ = 0;
+    double frameSpan_ = 0;  // px: the frame's larger extent on the sheet
     double shortestPx_ = 0;
     double panelW_ = 0, panelH_ = 0, width_ = 0, height_ = 0;
-    int cols_ = 1;
+    int cols_ = 1, rows_ = 1;
     bool laidOut_;  // the layout comes first: the writer needs the sheet's size
     SvgWriter svg_;
     LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
-    std::vector<std::string> memberData_, nodeData_;  // ` data-member="3" `, by number
     int dropped_ = 0;
     bool panelHasTexts_ = true;
-    double arrowScale_ = 0;  // px per kN beyond the shortest arrow
-    double ox_ = 0, oy_ = 0;  // the current panel's top-left corner
+    double arrowBiggest_ = 0;  // the largest force of the load panel
+    double ox_ = 0, oy_ = 0;   // the current panel's top-left corner
 };
 
 }  // namespace
@@ -754,8 +1145,13 @@ std::string figure(double v) {
     return out;
 }
 
-std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions) {
-    return Diagram(frame, reactions).draw();
+std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions, const DiagramTitle& title) {
+    return Diagram(frame, Request{true, &reactions, title, nullptr}).draw();
+}
+
+std::string loadPanelSvg(const FrameResult& model, const DiagramTitle& title,
+                         const std::vector<std::array<double, 3>>* mechanismMotion) {
+    return Diagram(model, Request{false, nullptr, title, mechanismMotion}).draw();
 }
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,39 @@
 
 namespace pf {
 
+// What the sheet's title block says besides the units, which are fixed:
+// the model file's name (as the user knows it, e.g. "portal.rix") and the
+// date of the drawing, as the caller wants it written. Either may be empty.
+struct DiagramTitle {
+    std::string modelName;
+    std::string date;
+};
+
 // The frame diagram of a finished run, an SVG document in UTF-8: five panels
 // (荷重図, 変形図, M図, Q図, N図) laid out in the rows and columns that suit the
-// frame's proportions. Elements carry classes and data attributes that say
-// what they show (class="member" data-member="3", class="support"
-// data-node="1", class="value" data-kind="M" data-member="2" data-end="i"
-// data-value="-12.28"), so that scripts and tests can find them.
-std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions);
+// frame's proportions, the reactions table where the layout leaves a sixth
+// place, and a title block along the bottom. Elements carry classes and
+// data attributes that say what they show (class="member" data-member="3",
+// class="support" data-node="1", class="value" data-kind="M" data-member="2"
+// data-end="i" data-value="-12.28"), so that scripts and tests can find
+// them. Any finite input gives finite coordinates; a value that is not
+// finite is a Failure(NonFinite).
+std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions,
+                            const DiagramTitle& title = {});
+
+// The load panel alone (荷重図: members, nodes, supports, hinges and nodal
+// loads, no reactions) with the title block, drawn by the same code as the
+// full sheet's. Only the model's part of the frame is read (coordinates,
+// support codes, loads, end nodes and end conditions); displacements and
+// forces are ignored, so a model typed so far will do. Nodes are found by
+// their numbers; a member whose end nodes are missing is left out.
+//
+// mechanismMotion, when given, holds the motion of a mechanism: dX, dY and
+// the rotation of node k at index k − 1, at any scale. The moved frame is
+// drawn dashed over the model, magnified to be seen, and the nodes that
+// move are ringed.
+std::string loadPanelSvg(const FrameResult& model, const DiagramTitle& title,
+                         const std::vector<std::array<double, 3>>* mechanismMotion = nullptr);
 
 // The sheet's figures: formatFixed2's text, made cheaply. Away from a half
 // the rounding of v·100 to a whole number is that of v's shortest decimal

@@ -3,20 +3,20 @@
 #include <array>
 #include <vector>
 
-#include "analysis/module1.h"
-#include "model/tables.h"
+#include "analysis/frame_solve.h"
 
 namespace pf {
 
-// What a finished run leaves for the reports, gathered once from the
-// analysis arrays and the node table. Units are the analysis' own: cm, kN,
-// kN·cm, rad.
+// What a finished run leaves for the reports: the model and its solution
+// side by side, node by node and member by member. Units are the analysis'
+// own: cm, kN, kN·cm, rad.
 struct NodeResult {
     int number = 0;
     double x = 0, y = 0;                  // cm
     std::array<int, 3> support{};         // codes of X, Y, rotation: 1 fixed
     std::array<double, 3> load{};         // as typed: kN, kN, kN·cm
     std::array<double, 3> displacement{};  // cm, cm, rad
+    std::array<double, 3> reaction{};      // what the support exerts: kN, kN, kN·cm (0 where free)
 
     bool supported() const { return support[0] == 1 || support[1] == 1 || support[2] == 1; }
 };
@@ -24,7 +24,7 @@ struct NodeResult {
 struct MemberResult {
     int number = 0;
     int ni = 0, nj = 0;  // end nodes, 1-based node numbers
-    int type = 1;        // 1 rigid-rigid, 2 pinned at J, 3 pinned at I, 4 bar
+    EndCondition ends = EndCondition::RigidRigid;
     double length = 0;   // cm
     double c = 1, s = 0;  // direction cosines of local x (I to J)
     // End displacements in local axes: u, v, θ at I, then at J. θ is the
@@ -37,8 +37,8 @@ struct MemberResult {
     // The same forces in global axes: X, Y, M at I, then at J.
     std::array<double, 6> globalForce{};
 
-    bool pinnedAtI() const { return type == 3 || type == 4; }
-    bool pinnedAtJ() const { return type == 2 || type == 4; }
+    bool pinnedAtI() const { return pf::pinnedAtI(ends); }
+    bool pinnedAtJ() const { return pf::pinnedAtJ(ends); }
 
     // Rotations of the member's own ends. A rigid end turns with its node;
     // a pinned end turns so that its moment is zero. With nodal loads only
@@ -62,11 +62,9 @@ struct FrameResult {
     std::vector<MemberResult> members;  // members 1..NE
 };
 
-// Gathers the frame after a successful CALC_EXE. The member end forces are
-// worked out again from the displacements (the analysis keeps only the last
-// member's), in the member's own axes: the same numbers as the member-force
-// table to round-off. Throws Failure when the arrays do not describe a
-// finished run (a count or an index out of range).
-FrameResult collectFrameResult(const Module1& module1, const Tables& tables);
+// The frame of a solve: the end forces and reactions are the solution's own,
+// the numbers the member-force table shows. Throws Failure when the two do
+// not describe one frame (counts that differ, an end node outside).
+FrameResult frameResult(const FrameInput& input, const FrameSolution& solution);
 
 }  // namespace pf

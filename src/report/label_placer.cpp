@@ -9,6 +9,28 @@ namespace pf {
 namespace {
 
 constexpr double kBucket = 48;  // px
+// At most this many buckets a side: a panel is some 1600 px wide, so the
+// limit never bites on a sheet of ours; beyond it the last bucket takes
+// the rest (slower, never wrong).
+constexpr int kMaxBuckets = 256;
+
+// Which bucket of count holds offset (px from the panel's edge), range
+// checked before the conversion: an offset left of the panel, NaN or one
+// far beyond it (1e300) falls in the first or the last bucket.
+int bucketOf(double offset, int count) {
+    const double q = offset / kBucket;
+    if (!(q >= 1)) return 0;
+    if (q >= count - 1) return count - 1;
+    return static_cast<int>(q);
+}
+
+// How many buckets cover extent px, 1..kMaxBuckets.
+int bucketCount(double extent) {
+    const double q = std::ceil(extent / kBucket);
+    if (!(q >= 1)) return 1;
+    if (q >= kMaxBuckets) return kMaxBuckets;
+    return static_cast<int>(q);
+}
 
 // Directions away from the preferred one, nearest first, both ways, as
 // (cos, sin) of the turn.
@@ -50,8 +72,8 @@ LabelPlacer::LabelPlacer(Box panel) { reset(panel); }
 
 void LabelPlacer::reset(Box panel) {
     panel_ = panel;
-    columns_ = std::max(1, static_cast<int>(std::ceil((panel.x1 - panel.x0) / kBucket)));
-    rows_ = std::max(1, static_cast<int>(std::ceil((panel.y1 - panel.y0) / kBucket)));
+    columns_ = bucketCount(panel.x1 - panel.x0);
+    rows_ = bucketCount(panel.y1 - panel.y0);
     const std::size_t n = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
     boxes_.clear();
     segments_.clear();
@@ -112,13 +134,13 @@ bool LabelPlacer::clearOfLines(const Box& b) const {
     return true;
 }
 
-int LabelPlacer::column(double x) const {
-    return std::clamp(static_cast<int>((x - panel_.x0) / kBucket), 0, columns_ - 1);
-}
+int LabelPlacer::column(double x) const { return bucketOf(x - panel_.x0, columns_); }
 
-int LabelPlacer::row(double y) const { return std::clamp(static_cast<int>((y - panel_.y0) / kBucket), 0, rows_ - 1); }
+int LabelPlacer::row(double y) const { return bucketOf(y - panel_.y0, rows_); }
 
 bool LabelPlacer::free(const Box& b) const {
+    // Written so that a NaN edge is outside too.
+    if (!(b.x0 >= panel_.x0 && b.y0 >= panel_.y0 && b.x1 <= panel_.x1 && b.y1 <= panel_.y1)) return false;
     if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return false;
     for (int r = row(b.y0); r <= row(b.y1); ++r) {
         for (int c = column(b.x0); c <= column(b.x1); ++c) {
@@ -162,8 +184,13 @@ std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, dou
         dy = -1;
     }
     const double norm = std::hypot(dx, dy);
-    dx /= norm;
-    dy /= norm;
+    if (norm > 0 && std::isfinite(norm)) {
+        dx /= norm;
+        dy /= norm;
+    } else {
+        dx = 0;
+        dy = -1;
+    }
     for (int ring = 0; ring < 8; ++ring) {
         const double reach = gap + ring * (ring < 3 ? 4.0 : 9.0);
         for (const Turn& turn : turns()) {

@@ -8,10 +8,6 @@
 
 namespace pf {
 
-// Texts are drawn centred on a point; their baseline lies this many font
-// sizes below it, so that the box below holds the glyphs.
-inline constexpr double kBaselineBelowCentre = 0.35;
-
 struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }

@@ -7,22 +7,10 @@
 namespace pf {
 
 std::vector<Reaction> supportReactions(const FrameResult& frame) {
-    std::vector<std::array<double, 3>> fromMembers(frame.nodes.size(), std::array<double, 3>{});
-    for (const MemberResult& m : frame.members) {
-        for (int end = 0; end < 2; ++end) {
-            auto& sum = fromMembers[static_cast<std::size_t>((end == 0 ? m.ni : m.nj) - 1)];
-            for (std::size_t d = 0; d < 3; ++d) sum[d] += m.globalForce[static_cast<std::size_t>(3 * end) + d];
-        }
-    }
     std::vector<Reaction> out;
     for (const NodeResult& n : frame.nodes) {
         if (!n.supported()) continue;
-        const auto& f = fromMembers[static_cast<std::size_t>(n.number - 1)];
-        std::array<double, 3> r{};
-        for (std::size_t d = 0; d < 3; ++d) {
-            if (n.support[d] == 1) r[d] = f[d] - n.load[d];
-        }
-        out.push_back({n.number, r[0], r[1], r[2]});
+        out.push_back({n.number, n.reaction[0], n.reaction[1], n.reaction[2]});
     }
     return out;
 }

@@ -15,10 +15,10 @@ struct Reaction {
     double rx = 0, ry = 0, m = 0;
 };
 
-// One entry per node with at least one fixed code, in node order. At a fixed
-// DOF the support holds what the members take from the node less what is
-// loaded onto it there: R = Σ member end force − P (a load typed at a fixed
-// DOF goes straight into the support, the solve never sees it).
+// One entry per node with at least one fixed code, in node order, as the
+// solve worked them out: at a fixed DOF the support holds what the members
+// take from the node less what is loaded onto it there, R = Σ member end
+// force − P (a load typed at a fixed DOF goes straight into the support).
 std::vector<Reaction> supportReactions(const FrameResult& frame);
 
 // The reactions file: in the form of the results file (CP932, CR LF, quoted

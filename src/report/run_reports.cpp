@@ -13,23 +13,26 @@ const char* const kWriteFailed = "ファイルの書き込みに失敗しまし�
 
 }  // namespace
 
-RunReports::RunReports(const Module1& module1, const Tables& tables, Desktop& desktop)
-    : module1_(module1), tables_(tables), desktop_(desktop) {}
+RunReports::RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop)
+    : input_(input), solution_(solution), desktop_(desktop) {}
 
 RunReports::~RunReports() = default;
 
-bool RunReports::prepare(const ReportPaths& paths) {
+bool RunReports::prepare(const ReportPaths& paths, const DiagramTitle& title) {
     if (paths.reactions.empty() && paths.diagram.empty()) return true;
     try {
-        const FrameResult frame = collectFrameResult(module1_, tables_);
+        const FrameResult frame = frameResult(input_, solution_);
         const std::vector<Reaction> reactions = supportReactions(frame);
         // Both files opened before either is written: a report that cannot
         // be saved costs no drawing.
         FileReplacement* reactionsFile = paths.reactions.empty() ? nullptr : &files_.add(paths.reactions);
         FileReplacement* diagramFile = paths.diagram.empty() ? nullptr : &files_.add(paths.diagram);
         if (reactionsFile) reactionsFile->write(reactionsFileBytes(reactions));
-        if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions));
+        if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions, title));
         return true;
+    } catch (const FileFailure& f) {
+        desktop_.showDetailedMessage(kWriteFailed, Icon::None, f.what());
+        return false;
     } catch (const Failure&) {
         desktop_.showMessage(kWriteFailed, Icon::None);
         return false;
@@ -40,6 +43,9 @@ bool RunReports::commit() {
     try {
         files_.commit();
         return true;
+    } catch (const FileFailure& f) {
+        desktop_.showDetailedMessage(kWriteFailed, Icon::None, f.what());
+        return false;
     } catch (const Failure&) {
         desktop_.showMessage(kWriteFailed, Icon::None);
         return false;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "analysis/module1.h"
-#include "files/file_io.h"
+#include "analysis/frame_solve.h"
 #include "model/desktop.h"
-#include "model/tables.h"
+#include "platform/file_replacement.h"
+#include "report/frame_diagram.h"
 
 namespace pf {
 
@@ -26,16 +26,18 @@ struct ReportPaths {
 // as it was. A failure shows "ファイルの書き込みに失敗しました。".
 class RunReports {
 public:
-    RunReports(const Module1& module1, const Tables& tables, Desktop& desktop);
+    // The frame and its solution must outlive the reports.
+    RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop);
     ~RunReports();
 
-    bool prepare(const ReportPaths& paths);
+    // The title names the model and the day on the diagram's sheet.
+    bool prepare(const ReportPaths& paths, const DiagramTitle& title = {});
     FileGroup& files() { return files_; }
     bool commit();
 
 private:
-    const Module1& module1_;
-    const Tables& tables_;
+    const FrameInput& input_;
+    const FrameSolution& solution_;
     Desktop& desktop_;
     FileGroup files_;
 };

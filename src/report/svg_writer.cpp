@@ -4,28 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "report/label_placer.h"
+#include "model/failure.h"
 
 namespace pf {
-
-SvgWriter::SvgWriter(double width, double height) {
-    out_.reserve(1 << 19);  // the largest frame's diagram is some 300 kB
-    out_ += R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    out_ += "\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    appendNumber(out_, width);
-    out_ += "\" height=\"";
-    appendNumber(out_, height);
-    out_ += "\" viewBox=\"0 0 ";
-    appendNumber(out_, width);
-    out_ += ' ';
-    appendNumber(out_, height);
-    out_ += "\" font-family=\"IPAGothic, IPAPGothic, 'Noto Sans CJK JP', sans-serif\">\n";
-}
 
 namespace {
 
 // Writes v with one decimal at most into buf (24 bytes are enough below
-// 1e9) and returns the end; nothing for larger values, which go the slow way.
+// 1e9) and returns the end. Only for |v| < 1e9, which the callers check:
+// that range keeps v·10 well inside long long.
 char* writeTenths(char* buf, double v) {
     const double scaled = v * 10;
     long long tenths = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
@@ -49,7 +36,17 @@ char* writeTenths(char* buf, double v) {
     return buf + n;
 }
 
+// The quick path's range; NaN is not inside it.
+bool quick(double v) { return std::abs(v) < 1e9; }
+
 void appendEscaped(std::string& out, std::string_view text) {
+    // Figures, numbers and captions: nothing to escape, one append.
+    bool plain = true;
+    for (const char ch : text) plain &= ch != '&' && ch != '<' && ch != '>' && ch != '"';
+    if (plain) {
+        out += text;
+        return;
+    }
     for (const char ch : text) {
         switch (ch) {
             case '&': out += "&amp;"; break;
@@ -61,22 +58,95 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+// Tag and attribute names: letters, digits, '-', '_', ':' and '.', not
+// starting with a digit, '-' or '.'. Ours are all of this plain kind; a
+// name outside it is a mistake in the drawing code.
+void checkName(std::string_view name) {
+    bool ok = !name.empty();
+    for (std::size_t i = 0; ok && i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        ok = letter || (i > 0 && other);
+    }
+    if (!ok) throw Failure(FailureKind::OutsideArray, "not an XML name: " + std::string(name));
+}
+
 }  // namespace
+
+Attributes::Attributes(std::initializer_list<std::pair<std::string_view, std::string_view>> list) {
+    for (const auto& [name, value] : list) add(name, value);
+}
+
+bool Attributes::has(std::string_view name) const {
+    // Each attribute is written ` name="…"` with quotes escaped in values,
+    // so ` name="` can only start an attribute.
+    const std::string_view text(text_);
+    for (std::size_t p = text.find(name); p != std::string_view::npos; p = text.find(name, p + 1)) {
+        if (p > 0 && text[p - 1] == ' ' && text.substr(p + name.size(), 2) == "=\"") return true;
+    }
+    return false;
+}
+
+Attributes& Attributes::add(std::string_view name, std::string_view value) {
+    checkName(name);
+    if (has(name)) throw Failure(FailureKind::OutsideArray, "attribute given twice: " + std::string(name));
+    text_ += ' ';
+    text_ += name;
+    text_ += "=\"";
+    appendEscaped(text_, value);
+    text_ += '"';
+    return *this;
+}
+
+Attributes& Attributes::add(std::string_view name, int value) { return add(name, std::to_string(value)); }
+
+Attributes& Attributes::add(const Attributes& other) {
+    if (text_.empty()) {
+        text_ = other.text_;
+        return *this;
+    }
+    // Names are checked one by one: the other list's text is made of
+    // complete ` name="value"` items.
+    std::size_t p = 0;
+    while (p < other.text_.size()) {
+        const std::size_t eq = other.text_.find("=\"", p);
+        const std::size_t close = other.text_.find('"', eq + 2);
+        if (has(std::string_view(other.text_).substr(p + 1, eq - p - 1))) {
+            throw Failure(FailureKind::OutsideArray, "attribute given twice: " + other.text_.substr(p + 1, eq - p - 1));
+        }
+        p = close + 1;
+    }
+    text_ += other.text_;
+    return *this;
+}
+
+SvgWriter::SvgWriter(double width, double height, std::string_view fontFamily) {
+    out_.reserve(1 << 19);  // the largest frame's diagram is some 300 kB
+    out_ += R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    out_ += '\n';
+    std::string size = number(width), tall = number(height);
+    open("svg", Attributes{{"xmlns", "http://www.w3.org/2000/svg"},
+                           {"width", size},
+                           {"height", tall},
+                           {"viewBox", "0 0 " + size + " " + tall},
+                           {"font-family", fontFamily}});
+}
 
 void SvgWriter::appendNumber(std::string& out, double v) {
     // Sheet coordinates: tenths of a pixel in whole numbers, written by hand
     // (the largest frame's sheet holds some 11000 of them).
-    if (std::abs(v) < 1e9) {
+    if (quick(v)) {
         char buf[24];
         out.append(buf, static_cast<std::size_t>(writeTenths(buf, v) - buf));
         return;
     }
-    double r = std::round(v * 10) / 10;
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 1);
-    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
-    if (s.size() > 2 && s.substr(s.size() - 2) == ".0") s.remove_suffix(2);
-    out += s;
+    if (!std::isfinite(v)) throw Failure(FailureKind::NonFinite, "a diagram coordinate is not finite");
+    // Far off the sheet (no drawing of ours puts anything there, but the
+    // number is still written right): whole pixels, as to_chars gives them.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::round(v), std::chars_format::fixed, 0);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
 std::string SvgWriter::number(double v) {
@@ -85,24 +155,47 @@ std::string SvgWriter::number(double v) {
     return s;
 }
 
-void SvgWriter::open(std::string_view tag, std::string_view attributes) {
+void SvgWriter::start(std::string_view tag) {
+    checkName(tag);
     out_ += '<';
     out_ += tag;
-    if (!attributes.empty()) {
-        out_ += ' ';
-        out_ += attributes;
-    }
-    out_ += ">\n";
+}
+
+void SvgWriter::end(const Attributes& attributes) {
+    out_ += attributes.text();
+    out_ += "/>\n";
+}
+
+void SvgWriter::style(std::string_view css) {
+    open("style");
+    appendEscaped(out_, css);
+    close("style");
+}
+
+void SvgWriter::open(std::string_view tag, const Attributes& attributes) {
+    start(tag);
+    out_ += attributes.text();
+    out_ += tag == "style" ? ">" : ">\n";
+    open_.emplace_back(tag);
 }
 
 void SvgWriter::close(std::string_view tag) {
+    if (open_.empty() || open_.back() != tag) {
+        throw Failure(FailureKind::OutsideArray, "closing <" + std::string(tag) + ">, which is not the open element");
+    }
+    open_.pop_back();
     out_ += "</";
     out_ += tag;
     out_ += ">\n";
 }
 
+void SvgWriter::empty(std::string_view tag, const Attributes& attributes) {
+    start(tag);
+    end(attributes);
+}
+
 void SvgWriter::numberAttr(const char* name, double v) {
-    if (std::abs(v) >= 1e9) {
+    if (!quick(v)) {
         out_ += ' ';
         out_ += name;
         out_ += "=\"";
@@ -124,22 +217,20 @@ void SvgWriter::numberAttr(const char* name, double v) {
     out_.append(buf, static_cast<std::size_t>(p - buf));
 }
 
-void SvgWriter::line(Point a, Point b, std::string_view attributes) {
+void SvgWriter::line(Point a, Point b, const Attributes& attributes) {
     out_ += "<line";
     numberAttr("x1", a.x);
     numberAttr("y1", a.y);
     numberAttr("x2", b.x);
     numberAttr("y2", b.y);
-    out_ += ' ';
-    out_ += attributes;
-    out_ += "/>\n";
+    end(attributes);
 }
 
 void SvgWriter::points(const std::vector<Point>& pts) {
-    out_ += "points=\"";
+    out_ += " points=\"";
     char buf[56];
     for (std::size_t i = 0; i < pts.size(); ++i) {
-        if (std::abs(pts[i].x) >= 1e9 || std::abs(pts[i].y) >= 1e9) {
+        if (!quick(pts[i].x) || !quick(pts[i].y)) {
             if (i) out_ += ' ';
             appendNumber(out_, pts[i].x);
             out_ += ',';
@@ -153,70 +244,64 @@ void SvgWriter::points(const std::vector<Point>& pts) {
         p = writeTenths(p, pts[i].y);
         out_.append(buf, static_cast<std::size_t>(p - buf));
     }
-    out_ += "\" ";
+    out_ += '"';
 }
 
-void SvgWriter::polyline(const std::vector<Point>& pts, std::string_view attributes) {
-    out_ += "<polyline ";
+void SvgWriter::polyline(const std::vector<Point>& pts, const Attributes& attributes) {
+    out_ += "<polyline";
     points(pts);
-    out_ += attributes;
-    out_ += "/>\n";
+    end(attributes);
 }
 
-void SvgWriter::polygon(const std::vector<Point>& pts, std::string_view attributes) {
-    out_ += "<polygon ";
+void SvgWriter::polygon(const std::vector<Point>& pts, const Attributes& attributes) {
+    out_ += "<polygon";
     points(pts);
-    out_ += attributes;
-    out_ += "/>\n";
+    end(attributes);
 }
 
-void SvgWriter::circle(Point c, double r, std::string_view attributes) {
+void SvgWriter::circle(Point c, double r, const Attributes& attributes) {
     out_ += "<circle";
     numberAttr("cx", c.x);
     numberAttr("cy", c.y);
     numberAttr("r", r);
-    out_ += ' ';
-    out_ += attributes;
-    out_ += "/>\n";
+    end(attributes);
 }
 
-void SvgWriter::rect(double x, double y, double w, double h, std::string_view attributes) {
+void SvgWriter::rect(double x, double y, double w, double h, const Attributes& attributes) {
     out_ += "<rect";
     numberAttr("x", x);
     numberAttr("y", y);
     numberAttr("width", w);
     numberAttr("height", h);
-    out_ += ' ';
-    out_ += attributes;
-    out_ += "/>\n";
+    end(attributes);
 }
 
-void SvgWriter::path(std::string_view d, std::string_view attributes) {
+void SvgWriter::path(std::string_view d, const Attributes& attributes) {
     out_ += "<path d=\"";
-    out_ += d;
-    out_ += "\" ";
-    out_ += attributes;
-    out_ += "/>\n";
+    appendEscaped(out_, d);
+    out_ += '"';
+    end(attributes);
 }
 
-void SvgWriter::text(Point c, double fontSize, std::string_view content, std::string_view attributes) {
+void SvgWriter::text(Point c, double fontSize, std::string_view content, const Attributes& attributes,
+                     TextAnchor anchor) {
     out_ += "<text";
     numberAttr("x", c.x);
     numberAttr("y", c.y + kBaselineBelowCentre * fontSize);
     numberAttr("font-size", fontSize);
-    out_ += " text-anchor=\"middle\" ";
-    out_ += attributes;
+    out_ += anchor == TextAnchor::End ? " text-anchor=\"end\"" : " text-anchor=\"middle\"";
+    out_ += attributes.text();
     out_ += '>';
-    if (content.find_first_of("&<>\"") == std::string_view::npos) {
-        out_ += content;  // figures and captions: nothing to escape
-    } else {
-        appendEscaped(out_, content);
-    }
+    appendEscaped(out_, content);
     out_ += "</text>\n";
 }
 
 std::string SvgWriter::finish() {
-    out_ += "</svg>\n";
+    if (open_.size() != 1) {
+        throw Failure(FailureKind::OutsideArray, open_.empty() ? std::string("the document was closed before its end")
+                                                               : "the document ends with <" + open_.back() + "> still open");
+    }
+    close("svg");
     return std::move(out_);
 }
 

@@ -1,10 +1,18 @@
 #include "ui/cell_editor.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QWheelEvent>
+#include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "model/cell_editor.h"
 #include "model/failure.h"
@@ -27,10 +35,53 @@ int virtualKey(int qtKey) {
     }
 }
 
+bool isArrow(int qtKey) {
+    return qtKey == Qt::Key_Left || qtKey == Qt::Key_Right || qtKey == Qt::Key_Up || qtKey == Qt::Key_Down;
+}
+
+// A composition settled by the program (the box moved to another cell, or
+// the user clicked another box while composing) may still reach the
+// application from the input method a moment later, now addressed to
+// whatever has the focus: the clicked cell's text would be replaced by it,
+// or the Fc box would get it a second time ("2はしら1"). The next input
+// method event anywhere, when it commits exactly that text and nothing
+// else, is that late copy and is dropped.
+class LateCommitFilter : public QObject {
+public:
+    static LateCommitFilter& instance() {
+        static LateCommitFilter* filter = [] {
+            auto* f = new LateCommitFilter(qApp);
+            qApp->installEventFilter(f);
+            return f;
+        }();
+        return *filter;
+    }
+    void expect(const QString& text) { settled_ = text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (settled_.isEmpty()) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::InputMethod) {
+            const auto* im = static_cast<QInputMethodEvent*>(event);
+            const bool lateCopy = im->commitString() == settled_ && im->preeditString().isEmpty();
+            settled_.clear();
+            if (lateCopy) return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            settled_.clear();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+    QString settled_;
+};
+
 }  // namespace
 
-CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, const QRect& initialPlace)
-    : QLineEdit(window), grid_(grid), cells_(grid.textGrid()), flags_(flags) {
+CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, QWidget* window,
+                       const QRect& initialPlace)
+    : QLineEdit(window), grid_(grid), cells_(grid.textGrid()), flags_(flags), editsDue_(editsDue) {
     setObjectName(QStringLiteral("Text1"));
     setFrame(false);
     // It shows the text of the cell it lies on, in the cell's face.
@@ -40,6 +91,10 @@ CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, cons
     setPalette(pal);
     setGeometry(initialPlace);
     raise();  // above the grid
+    // The box edits the current cell from the start: empty over a cell that
+    // already holds text, it would empty the cell when the user leaves it.
+    setText(QString::fromStdString(cells_.text()));
+    LateCommitFilter::instance();
     token_ = cells_.currentCellChanged.connect([this] { placeAndLoad(); });
     // 開く moves onto a cell before it writes it, so the box loads the text
     // the cell had: a remark would show empty, and the next Enter would
@@ -48,6 +103,9 @@ CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, cons
     textToken_ = cells_.cellTextChanged.connect([this](int r, int c) {
         if (!storing_ && r == cells_.row() && c == cells_.col()) load();
     });
+    dueToken_ = editsDue_.connect([this] { storeEdit(); });
+    connect(&grid_, &GridView::leavingCell, this, &CellEditor::storeEdit);
+    connect(&grid_, &GridView::pasteRequested, this, &CellEditor::pasteClipboard);
     connect(&grid_, &GridView::cellsMoved, this, [this] {
         // Until the current cell first changes the box keeps its own place;
         // once rows scroll under it, it stands over its cell like any other.
@@ -61,6 +119,45 @@ CellEditor::CellEditor(GridView& grid, const Flags& flags, QWidget* window, cons
 CellEditor::~CellEditor() {
     cells_.currentCellChanged.disconnect(token_);
     cells_.cellTextChanged.disconnect(textToken_);
+    editsDue_.disconnect(dueToken_);
+}
+
+void CellEditor::storeEdit() {
+    settleComposition();
+    storing_ = true;
+    editorStore(cells_, text().toStdString());
+    storing_ = false;
+}
+
+void CellEditor::settleComposition() {
+    if (preedit_.isEmpty()) {
+        // Confirmed just before the focus left: the input method may still
+        // send its copy to the next box.
+        if (!lastCommitted_.isEmpty()) LateCommitFilter::instance().expect(lastCommitted_);
+        lastCommitted_.clear();
+        return;
+    }
+    // The input method, if it owns the box's composition now, commits it
+    // here itself; one that does not (the box has lost the focus) or that
+    // would answer later is told to forget it, and the box keeps the text.
+    if (hasFocus()) QGuiApplication::inputMethod()->commit();
+    if (!preedit_.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(preedit_);
+        QLineEdit::inputMethodEvent(&commit);
+        if (hasFocus()) QGuiApplication::inputMethod()->reset();
+        LateCommitFilter::instance().expect(preedit_);
+        preedit_.clear();
+    } else if (!lastCommitted_.isEmpty()) {
+        LateCommitFilter::instance().expect(lastCommitted_);
+    }
+    lastCommitted_.clear();
+}
+
+void CellEditor::takeKeys() {
+    grid_.scrollToCurrent();
+    if (placed_) followCell();
+    setFocus();
 }
 
 void CellEditor::placeAndLoad() {
@@ -120,20 +217,92 @@ void CellEditor::comeIntoView() {
     if (parked_) followCell();
 }
 
+bool CellEditor::event(QEvent* event) {
+    // Qt asks the input method to commit before the focus goes elsewhere;
+    // whatever is still open is settled here, in the cell it was typed in.
+    if (event->type() == QEvent::FocusAboutToChange) settleComposition();
+    return QLineEdit::event(event);
+}
+
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
     selectLoaded();
     comeIntoView();
     QLineEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty()) lastCommitted_ = event->commitString();
+    preedit_ = event->preeditString();
 }
 
 void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }
 
+bool CellEditor::copyBlock() {
+    int top, left, bottom, right;
+    if (!grid_.selectedBlock(top, left, bottom, right) || (top == bottom && left == right)) return false;
+    grid_.copyToClipboard();
+    return true;
+}
+
+void CellEditor::pasteClipboard() {
+    const QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty()) return;
+    settleComposition();
+    const std::string text = clip.toStdString();
+    const auto block = pastedBlock(text);
+    if (!isBlock(text)) {
+        // One value, from a spreadsheet's cell or from any text: typed into
+        // the box, without the line break a spreadsheet adds.
+        insert(QString::fromStdString(block.front().front()));
+        return;
+    }
+    grid_.clearBlock();
+    const int busyBefore = flags_.GRID_BUSY;
+    // Written as a command writes: the box follows without the focus dance.
+    flags_.GRID_BUSY = 1;
+    pasteBlock(cells_, block);
+    flags_.GRID_BUSY = busyBefore;
+    const int rows = std::min<int>(static_cast<int>(block.size()), cells_.rowCount() - cells_.row());
+    std::size_t widest = 0;
+    for (const auto& row : block) widest = std::max(widest, row.size());
+    const int cols = std::min<int>(static_cast<int>(widest), cells_.colCount() - cells_.col());
+    grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + rows - 1, cells_.col() + cols - 1);
+    load();
+    setFocus();
+}
+
+void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
+    QPointer<QMenu> menu = createStandardContextMenu();
+    // The menu's 貼り付け pastes as Ctrl+V does.
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &CellEditor::pasteClipboard);
+        }
+    }
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     selectLoaded();
+    lastCommitted_.clear();
     if (!event->text().isEmpty()) comeIntoView();
+    if (event->key() == Qt::Key_Escape) {
+        // Back to the cell as it is stored.
+        load();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) && copyBlock()) return;
     bool loaded = false;
-    // Modifiers are not looked at: Shift+Enter acts as Enter.
+    // Modifiers are not looked at: Shift+Enter acts as Enter. Shift with an
+    // arrow moves as the arrow does and also selects the block from the
+    // cell where the Shift selection began.
     if (const int key = virtualKey(event->key())) {
+        settleComposition();
+        const int fromRow = cells_.row();
+        const int fromCol = cells_.col();
         try {
             storing_ = true;
             const EditorKeyResult result = editorKeyDown(cells_, key, text().toStdString());
@@ -148,6 +317,18 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
         } catch (const Failure&) {
             // The handling of the key simply ends; what was stored stays.
             storing_ = false;
+        }
+        if (isArrow(event->key()) && (event->modifiers() & Qt::ShiftModifier)) {
+            int top, left, bottom, right;
+            int anchorRow = fromRow, anchorCol = fromCol;
+            if (grid_.selectedBlock(top, left, bottom, right)) {
+                // The anchor is the corner of the block opposite the cell left.
+                anchorRow = fromRow == top ? bottom : top;
+                anchorCol = fromCol == left ? right : left;
+            }
+            grid_.selectBlock(anchorRow, anchorCol, cells_.row(), cells_.col());
+        } else {
+            grid_.clearBlock();
         }
     }
     // The key is not consumed: the box handles it as it always does.

@@ -1,6 +1,8 @@
 #include "ui/desktop_program.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -43,9 +45,42 @@ std::unique_ptr<QTranslator> installQtJapanese() {
     return translator;
 }
 
+std::optional<StartArguments> startArguments(const QStringList& arguments, QString& message) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("平面応力解析: plane frames by the direct stiffness method."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("MODEL.rix"), QStringLiteral("A model file to open at start."),
+                                 QStringLiteral("[MODEL.rix]"));
+    if (!parser.parse(arguments)) {
+        message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        message = parser.helpText();
+        return StartArguments{{}, true};
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        message = QStringLiteral("planeframe opens one model file at a time\n") + parser.helpText();
+        return std::nullopt;
+    }
+    return StartArguments{files.value(0), false};
+}
+
 int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("planeframe"));
+    QString usage;
+    const std::optional<StartArguments> parsed = startArguments(QCoreApplication::arguments(), usage);
+    if (!parsed) {
+        fprintf(stderr, "%s", qPrintable(usage));
+        return 2;
+    }
+    if (parsed->help) {
+        fprintf(stdout, "%s", qPrintable(usage));
+        return 0;
+    }
+    const StartArguments& start = *parsed;
     // Captions stay exactly as set ("main", "main_exe"): an empty display
     // name keeps the platform from appending the program's name to them.
     QApplication::setApplicationDisplayName(QStringLiteral(""));
@@ -71,6 +106,8 @@ int runDesktopProgram(int& argc, char** argv, StartMode mode) {
     if (mode == StartMode::QuitWhenShown) main.installEventFilter(&quitter);
 
     main.show();
+    // planeframe MODEL.rix, as a file manager starts it for a model file.
+    if (!start.model.isEmpty()) main.openAtStart(start.model);
     return app.exec();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class QTranslator;
 
@@ -12,6 +15,15 @@ enum class StartMode {
     // the measured path of a cold start.
     QuitWhenShown,
 };
+
+// What the command line asks for: planeframe [MODEL.rix].
+struct StartArguments {
+    QString model;      // empty: start with empty tables
+    bool help = false;  // --help: print the usage and end
+};
+// The arguments (Qt's own already taken out), or nothing when they are not
+// understood; message is the usage to print.
+std::optional<StartArguments> startArguments(const QStringList& arguments, QString& message);
 
 // Installs Qt's Japanese translations (file dialogs, message box buttons)
 // into the running application; null when they are not installed.

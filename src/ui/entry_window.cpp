@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "program/program.h"
 #include "ui/cell_editor.h"
@@ -14,7 +15,9 @@ namespace pf {
 EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout) : program_(program) {
     setObjectName(QString::fromLatin1(layout.name));
     setWindowTitle(QString::fromLatin1(layout.caption));
-    resize(twips(layout.width), twips(layout.height));
+    // The controls have fixed places: a smaller window would only hide
+    // columns with no way to reach them, a larger one show nothing more.
+    setFixedSize(twips(layout.width), twips(layout.height));
 
     Command2 = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
     Command1 = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
@@ -24,7 +27,7 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
     // Taller than the room below it: the window's edge cuts the grid off.
     MSFlexGrid1->setGeometry(twipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
 
-    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, this,
+    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, this,
                            twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
 
     connect(Command2, &QPushButton::clicked, this, &EntryWindow::back);
@@ -34,7 +37,20 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
     });
 }
 
-void EntryWindow::back() { hide(); }
+// What the editor holds is stored before the window goes: the user left
+// the cell.
+void EntryWindow::back() {
+    Text1->storeEdit();
+    hide();
+}
+
+// Shown again, however it was put away (戻る kept the focus on 戻る, whose
+// Space would hide the window at once): the keys go to the cell editor.
+void EntryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownBefore_ && !event->spontaneous()) Text1->takeKeys();
+    shownBefore_ = true;
+}
 
 // A close from the window frame puts the window away as "戻る" does: the
 // typed tables are the model, and nothing else holds them.

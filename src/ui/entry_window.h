@@ -38,11 +38,14 @@ protected:
     virtual bool confirm() = 0;
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     Program& program_;
 
 private:
     void back();
+
+    bool shownBefore_ = false;
 };
 
 }  // namespace pf

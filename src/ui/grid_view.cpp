@@ -1,6 +1,9 @@
 #include "ui/grid_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/cell_editor.h"
 #include "model/cell_value.h"
 #include "model/failure.h"
 #include "ui/window_style.h"
@@ -88,10 +92,11 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     // The grid only shows text; typing happens in the cell editor laid
     // over it, and Tab leaves the grid for the next control.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The current cell is the one marked cell (a focus frame while the grid
-    // has the focus); there is no selection to keep up at every step of a
-    // command's walk.
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // A block of cells is selected with the mouse or Shift and the arrows,
+    // to be copied. A command's walk moves only the current cell and leaves
+    // the selection alone, so it costs the walk nothing.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
     // Scrolling is decided in followTextGrid/followView: a command's walk
@@ -221,6 +226,8 @@ void GridView::followTextGrid() {
 
 void GridView::followView(const QModelIndex& current) {
     if (following_ || !current.isValid()) return;
+    // What the editor holds belongs to the cell being left.
+    if (current.row() + 1 != grid_.row() || current.column() + 1 != grid_.col()) emit leavingCell();
     following_ = true;
     // Row first, then column, as every walk reaches a cell; each move tells
     // the cell editor.
@@ -291,6 +298,53 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         emit cellsMoved();
     }
     return QTableView::eventFilter(watched, event);
+}
+
+bool GridView::selectedBlock(int& top, int& left, int& bottom, int& right) const {
+    const QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty()) return false;
+    top = bottom = cells.front().row();
+    left = right = cells.front().column();
+    for (const QModelIndex& i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    ++top, ++bottom, ++left, ++right;
+    return true;
+}
+
+void GridView::selectBlock(int row1, int col1, int row2, int col2) {
+    const QItemSelection block(model_.index(std::min(row1, row2) - 1, std::min(col1, col2) - 1),
+                               model_.index(std::max(row1, row2) - 1, std::max(col1, col2) - 1));
+    selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+}
+
+void GridView::clearBlock() {
+    if (selectionModel()->hasSelection()) selectionModel()->clearSelection();
+}
+
+void GridView::copyToClipboard() {
+    int top, left, bottom, right;
+    if (!selectedBlock(top, left, bottom, right)) {
+        top = bottom = grid_.row();
+        left = right = grid_.col();
+        if (top < 1 || left < 1) return;
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(copiedBlock(grid_, top, left, bottom, right)));
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copyToClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        emit pasteRequested();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridView::paintCorner(QWidget* corner) {

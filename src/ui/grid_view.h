@@ -55,13 +55,31 @@ public:
     // Typing while the grid has the focus does not jump to a matching cell.
     void keyboardSearch(const QString&) override {}
 
+    // The block of data cells selected with the mouse or Shift and the
+    // arrows, in TextGrid rows and columns; false when no cell is selected.
+    bool selectedBlock(int& top, int& left, int& bottom, int& right) const;
+    // Selects the block between two data cells, or none.
+    void selectBlock(int row1, int col1, int row2, int col2);
+    void clearBlock();
+    // The selected block (or the current cell) as tab-separated text on the
+    // clipboard.
+    void copyToClipboard();
+
 signals:
+    // The user is about to move the current cell (a click, the grid's own
+    // keys): raised before the TextGrid moves, while the cell is still the
+    // one left.
+    void leavingCell();
+    // Ctrl+V while the grid itself has the focus.
+    void pasteRequested();
+
     // The cells moved on the widget: a scroll, a column widened or
     // narrowed, or the viewport laid out anew.
     void cellsMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
 
 private:

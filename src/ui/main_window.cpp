@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPalette>
+#include <QScreen>
 
 #include "program/program.h"
 #include "ui/command_window.h"
@@ -11,6 +14,7 @@
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
 #include "ui/results_window.h"
+#include "ui/window_placement.h"
 #include "ui/window_style.h"
 
 namespace pf {
@@ -24,9 +28,13 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption) {
     return menu;
 }
 
-QAction* addEntry(QMenu* menu, const char* name, const QString& caption) {
+QAction* addEntry(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    // The keys work in every window of the program: F5 from the member
+    // window runs the model just typed.
+    action->setShortcutContext(Qt::ApplicationShortcut);
     return action;
 }
 
@@ -34,23 +42,23 @@ QAction* addEntry(QMenu* menu, const char* name, const QString& caption) {
 
 MainWindow::MainWindow(Program& program) : program_(program) {
     setObjectName(QStringLiteral("MAIN"));
-    setWindowTitle(QStringLiteral("平面応力解析"));
+    showModelFile();
 
-    // Captions as the users know them: no access keys, shortcuts, check
-    // marks or separators.
+    // Captions as the users know them, with the access keys and shortcuts
+    // of desktop programs written the Japanese way: ファイル(&F).
     QMenuBar* bar = menuBar();
-    F_IO = addMenu(bar, "F_IO", QStringLiteral("ファイル"));
-    F_OPEN = addEntry(F_IO, "F_OPEN", QStringLiteral("開く"));
-    F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("保存"));
-    F_END = addEntry(F_IO, "F_END", QStringLiteral("終了"));
-    NODE = addMenu(bar, "NODE", QStringLiteral("節点"));
-    NODE_SET = addEntry(NODE, "NODE_SET", QStringLiteral("設定"));
-    MEMB = addMenu(bar, "MEMB", QStringLiteral("部材"));
-    MEMB_SET = addEntry(MEMB, "MEMB_SET", QStringLiteral("設定"));
-    CALC = addMenu(bar, "CALC", QStringLiteral("計算"));
-    CALC_EXE = addEntry(CALC, "CALC_EXE", QStringLiteral("実行"));
-    DISP = addMenu(bar, "DISP", QStringLiteral("表示"));
-    CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果"));
+    F_IO = addMenu(bar, "F_IO", QStringLiteral("ファイル(&F)"));
+    F_OPEN = addEntry(F_IO, "F_OPEN", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    F_END = addEntry(F_IO, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    NODE = addMenu(bar, "NODE", QStringLiteral("節点(&N)"));
+    NODE_SET = addEntry(NODE, "NODE_SET", QStringLiteral("設定(&S)"));
+    MEMB = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
+    MEMB_SET = addEntry(MEMB, "MEMB_SET", QStringLiteral("設定(&S)"));
+    CALC = addMenu(bar, "CALC", QStringLiteral("計算(&C)"));
+    CALC_EXE = addEntry(CALC, "CALC_EXE", QStringLiteral("実行(&R)"), QKeySequence(Qt::Key_F5));
+    DISP = addMenu(bar, "DISP", QStringLiteral("表示(&V)"));
+    CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果(&R)"));
 
     // The client area shows nothing but white.
     auto* client = new QWidget(this);
@@ -67,13 +75,41 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     connect(F_OPEN, &QAction::triggered, this, &MainWindow::openModel);
     connect(F_SAVE, &QAction::triggered, this, &MainWindow::saveModel);
     connect(F_END, &QAction::triggered, this, &MainWindow::endProgram);
-    connect(NODE_SET, &QAction::triggered, this, [this] { present(nodeInputWindow()); });
-    connect(MEMB_SET, &QAction::triggered, this, [this] { present(memberInputWindow()); });
+    // Every menu command starts with what the cell editors hold stored.
+    connect(NODE_SET, &QAction::triggered, this, [this] {
+        program_.storeEdits();
+        present(nodeInputWindow());
+    });
+    connect(MEMB_SET, &QAction::triggered, this, [this] {
+        program_.storeEdits();
+        present(memberInputWindow());
+    });
     connect(CALC_EXE, &QAction::triggered, this, &MainWindow::runAnalysis);
-    connect(CALC_PRT, &QAction::triggered, this, [this] { present(resultsWindow()); });
+    connect(CALC_PRT, &QAction::triggered, this, [this] {
+        program_.storeEdits();
+        present(resultsWindow());
+    });
+    fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { program_.modelFileChanged.disconnect(fileToken_); }
+
+// The file's name and the changed-mark as desktop programs show them, the
+// program's own name kept: "portal.rix* - 平面応力解析".
+void MainWindow::showModelFile() {
+    const QString path = QString::fromStdString(program_.modelPath());
+    setWindowFilePath(path);
+    setWindowTitle(path.isEmpty() ? QStringLiteral("平面応力解析[*]")
+                                  : QStringLiteral("%1[*] - 平面応力解析").arg(QFileInfo(path).fileName()));
+    setWindowModified(program_.modelModified());
+}
+
+bool MainWindow::openAtStart(const QString& path) {
+    nodeInputWindow();
+    memberInputWindow();
+    CommandWindow owner(this);
+    return program_.openAtStart(path.toStdString());
+}
 
 QWidget* MainWindow::windowNamed(WindowName name) const {
     switch (name) {
@@ -104,10 +140,38 @@ ResultsWindow& MainWindow::resultsWindow() {
 // A window the user minimized comes back: showing it alone would leave it
 // minimized, and the menu entry would seem to do nothing.
 void MainWindow::present(QWidget& window) {
+    placeChildren(window);
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+// The child windows open where they cover neither MAIN's menu bar nor one
+// another's buttons: the places are planned for all three when the first
+// opens, from where MAIN stands then.
+void MainWindow::placeChildren(QWidget& window) {
+    if (placed_.contains(&window)) return;
+    placed_.insert(&window);
+    if (!childPlaces_) {
+        ChildWindows w;
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        w.screen = screen->availableGeometry();
+        w.mainFrame = frameGeometry();
+        w.menuBar = QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+        // A window not shown yet has no frame: it will get MAIN's.
+        const QRect inner = geometry();
+        w.frame = QMargins(inner.left() - w.mainFrame.left(), inner.top() - w.mainFrame.top(),
+                           w.mainFrame.right() - inner.right(), w.mainFrame.bottom() - inner.bottom());
+        w.clients = {QSize(twips(7860), twips(6435)), QSize(twips(8940), twips(6270)),
+                     QSize(twips(10485), twips(6360))};
+        // 戻る and 確定終了 of the entry windows; 戻る and 結果出力 of the results.
+        w.buttons = {twipsRect(0, 120, 2055, 495), twipsRect(0, 120, 2055, 495), twipsRect(120, 120, 2175, 495)};
+        childPlaces_ = placeChildWindows(w);
+    }
+    const std::size_t i = &window == main_inp_.get() ? 0 : &window == main_memb_.get() ? 1 : 2;
+    window.move((*childPlaces_)[i]);
 }
 
 void MainWindow::openModel() {
@@ -116,14 +180,14 @@ void MainWindow::openModel() {
     nodeInputWindow();
     memberInputWindow();
     CommandWindow owner(this);
-    program_.files.F_OPEN();
+    program_.openModel();
 }
 
 void MainWindow::saveModel() {
     nodeInputWindow();
     memberInputWindow();
     CommandWindow owner(this);
-    program_.files.F_SAVE();
+    program_.saveModel();
 }
 
 void MainWindow::runAnalysis() {
@@ -132,12 +196,17 @@ void MainWindow::runAnalysis() {
     memberInputWindow();
     resultsWindow();
     CommandWindow owner(this);
-    program_.module1.CALC_EXE();
+    program_.run();
 }
 
-// 終了 ends the program at once: every window goes, nothing is asked.
+// 終了 ends the program once the unsaved changes are saved or given up:
+// every window goes.
 void MainWindow::endProgram() {
     if (ending_) return;  // hiding MAIN below must not end it twice
+    {
+        CommandWindow owner(this);
+        if (!program_.mayEnd()) return;
+    }
     ending_ = true;
     for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb), windowNamed(WindowName::main_exe)}) {
         if (child) child->hide();
@@ -147,10 +216,19 @@ void MainWindow::endProgram() {
     ending_ = false;
 }
 
-// Closing MAIN from its frame ends the program as 終了 does.
+// Closing MAIN from its frame ends the program as 終了 does, after the
+// same question; キャンセル keeps it open.
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
     endProgram();
-    event->accept();
+    if (isVisible()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
 }
 
 }  // namespace pf

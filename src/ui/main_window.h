@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "model/desktop.h"
+#include "model/signal.h"
 
 class QAction;
 class QMenu;
@@ -52,8 +57,11 @@ public:
     MemberInputWindow& memberInputWindow();
     ResultsWindow& resultsWindow();
 
+    // planeframe MODEL.rix: the model opened at start, as 開く would open it.
+    bool openAtStart(const QString& path);
+
 signals:
-    // 終了: the program is to end now.
+    // 終了: the program is to end now (the unsaved changes dealt with).
     void programEnded();
 
 protected:
@@ -64,10 +72,15 @@ private:
     void saveModel();
     void endProgram();
     void runAnalysis();
-    static void present(QWidget& window);
+    void present(QWidget& window);
+    void placeChildren(QWidget& window);
+    void showModelFile();
 
     Program& program_;
     bool ending_ = false;
+    Signal<>::Token fileToken_;
+    std::optional<std::array<QPoint, 3>> childPlaces_;
+    QSet<QWidget*> placed_;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;

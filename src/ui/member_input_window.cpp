@@ -13,6 +13,13 @@
 
 namespace pf {
 
+namespace {
+
+// Fc and γ as engineers type them: "22.5", "23.75".
+constexpr int kCalculatorDigits = 5;
+
+}  // namespace
+
 MemberInputWindow::MemberInputWindow(Program& program)
     : EntryWindow(program, program.tables.memberGrid,
                   {"main_memb", "main_memb", 8940, 6270, 120, 1200, 8055, 5535, 720, 1440}) {
@@ -32,10 +39,13 @@ MemberInputWindow::MemberInputWindow(Program& program)
     Label5 = placeLabel(fcCaption, "Label5", fontA, 4320, 600);
     Text2 = new QLineEdit(QStringLiteral("21"), this);
     placeRightAligned(Text2, "Text2", 4800, 570, 375, 270);
-    auto* gammaCaption = new RunCaption(QStringLiteral("γ =        kN/m2"), this);
+    fitDigits(Text2, kCalculatorDigits);
+    // γ is a unit weight: kN per cubic metre.
+    auto* gammaCaption = new RunCaption(QStringLiteral("γ =        kN/m³"), this);
     Label6 = placeLabel(gammaCaption, "Label6", fontA, 4320, 840);
     Text3 = new QLineEdit(QStringLiteral("23"), this);
     placeRightAligned(Text3, "Text3", 4800, 840, 375, 270);
+    fitDigits(Text3, kCalculatorDigits);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
     Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
@@ -43,6 +53,10 @@ MemberInputWindow::MemberInputWindow(Program& program)
     concCaption->widenRunUnder(Label8);
     fcCaption->widenRunUnder(Text2);
     gammaCaption->widenRunUnder(Text3);
+
+    focusOnClick(Label2, NE_TEXT);
+    focusOnClick(Label5, Text2);
+    focusOnClick(Label6, Text3);
 
     connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
     connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);

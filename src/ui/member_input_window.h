@@ -22,7 +22,7 @@ public:
     QLabel* Label3 = nullptr;  // 部材番号抜けは出来ません。
     QLabel* Label4 = nullptr;  // STEEL = 20000.00 kN/cm2
     QLabel* Label5 = nullptr;  // Fc =        N/mm2
-    QLabel* Label6 = nullptr;  // γ =        kN/m2
+    QLabel* Label6 = nullptr;  // γ =        kN/m³
     QLabel* Label7 = nullptr;  // CONC =               kN/cm2
     QLabel* Label8 = nullptr;  // the computed modulus
     CountBox* NE_TEXT = nullptr;

@@ -1,9 +1,7 @@
 #include "ui/node_input_window.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "program/program.h"
 #include "ui/cell_editor.h"
@@ -22,19 +20,13 @@ NodeInputWindow::NodeInputWindow(Program& program)
     Label3 = makeLabel(this, "Label3", QStringLiteral("節点番号抜けは出来ません。"), labelFontA(), 0, 720, &kRed);
     Label2 = makeLabel(this, "Label2", QStringLiteral("0:自由　1:固定"), labelFontB(), 2640, 720, &kBlue);
     Text1->raise();
+    focusOnClick(Label1, NP_TEXT);
 
     setTabOrder(NP_TEXT, Command1);
     setTabOrder(Command1, MSFlexGrid1);
     setTabOrder(MSFlexGrid1, Text1);
     setTabOrder(Text1, Command2);
     NP_TEXT->setFocus();
-
-    // The node window opens in the middle of the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 bool NodeInputWindow::confirm() { return program_.confirmNodes(); }

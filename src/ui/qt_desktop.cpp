@@ -18,11 +18,15 @@ std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon
                                          parent);
 }
 
-void QtDesktop::showMessage(const std::string& text, Icon icon) {
+void QtDesktop::showMessage(const std::string& text, Icon icon) { showDetailedMessage(text, icon, {}); }
+
+void QtDesktop::showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) {
     QWidget* parent = CommandWindow::current();
     if (!parent) parent = QApplication::activeWindow();
     if (!parent) parent = window(WindowName::MAIN);
-    runMessageBox(*messageBox(text, icon, parent));
+    const auto box = messageBox(text, icon, parent);
+    if (!detail.empty()) box->setDetailedText(QString::fromStdString(detail));
+    runMessageBox(*box);
 }
 
 void QtDesktop::runMessageBox(QMessageBox& box) { box.exec(); }
@@ -45,6 +49,31 @@ std::optional<std::string> QtDesktop::askFile(DialogOwner owner, const FileDialo
     if (!path) return std::nullopt;
     return path->toStdString();
 }
+
+std::unique_ptr<QMessageBox> QtDesktop::questionBox(const std::string& text, Question buttons, QWidget* parent) {
+    const QMessageBox::StandardButtons choices = buttons == Question::YesNoCancel
+                                                     ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                                     : QMessageBox::Yes | QMessageBox::No;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromUtf8(kTitle),
+                                             QString::fromStdString(text), choices, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(buttons == Question::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
+    return box;
+}
+
+Answer QtDesktop::ask(const std::string& text, Question buttons) {
+    QWidget* parent = CommandWindow::current();
+    if (!parent) parent = QApplication::activeWindow();
+    if (!parent) parent = window(WindowName::MAIN);
+    const auto box = questionBox(text, buttons, parent);
+    switch (runQuestionBox(*box)) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return buttons == Question::YesNoCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
+int QtDesktop::runQuestionBox(QMessageBox& box) { return box.exec(); }
 
 TimeOfDay QtDesktop::clock() {
     const QTime now = QTime::currentTime();

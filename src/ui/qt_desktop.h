@@ -26,13 +26,22 @@ public:
     static std::unique_ptr<QMessageBox> messageBox(const std::string& text, Icon icon, QWidget* parent);
 
     void showMessage(const std::string& text, Icon icon) override;
+    // The box with the detail behind its "Show Details..." button.
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override;
     void setBusyPointer(WindowName window, bool busy) override;
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override;
+    Answer ask(const std::string& text, Question buttons) override;
+
+    // The box ask shows: the question, はい and いいえ (and キャンセル), the
+    // program's title; Escape answers キャンセル, or いいえ without it.
+    static std::unique_ptr<QMessageBox> questionBox(const std::string& text, Question buttons, QWidget* parent);
 
 protected:
     // Shows the box and returns when it is dismissed.
     virtual void runMessageBox(QMessageBox& box);
+    // Shows the question and returns the button clicked.
+    virtual int runQuestionBox(QMessageBox& box);
 
 private:
     QWidget* window(WindowName name) const { return lookup_ ? lookup_(name) : nullptr; }

@@ -13,8 +13,9 @@ namespace pf {
 
 ResultsWindow::ResultsWindow(Program& program) : program_(program) {
     setObjectName(QStringLiteral("main_exe"));
-    setWindowTitle(QStringLiteral("main_exe"));
-    resize(twips(10485), twips(6360));
+    showResultsState();
+    // The controls have fixed places: the window keeps its size.
+    setFixedSize(twips(10485), twips(6360));
 
     Command1 = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
     Command2 = makeButton(this, "Command2", QStringLiteral("結果出力"), 1320, 120, 975, 495);
@@ -34,8 +35,18 @@ ResultsWindow::ResultsWindow(Program& program) : program_(program) {
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     connect(Command2, &QPushButton::clicked, this, [this] {
         CommandWindow owner(this);
-        program_.files.exportResults();
+        program_.exportResults();
     });
+    stateToken_ = program_.resultsStateChanged.connect([this] { showResultsState(); });
+}
+
+ResultsWindow::~ResultsWindow() { program_.resultsStateChanged.disconnect(stateToken_); }
+
+// Results from before an edit of the model say so in the title, so that
+// nobody reads them as the model's.
+void ResultsWindow::showResultsState() {
+    setWindowTitle(program_.resultsState() == ResultsState::Edited ? QStringLiteral("main_exe - 入力変更前の結果")
+                                                                    : QStringLiteral("main_exe"));
 }
 
 // A close from the window frame hides the window as "戻る" does, so the

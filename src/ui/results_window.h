@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "model/signal.h"
+
 class QPushButton;
 
 namespace pf {
@@ -17,6 +19,7 @@ class ResultsWindow : public QWidget {
 
 public:
     explicit ResultsWindow(Program& program);
+    ~ResultsWindow() override;
 
     QPushButton* Command1 = nullptr;  // 戻る
     QPushButton* Command2 = nullptr;  // 結果出力
@@ -28,7 +31,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showResultsState();
+
     Program& program_;
+    Signal<>::Token stateToken_;
 };
 
 }  // namespace pf

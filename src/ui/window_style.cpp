@@ -3,9 +3,12 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
@@ -125,6 +128,33 @@ void RunCaption::paintEvent(QPaintEvent* event) {
     layout.draw(&painter, QPointF(contentsRect().left(), top));
 }
 
+namespace {
+
+class FocusOnClick : public QObject {
+public:
+    FocusOnClick(QLabel* caption, QWidget* box) : QObject(caption), box_(box) { caption->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            box_->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* box_;
+};
+
+}  // namespace
+
+void focusOnClick(QLabel* caption, QWidget* box) {
+    caption->setBuddy(box);
+    new FocusOnClick(caption, box);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                         int height) {
     auto* button = new QPushButton(caption, parent);
@@ -138,6 +168,23 @@ void placeRightAligned(QLineEdit* box, const char* name, int left, int top, int 
     box->setObjectName(QString::fromLatin1(name));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setGeometry(twipsRect(left, top, width, height));
+}
+
+void fitDigits(QLineEdit* box, int characters) {
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+    // The box draws its text inside a margin of 2 pixels on either side
+    // and keeps a pixel for the cursor.
+    const QMargins text = box->textMargins();
+    const int room = contents.width() - text.left() - text.right() - 2 * 2 - 1;
+    const int needed = static_cast<int>(std::ceil(
+        QFontMetricsF(box->font()).horizontalAdvance(QString(characters, QLatin1Char('0')))));
+    if (needed > room) box->resize(box->width() + needed - room, box->height());
 }
 
 }  // namespace pf

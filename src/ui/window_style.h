@@ -64,9 +64,16 @@ private:
     qreal extraPerBlank_ = 0;
 };
 
+// A click on a caption ("Fc =", "節点数＝") puts the keys into its box, its
+// text selected so that typing replaces it, as Tab does.
+void focusOnClick(QLabel* caption, QWidget* box);
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
                         int width, int height);
 // A single-line box with its text aligned right (count and calculator boxes).
 void placeRightAligned(QLineEdit* box, const char* name, int left, int top, int width, int height);
+// Widens a box to the right, if need be, until it shows `characters` digits
+// whole: in a box that is too narrow "22.5" scrolls to read "2.5".
+void fitDigits(QLineEdit* box, int characters);
 
 }  // namespace pf

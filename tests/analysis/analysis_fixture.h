@@ -4,18 +4,11 @@
 
 #include "analysis/module1.h"
 #include "model/tables.h"
+#include "support/module1_internals.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
 
 namespace pf {
-
-// The analysis tests reach the private steps through this friend.
-struct Module1Internals {
-    static void usePlainElimination(Module1& m) { m.plainElimination_ = true; }
-    static void MEMB_STIFF(Module1& m, int member) { m.MEMB_STIFF(member); }
-    static double mechanismEstimate(const Module1& m) { return m.mechanism_.lastEstimate(); }
-};
-
 namespace test {
 
 inline const std::string kInputError = "入力に誤りがあります。";

@@ -219,9 +219,11 @@ TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomFrames) {
         ASSERT_EQ(plain.desktop.messageTexts(), fast.desktop.messageTexts()) << "frame " << trial;
         if (!ok) continue;
         ++solved;
-        ASSERT_EQ(plain.m1.NF, fast.m1.NF);
-        for (int k = 1; k <= fast.m1.NF; ++k) {
-            ASSERT_EQ(plain.m1.DISP_VEC(k), fast.m1.DISP_VEC(k)) << "frame " << trial << " equation " << k;
+        const FrameSolver& a = Module1Internals::solver(plain.m1);
+        const FrameSolver& b = Module1Internals::solver(fast.m1);
+        ASSERT_EQ(a.nf(), b.nf());
+        for (int k = 1; k <= b.nf(); ++k) {
+            ASSERT_EQ(a.displacements()(k), b.displacements()(k)) << "frame " << trial << " equation " << k;
         }
         ASSERT_EQ(plain.forces(100), fast.forces(100)) << "frame " << trial;
     }

@@ -26,9 +26,9 @@ TEST(FrameSolve, NumbersFreeDofsFirstThenFixedOnes) {
              {member("1", "2")});
 
     ASSERT_TRUE(rig.solveOnly());
-    EXPECT_EQ(rig.m1.NF, 3);
-    const std::vector<int> expected{4, 5, 6, 1, 2, 3};
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rig.m1.DOF_NO(k), expected[k - 1]) << "DOF " << k;
+    ASSERT_NE(rig.m1.solution(), nullptr);
+    EXPECT_EQ(rig.m1.solution()->nf, 3);
+    EXPECT_EQ(rig.m1.solution()->equation, (std::vector<int>{4, 5, 6, 1, 2, 3}));
 }
 
 struct FailingFrame {
@@ -242,9 +242,31 @@ TEST(FrameSolve, SlenderInclinedCantileverAtTheRangeEdgeSolves) {
     const double expected[3] = {along * c - across * s, along * s + across * c, -c * L * L / (2 * E * I)};
     // The elimination without pivoting loses about twelve of its sixteen
     // digits to a spread of 1e12 between the stiffnesses.
-    for (int k = 1; k <= 3; ++k) {
-        EXPECT_NEAR(rig.m1.DISP_VEC(k), expected[k - 1], 1e-3 * std::fabs(expected[k - 1])) << k;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(rig.m1.solution()->displacement[1][k], expected[k], 1e-3 * std::fabs(expected[k])) << k;
     }
+}
+
+// Sections as engineers have them: a 3 m cantilever of A = 1.5 cm² and an
+// H-588×300's I = 118,000 cm⁴, E = 20,000 kN/cm², under 10 kN along it and
+// 1,000 kN down at the tip. By hand: along P·L/(E·A) = 10·300/(20000·1.5)
+// = 0.1 cm; across P·L³/(3·E·I) = 1000·300³/(3·20000·118000) = 3.8136 cm;
+// the tip turns P·L²/(2·E·I) = 0.0191 rad. Read as whole numbers, A = 2 and
+// the tip would move 0.075 cm, and I could not be typed at all.
+TEST(FrameSolve, FractionalAndLargeSectionsGiveTheHandFormulas) {
+    AnalysisRig rig;
+    rig.type("2", {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"3", "0", "0", "0", "0", "10", "-1000", "0"}}, "1",
+             {member("1", "2", {"1", "1", "20000", "1.5", "118000"})});
+    ASSERT_TRUE(rig.m1.CALC_EXE()) << testing::PrintToString(rig.desktop.messageTexts());
+    const double L = 300, E = 20000, A = 1.5, I = 118000;
+    const auto& tip = rig.m1.solution()->displacement.at(1);
+    EXPECT_NEAR(tip[0], 10 * L / (E * A), 1e-12);
+    EXPECT_NEAR(tip[1], -1000 * L * L * L / (3 * E * I), 1e-12);
+    EXPECT_NEAR(tip[2], -1000 * L * L / (2 * E * I), 1e-14);
+    EXPECT_EQ(rig.displacements(2)[1], (std::vector<std::string>{"0.10", "-3.81", "-0.02"}));
+    // The support holds the load: -10 along, 1000 up, 1000·3 = 3000 kN·m.
+    EXPECT_EQ(rig.forces(1)[0], (std::vector<std::string>{"3.00", "-10.00", "1000.00", "3000.00", "10.00",
+                                                          "-1000.00", "0.00"}));
 }
 
 // A negative modulus is a typing error the readers accept; the member still
@@ -296,44 +318,6 @@ TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
 
     EXPECT_EQ(rig.desktop.messageTexts(), (std::vector<std::string>{kInputError, kUnstable}));
     EXPECT_EQ(rig.displacements(100), dispBefore);
-}
-
-// Type 2 drawn from I to J and type 3 drawn back from J to I are the same
-// member: the same global matrix with the ends exchanged.
-TEST(MemberStiffness, Type2AndReversedType3AreTheSameMember) {
-    AnalysisRig rig;
-    rig.type("2", {{"0", "0", "1", "1", "1"}, {"2.5", "1.3", "0", "0", "0"}}, "2",
-             {member("1", "2", {"1", "0", "20000", "80", "1200"}), member("2", "1", {"0", "1", "20000", "80", "1200"})});
-    ASSERT_TRUE(rig.m1.NODE_READ());
-    ASSERT_TRUE(rig.m1.MEMB_READ());
-
-    Module1Internals::MEMB_STIFF(rig.m1, 1);
-    const auto forward = rig.m1.SK;
-    Module1Internals::MEMB_STIFF(rig.m1, 2);
-    const auto swap = [](int p) { return p <= 3 ? p + 3 : p - 3; };
-    for (int p = 1; p <= 6; ++p) {
-        for (int q = 1; q <= 6; ++q) {
-            EXPECT_DOUBLE_EQ(forward(p, q), rig.m1.SK(swap(p), swap(q))) << p << "," << q;
-        }
-    }
-}
-
-// A vertical rigid member: the bending stiffness acts along global X and the
-// axial stiffness along global Y.
-TEST(MemberStiffness, VerticalMemberTurnsTheLocalMatrix) {
-    AnalysisRig rig;
-    rig.type("2", {{"0", "0", "1", "1", "1"}, {"0", "3", "0", "0", "0"}}, "1", {member("1", "2")});
-    ASSERT_TRUE(rig.m1.NODE_READ());
-    ASSERT_TRUE(rig.m1.MEMB_READ());
-
-    Module1Internals::MEMB_STIFF(rig.m1, 1);
-    const double L = 300, a = 20000.0 * 100 / L, b3 = 20000.0 * 1000 / L / L / L;
-    EXPECT_EQ(rig.m1.MEMB_LEN(1), 300.0f);
-    EXPECT_EQ(rig.m1.SK(1, 1), 12 * b3);
-    EXPECT_EQ(rig.m1.SK(2, 2), a);
-    EXPECT_EQ(rig.m1.SK(2, 5), -a);
-    EXPECT_EQ(rig.m1.TR(1, 2), 1);
-    EXPECT_EQ(rig.m1.TR(2, 1), -1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The run against the reference, family by family: how many printed cells
 // differ from the exact ones, and which verdicts are wrong. Prints a table;
-// `precision_survey` from the build's tests/analysis folder.
+// `precision_survey` from the build's tests/analysis folder shows the solve
+// without the check of its cells, PLANEFRAME_CHECKED=1 with it. (The exact
+// mechanism test stays on either way.)
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace {
 
 void survey(const FamilyFrame& f) {
     AnalysisRig rig;
+    // The run as it was before it checked what it prints.
+    if (std::getenv("PLANEFRAME_CHECKED") == nullptr) Module1Internals::checkResults(rig.m1, false);
     rig.type(f.np, f.nodes, f.ne, f.members);
     const bool solved = rig.m1.CALC_EXE();
     const ReferenceResult ref = referenceSolve(f.nodes, f.members);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,8 @@ struct MemberCase {
     const char* name;
     std::vector<std::string> row;  // I, J, ci, cj, E, A, I
     bool reads;
-    int type = 0, e = 0, a = 0;
-    double i = 0;
+    EndCondition ends = EndCondition::RigidRigid;
+    double e = 0, a = 0, i = 0;
 };
 
 void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
@@ -34,34 +35,46 @@ TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {
     if (c.reads) {
         EXPECT_TRUE(rig.desktop.messages.empty());
         EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
-        EXPECT_EQ(rig.m1.MEMB_NI(1), 1);
-        EXPECT_EQ(rig.m1.MEMB_NJ(1), 2);
-        EXPECT_EQ(rig.m1.MEMB_TYPE(1), c.type);
-        EXPECT_EQ(rig.m1.MEMB_E(1), c.e);
-        EXPECT_EQ(rig.m1.MEMB_A(1), c.a);
-        EXPECT_EQ(rig.m1.MEMB_I(1), c.i);
+        const MemberInput& m = rig.m1.input().members.at(0);
+        EXPECT_EQ(m.ni, 1);
+        EXPECT_EQ(m.nj, 2);
+        EXPECT_EQ(m.ends, c.ends);
+        EXPECT_EQ(m.E, c.e);
+        EXPECT_EQ(m.A, c.a);
+        EXPECT_EQ(m.I, c.i);
+        // The texts as typed go with the numbers.
+        EXPECT_EQ(m.eText, c.row[4]);
+        EXPECT_EQ(m.aText, c.row[5]);
+        EXPECT_EQ(m.iText, c.row[6]);
     } else {
         EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
         EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     }
 }
 
+constexpr auto kRigid = EndCondition::RigidRigid;
+
+// E, A and I are real numbers with their fractions and no 32767 limit; node
+// numbers and end codes stay whole.
 INSTANTIATE_TEST_SUITE_P(
     Rows, MemberReaderTest,
     ::testing::Values(
-        MemberCase{"Plain", {"1", "2", "1", "1", "20000", "50", "32767"}, true, 1, 20000, 50, 32767},
-        MemberCase{"FractionOfEIsRounded", {"1", "2", "1", "1", "2168.21", "10", "500"}, true, 1, 2168, 10, 500},
-        MemberCase{"HalvesGoToEven", {"1", "2", "1", "1", "2.5", "3.5", "-0.5"}, true, 1, 2, 4, 0},
-        MemberCase{"BlanksSignsExponents", {" 1 ", "+2", "1", "1", " 2e4", "-32768", "1.5E+2 "}, true, 1, 20000,
-                   -32768, 150},
-        MemberCase{"RigidPinIsType2", {"1", "2", "1", "0", "1", "1", "1"}, true, 2, 1, 1, 1},
-        MemberCase{"PinRigidIsType3", {"1", "2", "0", "1", "1", "1", "1"}, true, 3, 1, 1, 1},
-        MemberCase{"PinPinIsType4", {"1", "2", "0", "0", "1", "1", "1"}, true, 4, 1, 1, 1},
-        MemberCase{"Codes2And1AreType4", {"1", "2", "2", "1", "1", "1", "1"}, true, 4, 1, 1, 1},
-        MemberCase{"Codes1And5AreType4", {"1", "2", "1", "5", "1", "1", "1"}, true, 4, 1, 1, 1},
-        MemberCase{"IOf40000", {"1", "2", "1", "1", "20000", "50", "40000"}, false},
-        MemberCase{"IOf32768", {"1", "2", "1", "1", "20000", "50", "32768"}, false},
-        MemberCase{"EBelowMinus32768", {"1", "2", "1", "1", "-32769", "50", "1"}, false},
+        MemberCase{"Plain", {"1", "2", "1", "1", "20000", "50", "32767"}, true, kRigid, 20000, 50, 32767},
+        MemberCase{"FractionsOfSectionsAreKept", {"1", "2", "1", "1", "2168.21", "84.12", "1.5"}, true, kRigid,
+                   2168.21, 84.12, 1.5},
+        MemberCase{"LargeSections", {"1", "2", "1", "1", "20500", "40000", "1080000"}, true, kRigid, 20500, 40000,
+                   1080000},
+        MemberCase{"NodeNumbersRoundHalvesToEven", {"0.6", "2.5", "1", "1", "1", "1", "1"}, true, kRigid, 1, 1, 1},
+        MemberCase{"BlanksSignsExponents", {" 1 ", "+2", "1", "1", " 2e4", "-32769", "1.5E+2 "}, true, kRigid, 20000,
+                   -32769, 150},
+        MemberCase{"RigidPin", {"1", "2", "1", "0", "1", "1", "1"}, true, EndCondition::RigidPin, 1, 1, 1},
+        MemberCase{"PinRigid", {"1", "2", "0", "1", "1", "1", "1"}, true, EndCondition::PinRigid, 1, 1, 1},
+        MemberCase{"PinPin", {"1", "2", "0", "0", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
+        MemberCase{"Codes2And1AreABar", {"1", "2", "2", "1", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
+        MemberCase{"Codes1And5AreABar", {"1", "2", "1", "5", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
+        MemberCase{"NodeNumberOf40000", {"1", "40000", "1", "1", "20000", "50", "1"}, false},
+        MemberCase{"EndCodeOf40000", {"1", "2", "40000", "1", "20000", "50", "1"}, false},
+        MemberCase{"SectionBeyondTheDoubles", {"1", "2", "1", "1", "20000", "50", "1e400"}, false},
         MemberCase{"EmptyArea", {"1", "2", "1", "1", "20000", "", "1"}, false},
         MemberCase{"TrailingJunk", {"1", "2abc", "1", "1", "20000", "50", "1"}, false},
         MemberCase{"Hex", {"1", "2", "1", "1", "0x10", "50", "1"}, false},
@@ -75,11 +88,15 @@ TEST(NodeReader, CoordinatesBecomeCentimetresAndCodesAreStored) {
 
     ASSERT_TRUE(rig.m1.NODE_READ());
     EXPECT_EQ(rig.m1.NP, 2);
-    EXPECT_EQ(rig.m1.NODE_X(1), 150);
-    EXPECT_EQ(rig.m1.NODE_Y(1), -200);
-    EXPECT_EQ(rig.m1.NODE_Y(2), 1);
-    const std::vector<int> codes{1, 0, 1, 0, 1, 0};
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rig.m1.SUP_CODE(k), codes[k - 1]) << "DOF " << k;
+    const auto& nodes = rig.m1.input().nodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].x, 150);
+    EXPECT_EQ(nodes[0].y, -200);
+    EXPECT_EQ(nodes[1].y, 1);
+    EXPECT_EQ(nodes[0].xText, "1.5");
+    EXPECT_EQ(nodes[1].yText, "1e-2");
+    EXPECT_EQ(nodes[0].support, (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(nodes[1].support, (std::array<int, 3>{0, 1, 0}));
     EXPECT_TRUE(rig.desktop.messages.empty());
 }
 
@@ -95,7 +112,7 @@ TEST(NodeReader, CountWithAFractionRoundsHalvesToEven) {
         rig.type(count, typed, "", {});
         EXPECT_TRUE(rig.m1.NODE_READ()) << count;
         EXPECT_EQ(rig.m1.NP, np) << count;
-        EXPECT_EQ(rig.m1.NODE_X(np), np * 100) << count;
+        EXPECT_EQ(rig.m1.input().nodes.at(static_cast<std::size_t>(np - 1)).x, np * 100) << count;
     }
 }
 
@@ -126,18 +143,20 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
 // before it stays, and the current cell stays on the bad cell.
 TEST(NodeReader, EmptySupportCellStopsTheWalkThere) {
     AnalysisRig rig;
-    rig.m1.SUP_CODE(4) = 7;  // left over from an earlier read
+    rig.type("2", {{"0", "0", "0", "0", "0"}, {"0", "0", "7", "7", "7"}}, "", {});
+    ASSERT_TRUE(rig.m1.NODE_READ());  // an earlier read leaves codes of 7 in row 2
     rig.type("3", {{"1", "2", "1", "1", "1"}, {"3", "4", "", "0", "0"}, {"5", "6", "0", "0", "0"}}, "", {});
 
     EXPECT_FALSE(rig.m1.NODE_READ());
     EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
     EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     EXPECT_EQ(rig.m1.NP, 3);
-    EXPECT_EQ(rig.m1.SUP_CODE(3), 1);
-    EXPECT_EQ(rig.m1.NODE_X(2), 300);
-    EXPECT_EQ(rig.m1.NODE_Y(2), 400);
-    EXPECT_EQ(rig.m1.SUP_CODE(4), 7);
-    EXPECT_EQ(rig.m1.NODE_X(3), 0);
+    const auto& nodes = rig.m1.input().nodes;
+    EXPECT_EQ(nodes.at(0).support[2], 1);
+    EXPECT_EQ(nodes.at(1).x, 300);
+    EXPECT_EQ(nodes.at(1).y, 400);
+    EXPECT_EQ(nodes.at(1).support[0], 7);
+    EXPECT_EQ(nodes.at(2).x, 0);
     EXPECT_EQ(rig.tables.nodeGrid.row(), 2);
     EXPECT_EQ(rig.tables.nodeGrid.col(), 3);
 }

@@ -228,7 +228,7 @@ constexpr int kFramesPerFamily = 300;
 TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
     for (const Family& family : families()) {
         Draw d(20241213);
-        double worstMechanism = 0, worstStable = HUGE_VAL;
+        double worstMechanism = 0, worstStable = HUGE_VAL, firstStage = family.mechanism ? 0 : HUGE_VAL;
         for (int n = 0; n < kFramesPerFamily; ++n) {
             const Frame f = family.make(d);
             AnalysisRig fast, plain;
@@ -242,23 +242,25 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
                 ASSERT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
                 ASSERT_EQ(fast.displacements(1), Rows(1, {"", "", ""})) << what;
                 worstMechanism = std::max(worstMechanism, Module1Internals::mechanismEstimate(fast.m1));
+                firstStage = std::max(firstStage, Module1Internals::solver(fast.m1).mechanism().firstStageEstimate());
             } else {
                 ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(fast.desktop.messageTexts());
                 ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
                 ASSERT_EQ(fast.displacements(100), plain.displacements(100)) << what;
                 ASSERT_EQ(fast.forces(100), plain.forces(100)) << what;
                 worstStable = std::min(worstStable, Module1Internals::mechanismEstimate(fast.m1));
+                firstStage = std::min(firstStage, Module1Internals::solver(fast.m1).mechanism().firstStageEstimate());
             }
         }
         // How far each kind stays from the tolerance: the pivot or eigenvalue
         // estimate a mechanism was stopped at, the eigenvalue a stable frame
         // kept.
         if (family.mechanism) {
-            std::printf("%s: stopped at %.3g or below (tolerance %.0e)\n", family.name, worstMechanism,
-                        MechanismTest::tolerance());
+            std::printf("%s: stopped at %.3g or below (tolerance %.0e), first stage at %.3g or below\n", family.name,
+                        worstMechanism, MechanismTest::tolerance(), firstStage);
         } else {
-            std::printf("%s: kept %.3g or above (tolerance %.0e)\n", family.name, worstStable,
-                        MechanismTest::tolerance());
+            std::printf("%s: kept %.3g or above (tolerance %.0e), first stage %.3g or above\n", family.name,
+                        worstStable, MechanismTest::tolerance(), firstStage);
         }
     }
 }
@@ -318,6 +320,72 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
             EXPECT_FALSE(rig.m1.CALC_EXE()) << what << ", panel " << panel;
             EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
         }
+    }
+}
+
+// A ring of 100 rigid members around a circle of 100 nodes, held at node 1
+// only: stable, but the most flexible of ordinary frames (its ring bending
+// scales with the fourth power of its 100 members), and the frame whose
+// fixed equations once spread over the whole matrix (node 1 numbered last,
+// joined to nodes 2 and 100). The cheap stage settles it; the solve matches
+// the dense loops cell for cell.
+Frame ring(int nodes, double radius) {
+    Frame f;
+    Draw d(3);
+    for (int k = 0; k < nodes; ++k) {
+        const double t = 2 * M_PI * k / nodes;
+        const char* fixed = k == 0 ? "1" : "0";
+        addNode(f, d, radius * std::cos(t), radius * std::sin(t), fixed, fixed, fixed);
+    }
+    for (int k = 1; k <= nodes; ++k) {
+        f.members.push_back({std::to_string(k), std::to_string(k % nodes + 1), "1", "1", "20500", "84.12", "118000"});
+    }
+    return f;
+}
+
+// A straight cantilever of 99 rigid members, fixed at node 1.
+Frame cantilever(int nodes, double length) {
+    Frame f;
+    Draw d(4);
+    for (int k = 0; k < nodes; ++k) {
+        const char* fixed = k == 0 ? "1" : "0";
+        addNode(f, d, length * k / (nodes - 1), 0, fixed, fixed, fixed);
+    }
+    for (int k = 1; k < nodes; ++k) {
+        f.members.push_back({std::to_string(k), std::to_string(k + 1), "1", "1", "20500", "84.12", "118000"});
+    }
+    return f;
+}
+
+TEST(Stability, LongestChainsAreSettledByTheFirstStage) {
+    struct Case {
+        const char* name;
+        Frame frame;
+    };
+    const std::vector<Case> cases{{"ring, radius 1 m", ring(100, 1)},
+                                  {"ring, radius 100 m", ring(100, 100)},
+                                  {"cantilever, 10 m", cantilever(100, 10)},
+                                  {"cantilever, 100 m", cantilever(100, 100)}};
+    for (const Case& c : cases) {
+        const Frame& f = c.frame;
+        AnalysisRig fast, plain;
+        Module1Internals::usePlainElimination(plain.m1);
+        fast.type(f.np(), f.nodes, f.ne(), f.members);
+        plain.type(f.np(), f.nodes, f.ne(), f.members);
+        ASSERT_TRUE(fast.m1.CALC_EXE()) << c.name;
+        ASSERT_TRUE(plain.m1.CALC_EXE()) << c.name;
+        const MechanismTest& test = Module1Internals::solver(fast.m1).mechanism();
+        std::printf("%s: first-stage estimate %.3g\n", c.name, test.firstStageEstimate());
+        EXPECT_TRUE(test.settledByFirstStage()) << c.name << ": " << test.firstStageEstimate();
+        EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << c.name;
+        EXPECT_EQ(fast.forces(100), plain.forces(100)) << c.name;
+        // The fixed equations stay out of the profile: the ring's node 1 is
+        // numbered last and joined to the first and the last free node, and
+        // its columns once spread fill-in over every row (47,223 entries).
+        const ProfileMatrix& gk = Module1Internals::solver(fast.m1).stiffness();
+        int entries = 0;
+        for (int i = 1; i <= gk.rows(); ++i) entries += gk.last(i) - gk.first(i) + 1;
+        EXPECT_LT(entries, 3 * 2655) << c.name;
     }
 }
 

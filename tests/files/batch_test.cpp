@@ -155,10 +155,13 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
         Lines err;  // every message in order, one line each
     };
     const std::vector<Case> cases = {
-        {"missing model", dir.file("missing.rix"), dir.file("out.csv"), {"ファイルの読み込みに失敗しました。"}},
+        {"missing model", dir.file("missing.rix"), dir.file("out.csv"),
+         {"ファイルの読み込みに失敗しました。",
+          "planeframe-batch: " + dir.file("missing.rix") + ": cannot open: No such file or directory"}},
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/such/out.csv") + ": cannot open its folder: No such file or directory"}},
     };
     for (const auto& c : cases) {
         writeBytes(dir.file("out.csv"), old);
@@ -189,6 +192,9 @@ TEST(Batch, WritesTheReactionsAndTheDiagramOnRequest) {
     const std::string svg = readBytes(dir.file("frame.svg"));
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    // The title block names the model file, not the folder it was found in.
+    EXPECT_NE(svg.find(">モデル portal.rix<"), std::string::npos);
+    EXPECT_EQ(svg.find(dir.path()), std::string::npos);
 }
 
 // Nothing is written after a failed run; an output that cannot be written
@@ -212,9 +218,11 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), dir.file("frame.svg"), 1,
          {"不安定架構です。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/out.csv") + ": cannot open its folder: No such file or directory"}},
         {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
-         {"<completion>", "ファイルの書き込みに失敗しました。"}},
+         {"<completion>", "ファイルの書き込みに失敗しました。",
+          "planeframe-batch: " + dir.file("no/frame.svg") + ": cannot open its folder: No such file or directory"}},
     };
     for (const auto& c : cases) {
         for (const char* f : {"out.csv", "r.csv", "frame.svg"}) writeBytes(dir.file(f), old);
@@ -309,6 +317,46 @@ TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.err, "");
+}
+
+// Each refusal names what was wrong; a help that cannot be written is a
+// failure, not a help shown.
+TEST(Batch, OptionsAreTakenOnceAndHelpTakesNoArgument) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--help=1"}, "--help takes no argument"},
+        {{"--help=", "a.rix", "b.csv"}, "--help takes no argument"},
+        {{"--diagram", "a.svg", "--diagram", "b.svg", "m.rix", "out.csv"}, "--diagram is given twice"},
+        {{"--reactions=a.csv", "m.rix", "out.csv", "--reactions", "b.csv"}, "--reactions is given twice"},
+        {{"--frobnicate", "a.rix", "b.csv"}, "unknown option --frobnicate"},
+        {{"-x", "a.rix", "b.csv"}, "unknown option -x"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runBatch(dir, c.args);
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_EQ(r.err, "planeframe-batch: " + c.reason + "\n" + kUsage + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fileExists(dir.file("out.csv")));
+
+    // /dev/full takes no byte: every write fails with ENOSPC.
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string exe = PLANEFRAME_BATCH, option = "--help";
+    char* argv[] = {exe.data(), option.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, PLANEFRAME_BATCH, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(readBytes(dir.file("err.txt")), "planeframe-batch: cannot write the help text: No space left on device\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,75 @@ TEST(Cp932, WritesTheNineLookAlikesAsCp932DoesAndRefusesWhatWouldBeLost) {
     for (const std::string tag : {"\xF3\xA0\x80\x80", "\xF3\xA0\x81\x81", "\xF3\xA0\x81\xBF"}) {
         EXPECT_THROW(encodeCp932("梁" + tag + "〜"), Failure);
     }
+}
+
+std::string utf8Of(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+// One character through a descriptor of glibc's own, nothing else between:
+// nullopt where iconv reports that it cannot convert it.
+std::optional<std::string> rawConvert(iconv_t cd, const std::string& in) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char out[16];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size(), outLeft = sizeof out;
+    char* dst = out;
+    if (iconv(cd, &src, &srcLeft, &dst, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    return std::string(out, sizeof out - outLeft);
+}
+
+// Encoding refuses exactly the characters that iconv takes but would not
+// give back (the look-alikes aside): every code point there is, through the
+// glibc in use, encoded and decoded again. CP932 has no shift state, so
+// what holds for each character alone holds for every text.
+TEST(Cp932, RefusesExactlyTheCharactersTheRoundTripWouldLose) {
+    const iconv_t enc = iconv_open("CP932", "UTF-8"), dec = iconv_open("UTF-8", "CP932");
+    ASSERT_NE(enc, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(dec, reinterpret_cast<iconv_t>(-1));
+    int taken = 0, lost = 0;
+    for (char32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        const std::string text = utf8Of(cp);
+        const auto raw = rawConvert(enc, text);
+        if (!raw) continue;  // refused by iconv itself, and so by encodeCp932
+        ++taken;
+        std::string expected = text;
+        for (const auto& fold : kCp932Folds) {
+            if (fold.from == text) expected = fold.to;
+        }
+        const bool comesBack = rawConvert(dec, *raw) == expected;
+        lost += !comesBack;
+        std::optional<std::string> encoded;
+        try {
+            encoded = encodeCp932(text);
+        } catch (const Failure&) {
+        }
+        EXPECT_EQ(encoded.has_value(), comesBack) << std::hex << static_cast<unsigned>(cp);
+        if (encoded) {
+            EXPECT_EQ(*encoded, *raw) << std::hex << static_cast<unsigned>(cp);
+        }
+    }
+    iconv_close(enc);
+    iconv_close(dec);
+    EXPECT_GT(taken, 7000);  // the converter was there and did convert
+    EXPECT_EQ(lost, 128);    // U+E0000..U+E007F with the glibc of this writing
 }
 
 TEST(ItemWriter, QuotesEveryItemAndDoublesQuotesInside) {

@@ -284,16 +284,17 @@ TEST_F(ModelFile, OpenWithoutAReadableFileFails) {
     }
 }
 
-TEST_F(ModelFile, ACancelledDialogShowsTheMessageAndChangesNothingElse) {
+// A cancel is the user's choice, not a failure: no message, and nothing
+// moves, neither a table nor the pointer nor a file.
+TEST_F(ModelFile, ACancelledDialogShowsNothingAndChangesNothing) {
     struct Case {
         const char* name;
         bool (FileCommands::*command)();
-        const char* message;
     };
     const std::vector<Case> cases = {
-        {"open", &FileCommands::F_OPEN, kReadFailed},
-        {"save", &FileCommands::F_SAVE, kWriteFailed},
-        {"export", &FileCommands::exportResults, kWriteFailed},
+        {"open", &FileCommands::F_OPEN},
+        {"save", &FileCommands::F_SAVE},
+        {"export", &FileCommands::exportResults},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;
@@ -302,10 +303,44 @@ TEST_F(ModelFile, ACancelledDialogShowsTheMessageAndChangesNothingElse) {
         q.tables.flags.GRID_BUSY = 0;
         EXPECT_FALSE((q.files.*c.command)()) << c.name;
         EXPECT_EQ(q.desktop.dialogs.size(), 1u) << c.name;
-        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_TRUE(q.desktop.messages.empty()) << c.name;
         EXPECT_TRUE(q.desktop.pointerChanges.empty()) << c.name;
         EXPECT_TRUE(snapshot(q.tables) == before) << c.name;
         EXPECT_EQ(q.tables.flags.GRID_BUSY, 0) << c.name;
+    }
+}
+
+// The message box keeps its fixed text; which file and why go in its detail.
+TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
+    TempDir dir;
+    writeBytes(dir.file("cut.rix"), "\"2\"\r\n\"0\",\"0\"");
+    writeBytes(dir.file("locked.rix"), "\"0\"\r\n\"0\"\r\n");
+    ::chmod(dir.file("locked.rix").c_str(), 0444);
+    struct Case {
+        const char* name;
+        bool (FileCommands::*command)();
+        std::string path;
+        std::string message, detail;
+    };
+    const std::vector<Case> cases = {
+        {"open, no such file", &FileCommands::F_OPEN, dir.file("none.rix"), kReadFailed,
+         dir.file("none.rix") + ": cannot open: No such file or directory"},
+        {"open, a file cut short", &FileCommands::F_OPEN, dir.file("cut.rix"), kReadFailed,
+         dir.file("cut.rix") + ": the file ends before the last item"},
+        {"save into no folder", &FileCommands::F_SAVE, dir.file("no/m.rix"), kWriteFailed,
+         dir.file("no/m.rix") + ": cannot open its folder: No such file or directory"},
+        {"save over a read-only file", &FileCommands::F_SAVE, dir.file("locked.rix"), kWriteFailed,
+         dir.file("locked.rix") + ": the file is read-only"},
+        {"export to a folder", &FileCommands::exportResults, dir.path(), kWriteFailed,
+         dir.path() + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ProgramUnderTest q;
+        typeModel(q.tables, workedExamples()[0]);
+        q.desktop.dialogAnswers.push_back(c.path);
+        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(q.desktop.details, std::vector<std::string>{c.detail}) << c.name;
     }
 }
 

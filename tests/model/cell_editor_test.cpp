@@ -56,3 +56,63 @@ TEST(EditorKeyDown, EmptyBoxEmptiesTheCell) {
 
 }  // namespace
 }  // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(PastedBlock, SplitsRowsAtLineBreaksAndCellsAtTabs) {
+    using Block = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* text;
+        Block block;
+    } cases[] = {
+        {"12.5", {{"12.5"}}},
+        {"12.5\n", {{"12.5"}}},  // one spreadsheet cell
+        {"1\t2\n3\t4\n", {{"1", "2"}, {"3", "4"}}},
+        {"1\t2\r\n3\t4\r\n", {{"1", "2"}, {"3", "4"}}},
+        {"1\r2\r", {{"1"}, {"2"}}},
+        {"a\t\tc", {{"a", "", "c"}}},  // an empty cell in the middle empties its cell
+        {"1\n\n3", {{"1"}, {""}, {"3"}}},
+        {"\t", {{"", ""}}},
+        {" 柱 \t-1e3", {{" 柱 ", "-1e3"}}},  // texts as typed
+    };
+    for (const auto& c : cases) EXPECT_EQ(pastedBlock(c.text), c.block) << c.text;
+    EXPECT_FALSE(isBlock("12.5\n"));
+    EXPECT_FALSE(isBlock("柱"));
+    EXPECT_TRUE(isBlock("1\t2"));
+    EXPECT_TRUE(isBlock("1\n2"));
+}
+
+TEST(PasteBlock, FillsRightwardsAndDownwardsWithinTheTableAndStaysOnTheFirstCell) {
+    Tables t;
+    TextGrid& g = t.memberGrid;  // columns 1..8
+    g.writeCell(100, 7, "keep");
+    g.moveTo(99, 7);
+    int moves = 0;
+    g.currentCellChanged.connect([&moves] { ++moves; });
+    pasteBlock(g, pastedBlock("1\t2\t3\n4\t5\t6\n7\t8\t9\n"));
+    EXPECT_EQ(g.cell(99, 7), "1");
+    EXPECT_EQ(g.cell(99, 8), "2");
+    EXPECT_EQ(g.cell(100, 7), "4");
+    EXPECT_EQ(g.cell(100, 8), "5");
+    // Column 9 and row 101 are not in the table: left out, nothing thrown.
+    EXPECT_EQ(g.row(), 99);
+    EXPECT_EQ(g.col(), 7);
+    EXPECT_GT(moves, 0);  // walked through the current cell
+    EXPECT_EQ(g.cell(98, 7), "");
+}
+
+TEST(CopiedBlock, IsTabSeparatedWithEveryRowEnded) {
+    Tables t;
+    TextGrid& g = t.dispGrid;
+    g.writeCell(1, 1, "0.10");
+    g.writeCell(1, 2, "-3.81");
+    g.writeCell(2, 2, "x");
+    EXPECT_EQ(copiedBlock(g, 1, 1, 2, 3), "0.10\t-3.81\t\n\tx\t\n");
+    EXPECT_EQ(copiedBlock(g, 1, 2, 1, 2), "-3.81\n");
+    // What is copied pastes back as the same block.
+    EXPECT_EQ(pastedBlock(copiedBlock(g, 1, 1, 2, 3)), (std::vector<std::vector<std::string>>{{"0.10", "-3.81", ""}, {"", "x", ""}}));
+}
+
+}  // namespace
+}  // namespace pf

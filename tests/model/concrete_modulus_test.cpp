@@ -28,6 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModulusCase{"0", "23", "0.00"}, ModulusCase{"21", "0", "0.00"}, ModulusCase{"-0", "23", "0.00"},
         // The cell conversion: blanks and exponents are accepted.
         ModulusCase{" 21 ", "2.3e1", "2168.21"},
+        // Typed with a Japanese input method on: full-width digits, point,
+        // signs and blanks read as their ASCII forms.
+        ModulusCase{"２１", "２３", "2168.21"}, ModulusCase{"２１．０", "　２．３ｅ１", "2168.21"},
+        ModulusCase{"２１", "－２３", "2168.21"}, ModulusCase{"－２１", "23", "ERR"}, ModulusCase{"２１", "２３ｋ", "ERR"},
         // A negative γ is squared away; a negative Fc has no cube root.
         ModulusCase{"21", "-23", "2168.21"}, ModulusCase{"-21", "23", "ERR"},
         // Empty, not a number, or beyond single precision, in either box.

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "model/failure.h"
 
@@ -35,8 +39,106 @@ TEST(FormatFixed2, SinglePrecisionUsesTheFloatsShortestForm) {
 }
 
 TEST(FormatFixed2, NonFiniteIsAFailure) {
-    EXPECT_THROW(formatFixed2(std::numeric_limits<double>::infinity()), Failure);
-    EXPECT_THROW(formatFixed2(std::numeric_limits<double>::quiet_NaN()), Failure);
+    for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(formatFixed2(v), Failure) << v;
+        EXPECT_THROW(formatFixed2(static_cast<float>(v)), Failure) << v;
+    }
+}
+
+TEST(FormatFixed2, EdgesOfTheRangeAndOfTheIntegerRoute) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {std::numeric_limits<double>::denorm_min(), "0.00"},
+        {-std::numeric_limits<double>::denorm_min(), "0.00"},
+        {std::numeric_limits<double>::min(), "0.00"},
+        {-0x1.fffffffffffffp-1023, "0.00"},  // the largest subnormal
+        {0.0004, "0.00"},
+        {0.0005, "0.00"},  // only the third decimal decides
+        {0.005, "0.01"},
+        {-0.005, "-0.01"},
+        {0.00499999999999999999, "0.01"},  // the same double as 0.005
+        {0.0049999999999999, "0.00"},
+        {0.015, "0.02"},
+        {1.115, "1.12"},  // 1.1149999999999999911...
+        {1.125, "1.13"},  // exact: away from zero, not to even
+        {-2.675, "-2.68"},
+        {8589934591.995, "8589934592.00"},  // just below 2^33, where the integer route ends
+        {8589934592.0, "8589934592.00"},
+        {8589934592.005, "8589934592.01"},
+        {5000000012.345, "5000000012.35"},  // a step of 2^-20: the half is a hair off
+        {123456789012345.675, "123456789012345.67"},  // shortest form ...345.67: no third decimal
+        {1e16, "10000000000000000.00"},
+        {-1e23, "-100000000000000000000000.00"},  // 9.99999999999999916e22, shortest form 1e23
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFixed2(c.value), c.text) << c.value;
+    }
+    EXPECT_EQ(formatFixed2(std::numeric_limits<double>::max()), "17976931348623157" + std::string(292, '0') + ".00");
+    EXPECT_EQ(formatFixed2(-std::numeric_limits<double>::max()), "-17976931348623157" + std::string(292, '0') + ".00");
+    EXPECT_EQ(formatFixed2(std::numeric_limits<float>::denorm_min()), "0.00");
+    EXPECT_EQ(formatFixed2(0.005f), "0.01");
+    EXPECT_EQ(formatFixed2(-0.125f), "-0.13");
+    EXPECT_EQ(formatFixed2(8191.995f), "8192.00");  // 8191.99511...f, shortest 8191.995
+    EXPECT_EQ(formatFixed2(8192.005f), "8192.01");  // 8192.00488...f in steps of 2^-10: shortest 8192.005
+    EXPECT_EQ(formatFixed2(16777216.0f), "16777216.00");
+    EXPECT_EQ(formatFixed2(std::numeric_limits<float>::max()), "34028235" + std::string(31, '0') + ".00");
+}
+
+// The doubles (or floats) that a format must get right: random bit patterns
+// of every size, values of the size of results, whole numbers and the
+// neighbours of every thousandth within a few steps (where the shortest
+// form and the binary value can round differently).
+template <class F>
+std::vector<F> generatedValues() {
+    using Bits = std::conditional_t<std::is_same_v<F, double>, std::uint64_t, std::uint32_t>;
+    std::vector<F> values;
+    std::mt19937_64 rng(20261213);
+    auto push = [&](F v) {
+        values.push_back(v);
+        values.push_back(-v);
+    };
+    for (int i = 0; i < 30000; ++i) {
+        const auto bits = static_cast<Bits>(rng());
+        F v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) push(v);
+        // |v| between 2^-16 and 2^40, the results' range and a bit beyond.
+        push(static_cast<F>(std::ldexp(static_cast<double>(rng() >> 11), -53 + static_cast<int>(rng() % 56) - 16)));
+        // Thousandths of every size and their neighbours.
+        const double scale = std::pow(10.0, static_cast<double>(rng() % 13));
+        const F k = static_cast<F>(static_cast<double>(rng() % 1000000) / 1000.0 * scale);
+        F up = k, down = k;
+        push(k);
+        for (int step = 0; step < 3; ++step) {
+            up = std::nextafter(up, std::numeric_limits<F>::infinity());
+            down = std::nextafter(down, F(0));
+            push(up);
+            push(down);
+        }
+        push(static_cast<F>(rng() % 100000));
+    }
+    return values;
+}
+
+template <class F>
+void expectSameAsDigitwise() {
+    for (const F v : generatedValues<F>()) {
+        const std::string expected = formatFixed2Digitwise(v);
+        const std::string actual = formatFixed2(v);
+        if (actual != expected) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
+            ADD_FAILURE() << buf << ": " << actual << " instead of " << expected;
+        }
+    }
+}
+
+TEST(FormatFixed2, GivesTheTextsOfTheDigitwiseRoute) {
+    expectSameAsDigitwise<double>();
+    expectSameAsDigitwise<float>();
 }
 
 }  // namespace

@@ -17,161 +17,10 @@
 #include "report/reactions.h"
 #include "report/svg_writer.h"
 #include "report_fixture.h"
+#include "svg_reader.h"
 
 namespace pf::test {
 namespace {
-
-// --- A small XML reader: enough to prove the document well formed and to
-// find its elements. Tags must nest, attributes be quoted and unique, and
-// the only entities are the five of XML.
-struct Element {
-    std::string name;
-    std::map<std::string, std::string> attrs;
-    std::string text;
-    std::string panel;  // id of the panel group it lies in
-    std::string attr(const std::string& k) const {
-        const auto it = attrs.find(k);
-        return it == attrs.end() ? "" : it->second;
-    }
-    bool hasClass(const std::string& c) const { return attr("class") == c; }
-};
-
-std::string unescape(const std::string& s, bool& ok) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '<') ok = false;
-        if (s[i] != '&') {
-            out += s[i];
-            continue;
-        }
-        const auto semi = s.find(';', i);
-        const std::string e = semi == std::string::npos ? "" : s.substr(i, semi - i + 1);
-        static const std::map<std::string, char> known = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        const auto it = known.find(e);
-        if (it == known.end()) {
-            ok = false;
-            return out;
-        }
-        out += it->second;
-        i = semi;
-    }
-    return out;
-}
-
-// The elements in document order; an empty list and a failure when the
-// text is not well formed.
-std::vector<Element> parseXml(const std::string& doc) {
-    std::vector<Element> out;
-    std::vector<std::size_t> open;  // indices into out
-    std::size_t i = 0;
-    bool ok = true;
-    if (doc.rfind("<?xml", 0) == 0) i = doc.find("?>") + 2;
-    bool root = false;
-    while (ok && i < doc.size()) {
-        const std::size_t lt = doc.find('<', i);
-        const std::string between = doc.substr(i, (lt == std::string::npos ? doc.size() : lt) - i);
-        const std::string text = unescape(between, ok);
-        if (open.empty()) {
-            if (text.find_first_not_of(" \n\r\t") != std::string::npos) ok = false;
-        } else {
-            out[open.back()].text += text;
-        }
-        if (lt == std::string::npos) break;
-        const std::size_t gt = doc.find('>', lt);
-        if (gt == std::string::npos) {
-            ok = false;
-            break;
-        }
-        std::string tag = doc.substr(lt + 1, gt - lt - 1);
-        i = gt + 1;
-        if (tag.rfind('/', 0) == 0) {
-            if (open.empty() || out[open.back()].name != tag.substr(1)) ok = false;
-            if (!open.empty()) open.pop_back();
-            continue;
-        }
-        const bool selfClosing = !tag.empty() && tag.back() == '/';
-        if (selfClosing) tag.pop_back();
-        Element e;
-        std::size_t p = tag.find_first_of(" \n\t");
-        e.name = tag.substr(0, p);
-        if (e.name.empty()) ok = false;
-        while (ok && p != std::string::npos) {
-            p = tag.find_first_not_of(" \n\t", p);
-            if (p == std::string::npos) break;
-            const std::size_t eq = tag.find('=', p);
-            if (eq == std::string::npos || eq + 1 >= tag.size() || tag[eq + 1] != '"') {
-                ok = false;
-                break;
-            }
-            const std::size_t close = tag.find('"', eq + 2);
-            if (close == std::string::npos) {
-                ok = false;
-                break;
-            }
-            const std::string key = tag.substr(p, eq - p);
-            if (!e.attrs.emplace(key, unescape(tag.substr(eq + 2, close - eq - 2), ok)).second) ok = false;
-            p = close + 1;
-            if (p < tag.size() && tag[p] != ' ' && tag[p] != '\n') ok = false;
-        }
-        if (open.empty()) {
-            if (root) ok = false;  // a second root
-            root = true;
-        }
-        for (const std::size_t k : open) {
-            if (out[k].name == "g" && out[k].attr("id").rfind("panel-", 0) == 0) e.panel = out[k].attr("id");
-        }
-        out.push_back(e);
-        if (!selfClosing) open.push_back(out.size() - 1);
-    }
-    if (!ok || !open.empty() || !root) {
-        ADD_FAILURE() << "not well formed near byte " << i;
-        return {};
-    }
-    return out;
-}
-
-// --- Texts' boxes, estimated from the font size and the characters: a
-// half-width character 0.55 em wide, a full-width one twice that, a line
-// 1.15 em high, the baseline a third of an em below the middle.
-struct TextBox {
-    double x0, y0, x1, y1;
-    std::string text;
-};
-
-TextBox boxOf(const Element& t) {
-    const double size = std::stod(t.attr("font-size"));
-    int units = 0;
-    for (const char ch : t.text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            units += 1;
-        } else if ((b & 0xC0) != 0x80) {
-            units += 2;
-        }
-    }
-    const double w = units * 0.55 * size;
-    const double x = std::stod(t.attr("x")), y = std::stod(t.attr("y"));
-    EXPECT_EQ(t.attr("text-anchor"), "middle");
-    const double mid = y - size / 3;
-    return {x - w / 2, mid - 0.575 * size, x + w / 2, mid + 0.575 * size, t.text};
-}
-
-// Pairs of texts whose boxes overlap, as readable lines.
-std::vector<std::string> overlappingTexts(const std::vector<Element>& elements) {
-    std::vector<TextBox> boxes;
-    for (const auto& e : elements) {
-        if (e.name == "text") boxes.push_back(boxOf(e));
-    }
-    std::vector<std::string> out;
-    for (std::size_t a = 0; a < boxes.size(); ++a) {
-        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-            const auto &p = boxes[a], &q = boxes[b];
-            if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) out.push_back(p.text + " / " + q.text);
-        }
-    }
-    return out;
-}
 
 struct Drawn {
     std::string svg;
@@ -220,11 +69,20 @@ void expectComplete(const Drawn& d, const std::string& what) {
     EXPECT_EQ(supports, expectedSupports) << what;
     // The moment diagram's end values are the member-force table's: its
     // magnitude as the text (the side shows the sign), the signed value as
-    // data; a zero end shows none.
-    std::map<std::string, const Element*> moments;
+    // data; a zero end shows none. A text written once for several ends of
+    // one joint lists the others as data-shared ("5i=-12.28 7j=12.28").
+    struct MomentText {
+        std::string value, text;
+    };
+    std::map<std::string, MomentText> moments;
     for (const auto& e : d.elements) {
-        if (e.panel == "panel-moment" && e.name == "text" && e.attr("data-kind") == "M") {
-            moments[e.attr("data-member") + e.attr("data-end")] = &e;
+        if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
+        EXPECT_TRUE(moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text}).second)
+            << what;
+        std::istringstream shared(e.attr("data-shared"));
+        for (std::string item; shared >> item;) {
+            const auto eq = item.find('=');
+            EXPECT_TRUE(moments.emplace(item.substr(0, eq), MomentText{item.substr(eq + 1), e.text}).second) << what;
         }
     }
     for (int m = 1; m <= ne; ++m) {
@@ -236,8 +94,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
                 continue;
             }
             ASSERT_TRUE(it != moments.end()) << what << " member " << m << end << " " << table;
-            EXPECT_EQ(it->second->attr("data-value"), table) << what << " member " << m << end;
-            EXPECT_EQ(it->second->text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
+            EXPECT_EQ(it->second.value, table) << what << " member " << m << end;
+            EXPECT_EQ(it->second.text, table[0] == '-' ? table.substr(1) : table) << what << " member " << m << end;
         }
     }
     // The reactions table, where the sheet has room for it, shows the
@@ -338,6 +196,132 @@ TEST(Diagram, DeformedShapeIsTheElasticCurve) {
     EXPECT_NE(d.svg.find("倍率 ×"), std::string::npos);
 }
 
+// The box of a support symbol in the load panel: every point of its shapes.
+std::map<std::string, TextBox> supportSymbols(const std::vector<Element>& doc) {
+    std::map<std::string, TextBox> out;
+    for (std::size_t k = 0; k < doc.size(); ++k) {
+        const Element& g = doc[k];
+        if (g.panel != "panel-loads" || !g.hasClass("support")) continue;
+        TextBox b{1e300, 1e300, -1e300, -1e300, g.attr("data-node")};
+        for (std::size_t c = k + 1; c < doc.size() && doc[c].parent == k; ++c) {
+            const auto v = geometry(doc[c]);
+            const bool circle = doc[c].name == "circle";
+            for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+                const double r = circle ? v[2] : 0;
+                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r), std::max(b.y1, v[i + 1] + r), b.text};
+                if (circle) break;
+            }
+            if (doc[c].name == "rect") b = {v[0], v[1], v[0] + v[2], v[1] + v[3], b.text};
+        }
+        out[b.text] = b;
+    }
+    return out;
+}
+
+// Node numbers at supports stand clear of the symbol, whatever its kind:
+// a number inside a pin's triangle or between a roller's wheels is lost.
+TEST(Diagram, NodeNumbersStandOutsideSupportSymbols) {
+    std::mt19937 rng(5);
+    int checked = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        WorkedExample ex = randomFrame(rng);
+        const char* const kinds[][3] = {{"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
+        for (std::size_t k = 1; k < ex.nodeRows.size() && ex.nodeRows[k][2] == "1"; ++k) {
+            const auto* c = kinds[rng() % 5];
+            for (int d = 0; d < 3; ++d) ex.nodeRows[k][static_cast<std::size_t>(2 + d)] = c[d];
+        }
+        FinishedRun r(ex);
+        if (!r.run()) continue;
+        const Drawn d = draw(r);
+        const auto symbols = supportSymbols(d.elements);
+        for (const auto& e : d.elements) {
+            if (e.panel != "panel-loads" || !e.hasClass("node-number")) continue;
+            const auto it = symbols.find(e.attr("data-node"));
+            if (it == symbols.end()) continue;
+            const TextBox t = boxOf(e), s = it->second;
+            ++checked;
+            EXPECT_FALSE(t.x0 < s.x1 - 0.5 && s.x0 + 0.5 < t.x1 && t.y0 < s.y1 - 0.5 && s.y0 + 0.5 < t.y1)
+                << "frame " << trial << " node " << e.text << " at " << t.x0 << "," << t.y0 << " symbol " << s.x0 << ","
+                << s.y0 << "-" << s.x1 << "," << s.y1;
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
+// Four equal members meeting at a node turned by a 40 kN·m moment share it
+// equally by symmetry: 10 kN·m at each near end, 5 at each fixed far end.
+// The four tens are written once at the joint; the fives, one at each far
+// node, stay.
+TEST(Diagram, EqualMomentsWhereFourMembersMeetAreWrittenOnce) {
+    FinishedRun r("5",
+                  {{"0", "0", "0", "0", "0", "0", "0", "40"},
+                   {"4", "0", "1", "1", "1", "0", "0", "0"},
+                   {"0", "4", "1", "1", "1", "0", "0", "0"},
+                   {"-4", "0", "1", "1", "1", "0", "0", "0"},
+                   {"0", "-4", "1", "1", "1", "0", "0", "0"}},
+                  "4",
+                  {{"1", "2", "1", "1", "20000", "10", "500"},
+                   {"3", "1", "1", "1", "20000", "10", "500"},
+                   {"1", "4", "1", "1", "20000", "10", "500"},
+                   {"5", "1", "1", "1", "20000", "10", "500"}});
+    const Drawn d = draw(r);
+    expectComplete(d, "cross");
+    std::vector<const Element*> tens, fives;
+    for (const auto& e : d.elements) {
+        if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
+        (e.text == "10.00" ? tens : fives).push_back(&e);
+    }
+    ASSERT_EQ(tens.size(), 1u);
+    std::istringstream shared(tens[0]->attr("data-shared"));
+    std::vector<std::string> others;
+    for (std::string item; shared >> item;) others.push_back(item);
+    EXPECT_EQ(others.size(), 3u) << tens[0]->attr("data-shared");
+    EXPECT_EQ(fives.size(), 4u);
+    for (const auto* e : fives) EXPECT_EQ(e->text, "5.00");
+}
+
+// The deformed shape's note gives the largest nodal displacement as the
+// displacement table prints it, and says when a member bends further
+// between its nodes.
+TEST(Diagram, MaximumDisplacementIsTheTablesFigure) {
+    auto noteOf = [](const Drawn& d) {
+        for (const auto& e : d.elements) {
+            if (e.panel == "panel-deformed" && e.hasClass("caption-note")) return e.text;
+        }
+        return std::string();
+    };
+    FinishedRun portal(workedExamples()[5]);
+    const Drawn p = draw(portal);
+    ASSERT_EQ(readRows(portal.tables.dispGrid, 4, 3)[1][0], "3.49");
+    EXPECT_NE(noteOf(p).find("最大変位 3.49 cm (節点 2 X)　破線"), std::string::npos) << noteOf(p);
+    // A 4 m beam on a pin and a roller bent by equal and opposite end
+    // moments of 10 kN·m: its nodes do not move, its middle deflects by
+    // M L² / 8EI = 1000 · 400² / (8 · 20000 · 500) = 2 cm.
+    FinishedRun beam("2", {{"0", "0", "1", "1", "0", "0", "0", "10"}, {"4", "0", "0", "1", "0", "0", "0", "-10"}}, "1",
+                     {{"1", "2", "1", "1", "20000", "10", "500"}});
+    const std::string note = noteOf(draw(beam));
+    EXPECT_NE(note.find("最大変位 0.00 cm　部材途中 "), std::string::npos) << note;
+    EXPECT_NE(note.find("2.00 cm　破線"), std::string::npos) << note;
+}
+
+// The reactions table's figures stand flush right in their columns, so
+// that with two decimals each their decimal points line up.
+TEST(Diagram, ReactionFiguresAlignOnTheDecimalPoint) {
+    FinishedRun r(workedExamples()[5]);
+    const Drawn d = draw(r);
+    std::map<std::string, std::vector<std::string>> columns;  // by x
+    for (const auto& e : d.elements) {
+        if (e.panel != "panel-reactions" || !e.hasClass("table-cell")) continue;
+        EXPECT_EQ(e.attr("text-anchor"), "end") << e.text;
+        columns[e.attr("x")].push_back(e.text);
+    }
+    ASSERT_EQ(columns.size(), 3u);
+    for (const auto& [x, cells] : columns) {
+        EXPECT_EQ(cells.size(), 3u) << x;  // nodes 1 and 4, then 合計
+        for (const auto& c : cells) EXPECT_EQ(c.substr(c.size() - 3, 1), ".") << c;
+    }
+}
+
 // A real renderer draws it without complaint.
 TEST(Diagram, RendersWithRsvgConvert) {
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
@@ -356,21 +340,6 @@ TEST(Diagram, RendersWithRsvgConvert) {
     }
     std::filesystem::remove(svg);
     std::filesystem::remove(png);
-}
-
-}  // namespace
-}  // namespace pf::test
-
-namespace pf::test {
-namespace {
-
-// Sheet numbers: one decimal at most, halves away from zero, no "-0".
-TEST(SvgWriter, WritesShortNumbers) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"},        {-0.04, "0"},    {12.0, "12"},    {3.14159, "3.1"},        {1.25, "1.3"},
-        {-1.25, "-1.3"}, {-0.05, "-0.1"}, {1716.4, "1716.4"}, {-999.96, "-1000"}, {2e9, "2000000000"},
-    };
-    for (const auto& [v, text] : cases) EXPECT_EQ(SvgWriter::number(v), text) << v;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "program/program.h"
@@ -31,7 +32,11 @@ struct FinishedRun {
         return r;
     }
     bool run() { return m1.CALC_EXE(); }
-    FrameResult frame() const { return collectFrameResult(m1, tables); }
+    // The frame of the last successful run.
+    FrameResult frame() const {
+        if (!m1.solution()) throw std::runtime_error("the run gave no solution");
+        return frameResult(m1.input(), *m1.solution());
+    }
 };
 
 // A random frame: nodes on a jittered grid of 2 to 6 column lines and 1 to 5

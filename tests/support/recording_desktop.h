@@ -33,6 +33,11 @@ public:
         messages.push_back({text, icon});
         if (onMessage) onMessage(text);
     }
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
+        details.resize(messages.size());
+        details.push_back(detail);
+        showMessage(text, icon);
+    }
     void setBusyPointer(WindowName window, bool busy) override {
         pointerChanges.push_back({window, busy});
         busyPointer[static_cast<int>(window)] = busy;
@@ -59,12 +64,33 @@ public:
     bool isBusy(WindowName window) const { return busyPointer[static_cast<int>(window)]; }
 
     std::vector<Message> messages;
+    // The detail shown with each message, "" for none; as long as messages
+    // up to the last message that had one.
+    std::vector<std::string> details;
     std::vector<PointerChange> pointerChanges;
     std::vector<DialogRequest> dialogs;
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt = cancel
     std::deque<TimeOfDay> clockReadings;                    // the last one repeats
     std::function<void(const std::string&)> onMessage;      // e.g. to look at state while a box is up
     bool busyPointer[4] = {false, false, false, false};
+
+    // Questions answered from a script, in order; with none scripted the
+    // question is dismissed with Escape.
+    struct QuestionAsked {
+        std::string text;
+        Question buttons;
+    };
+    Answer ask(const std::string& text, Question buttons) override {
+        questions.push_back({text, buttons});
+        if (onQuestion) onQuestion(text);
+        if (answers.empty()) return buttons == Question::YesNo ? Answer::No : Answer::Cancel;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<QuestionAsked> questions;
+    std::deque<Answer> answers;
+    std::function<void(const std::string&)> onQuestion;
 };
 
 }  // namespace pf::test

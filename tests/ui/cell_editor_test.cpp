@@ -1,4 +1,6 @@
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <functional>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -92,33 +94,135 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
     }
 }
 
-TEST_F(CellEditorTest, TextNotStoredByAKeyIsLostOnTheNextMove) {
+// Whatever way the user leaves a cell other than Escape, what the editor
+// holds is stored there first, as Enter stores it.
+TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow&, NodeInputWindow&)> leave;
+        bool windowStays;
+    };
+    const std::vector<Case> cases = {
+        {"ClickOnAnotherCell", [](MainWindow&, NodeInputWindow& n) { clickCell(*n.MSFlexGrid1, 5, 1); }, true},
+        {"Confirm", [](MainWindow&, NodeInputWindow& n) { n.Command1->click(); }, true},
+        {"Back", [](MainWindow&, NodeInputWindow& n) { n.Command2->click(); }, false},
+        {"FrameClose", [](MainWindow&, NodeInputWindow& n) { n.close(); }, false},
+        {"MenuRun", [](MainWindow& m, NodeInputWindow&) { m.CALC_EXE->trigger(); }, true},
+        {"MenuShowMembers", [](MainWindow& m, NodeInputWindow&) { m.MEMB_SET->trigger(); }, true},
+        {"GridKeys",
+         [](MainWindow&, NodeInputWindow& n) {
+             n.MSFlexGrid1->setFocus();
+             QTest::keyClick(n.MSFlexGrid1, Qt::Key_Down);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeInputWindow& nodes = showNodes();
+        setCell(tables().nodeGrid, 2, 3, "old");
+        setCell(tables().nodeGrid, 5, 1, "other");
+        clickCell(*nodes.MSFlexGrid1, 2, 3);
+        QTest::keyClicks(nodes.Text1, "new");
+        c.leave(*main, nodes);
+        EXPECT_EQ(tables().nodeGrid.cell(2, 3), "new");
+        EXPECT_EQ(tables().nodeGrid.cell(5, 1), "other");
+        EXPECT_EQ(nodes.isVisible(), c.windowStays);
+        EXPECT_TRUE(program->modelModified());
+        desktop.messages.clear();
+    }
+    // Stored through the same path as Enter: the confirm's reader sees it.
     NodeInputWindow& nodes = showNodes();
-    setCell(tables().nodeGrid, 2, 3, "old");
-    setCell(tables().nodeGrid, 5, 1, "other");
-    tables().nodeGrid.setRow(2);
-    tables().nodeGrid.setCol(3);
-    QTest::keyClicks(nodes.Text1, "new");
-    clickCell(*nodes.MSFlexGrid1, 5, 1);
-    EXPECT_EQ(tables().nodeGrid.cell(2, 3), "old");
-    EXPECT_EQ(nodes.Text1->text(), "other");
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
-    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
-
-    // Nor does a confirm store it: the reader finds the cell as it was.
     tables().NP_TEXT.setText("1");
     for (int c = 1; c <= 5; ++c) setCell(tables().nodeGrid, 1, c, "0");
-    tables().nodeGrid.setCol(1);
-    nodes.Text1->setText("");
-    QTest::keyClicks(nodes.Text1, "x");  // a text the reader would reject
+    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    QTest::keyClicks(nodes.Text1, "x");
     nodes.Command1->click();
-    EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_FALSE(nodes.isVisible());
-    EXPECT_EQ(tables().nodeGrid.cell(1, 1), "0");
-    // The editor stands on the last cell the reader visited.
-    EXPECT_EQ(tables().nodeGrid.row(), 1);
-    EXPECT_EQ(tables().nodeGrid.col(), 5);
-    EXPECT_EQ(nodes.Text1->text(), "0");
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kInputError});
+    EXPECT_TRUE(nodes.isVisible());
+    EXPECT_EQ(tables().nodeGrid.cell(1, 1), "x");
+    EXPECT_EQ(nodes.Text1->text(), "x");
+}
+
+// Escape gives the cell's stored text back to the editor; leaving the cell
+// afterwards changes nothing.
+TEST_F(CellEditorTest, EscapePutsTheStoredTextBack) {
+    NodeInputWindow& nodes = showNodes();
+    setCell(tables().nodeGrid, 3, 7, "-100");
+    clickCell(*nodes.MSFlexGrid1, 3, 7);
+    QTest::keyClicks(nodes.Text1, "-120");
+    QTest::keyClick(nodes.Text1, Qt::Key_Escape);
+    EXPECT_EQ(nodes.Text1->text(), "-100");
+    EXPECT_EQ(nodes.Text1->selectedText(), "-100");
+    clickCell(*nodes.MSFlexGrid1, 4, 7);
+    EXPECT_EQ(tables().nodeGrid.cell(3, 7), "-100");
+}
+
+// The editor loads the cell it stands on from the start: leaving it before
+// any move must not empty a cell that a command or a model filled.
+TEST_F(CellEditorTest, ABoxCreatedOverAFilledCellShowsItsText) {
+    setCell(tables().nodeGrid, 1, 1, "2.5");
+    tables().nodeGrid.setRow(1);
+    NodeInputWindow& nodes = showNodes();
+    EXPECT_EQ(nodes.Text1->text(), "2.5");
+    nodes.Command2->click();
+    EXPECT_EQ(tables().nodeGrid.cell(1, 1), "2.5");
+}
+
+// An input method's open composition belongs to the cell it was typed in:
+// committed there before the editor moves or the focus leaves, never
+// carried into the next cell or box, even when the input method sends its
+// copy of it late.
+TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
+    MemberInputWindow& members = showMembers();
+    setCell(tables().memberGrid, 1, 8, "梁");
+    setCell(tables().memberGrid, 2, 8, "柱");
+    const auto compose = [&](const QString& preedit) {
+        QInputMethodEvent event(preedit, {});
+        QApplication::sendEvent(members.Text1, &event);
+    };
+    const auto lateCommit = [&](QWidget* to, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(to, &event);
+    };
+
+    // A click on another cell while converting.
+    clickCell(*members.MSFlexGrid1, 1, 8);
+    compose(QStringLiteral("はしら"));
+    compose(QStringLiteral("針"));
+    clickCell(*members.MSFlexGrid1, 2, 8);
+    EXPECT_EQ(tables().memberGrid.cell(1, 8), "針");
+    EXPECT_EQ(members.Text1->text(), "柱");
+    lateCommit(members.Text1, QStringLiteral("針"));
+    EXPECT_EQ(members.Text1->text(), "柱");
+    QTest::keyClick(members.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().memberGrid.cell(2, 8), "柱");
+
+    // A click on the Fc box while converting: the text once, in the editor.
+    clickCell(*members.MSFlexGrid1, 3, 8);
+    compose(QStringLiteral("はしら"));
+    members.Text2->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(members.Text1->text(), "はしら");
+    lateCommit(members.Text2, QStringLiteral("はしら"));
+    EXPECT_EQ(members.Text2->text(), "21");
+    EXPECT_EQ(members.Label8->text(), "2168.21");
+    members.Command2->click();
+    EXPECT_EQ(tables().memberGrid.cell(3, 8), "はしら");
+
+    // The first Enter while converting only confirms (the input method
+    // takes it); the composition confirmed is then stored like typing.
+    MemberInputWindow& again = showMembers();
+    clickCell(*again.MSFlexGrid1, 4, 8);
+    compose(QStringLiteral("はり"));
+    lateCommit(again.Text1, QStringLiteral("梁"));
+    EXPECT_EQ(again.Text1->text(), "梁");
+    QTest::keyClick(again.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().memberGrid.cell(4, 8), "梁");
+    // A menu command while converting stores the composition too.
+    clickCell(*again.MSFlexGrid1, 5, 8);
+    compose(QStringLiteral("ちゅう"));
+    main->CALC_PRT->trigger();
+    EXPECT_EQ(tables().memberGrid.cell(5, 8), "ちゅう");
 }
 
 TEST_F(CellEditorTest, ClickingTheCurrentCellIsNoChange) {
@@ -164,6 +268,7 @@ TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFoc
     MemberInputWindow& members = showMembers();
     nodes.NP_TEXT->setFocus();
     QTest::keyClicks(nodes.Text1, "typed");
+    desktop.answers.push_back(Answer::No);  // 保存しますか？
     desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
     main->F_OPEN->trigger();
     ASSERT_TRUE(desktop.messages.empty());

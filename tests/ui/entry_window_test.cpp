@@ -37,8 +37,6 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
          {{"Command2", 0, 120, 855, 495, "戻る"},
           {"Command1", 960, 120, 1095, 495, "確定終了"},
           {"NE_TEXT", 3240, 120, 735, 390, ""},
-          {"Text2", 4800, 570, 375, 270, "21"},
-          {"Text3", 4800, 840, 375, 270, "23"},
           {"MSFlexGrid1", 120, 1200, 8055, 5535, nullptr},
           {"Text1", 720, 1440, 750, 270, ""}}},
     };
@@ -68,6 +66,16 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
             }
         }
     }
+    // The calculator's boxes stand where their captions leave room, at
+    // least as wide as there, widened to the right to show five digits.
+    for (QLineEdit* box : {members.Text2, members.Text3}) {
+        const QRect least = box == members.Text2 ? twipsRect(4800, 570, 375, 270) : twipsRect(4800, 840, 375, 270);
+        EXPECT_EQ(box->pos(), least.topLeft());
+        EXPECT_EQ(box->height(), least.height());
+        EXPECT_GE(box->width(), least.width());
+    }
+    EXPECT_EQ(members.Text2->text(), "21");
+    EXPECT_EQ(members.Text3->text(), "23");
     EXPECT_EQ(nodes.NP_TEXT->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(members.Text3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(nodes.Text1->palette().color(QPalette::Base), QColor(255, 255, 192));
@@ -94,7 +102,7 @@ TEST_F(EntryWindowTest, LabelsUseAJapaneseGothicBoldAtTheirSizesAndColours) {
         {&members, "Label7", "CONC =               kN/cm2", 4320, 360, 9.75, {}},
         {&members, "Label8", "2168.21", 5340, 360, 9.75, {}},
         {&members, "Label5", "Fc =        N/mm2", 4320, 600, 9.75, {}},
-        {&members, "Label6", "γ =        kN/m2", 4320, 840, 9.75, {}},
+        {&members, "Label6", "γ =        kN/m³", 4320, 840, 9.75, {}},
         {&members, "Label3", "部材番号抜けは出来ません。", 0, 960, 9.75, QColor(255, 0, 0)},
         {&members, "Label1", "0:自由\u30001:固定", 2760, 960, 8.25, QColor(0, 0, 255)},
     };
@@ -286,7 +294,8 @@ TEST_F(EntryWindowTest, ConfirmOfTheMemberWindowLeavesTheNodeWindowAlone) {
 }
 
 // "戻る" and a close from the frame both put the window away with every
-// text kept: the table, the count, the editor and the calculator.
+// text kept: the table, the count, the calculator, and what the editor
+// held, stored into its cell.
 TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
     for (bool fromFrame : {false, true}) {
         SCOPED_TRACE(fromFrame ? "frame close" : "戻る");
@@ -308,8 +317,9 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
         MemberInputWindow& again = showMembers();
         EXPECT_EQ(&again, &members);
         EXPECT_EQ(again.NE_TEXT->text(), "abc");
-        EXPECT_EQ(shown(*again.MSFlexGrid1, 4, 6), "100");
+        EXPECT_EQ(shown(*again.MSFlexGrid1, 4, 6), "typed");
         EXPECT_EQ(again.Text1->text(), "typed");
+        setCell(tables().memberGrid, 4, 6, "100");
         EXPECT_EQ(again.Text2->text(), "60");
         EXPECT_EQ(again.Text3->text(), "24");
         EXPECT_EQ(again.Label8->text(), "3350.00");

@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ui/common_dialog.h"
 #include "ui/desktop_program.h"
@@ -64,6 +65,50 @@ TEST(QtDesktopMessage, BoxHasTheTitleTheOkButtonAndTheIconAsked) {
     }
 }
 
+// 保存しますか？ with Qt's own buttons, in Japanese; Escape is キャンセル,
+// or いいえ where there is no キャンセル.
+TEST(QtDesktopQuestion, AsksWithTheStandardButtonsInJapanese) {
+    const std::unique_ptr<QTranslator> japanese = installQtJapanese();
+    ASSERT_NE(japanese, nullptr);
+    const auto box = QtDesktop::questionBox("保存しますか？", Question::YesNoCancel, nullptr);
+    EXPECT_EQ(box->windowTitle().toStdString(), "平面応力解析");
+    EXPECT_EQ(box->text().toStdString(), "保存しますか？");
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), "はい(&Y)");  // Qt's own, access key and all
+    EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), "いいえ(&N)");
+    EXPECT_EQ(box->button(QMessageBox::Cancel)->text().toStdString(), "キャンセル");
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+    const auto yesNo = QtDesktop::questionBox("出力しますか？", Question::YesNo, nullptr);
+    EXPECT_EQ(yesNo->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(yesNo->escapeButton(), yesNo->button(QMessageBox::No));
+    QCoreApplication::removeTranslator(japanese.get());
+}
+
+// The answer is the button clicked; Escape on the box answers キャンセル.
+TEST(QtDesktopQuestion, TheAnswerIsTheButtonClicked) {
+    class Clicking : public QtDesktop {
+    public:
+        QMessageBox::StandardButton press = QMessageBox::NoButton;
+    protected:
+        int runQuestionBox(QMessageBox& box) override {
+            if (press == QMessageBox::NoButton) {
+                QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
+            } else {
+                QTimer::singleShot(0, &box, [&box, b = press] { box.button(b)->click(); });
+            }
+            return QtDesktop::runQuestionBox(box);
+        }
+    };
+    Clicking desktop;
+    const std::vector<std::pair<QMessageBox::StandardButton, Answer>> cases = {
+        {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel},
+        {QMessageBox::NoButton, Answer::Cancel}};
+    for (const auto& [press, answer] : cases) {
+        desktop.press = press;
+        EXPECT_EQ(desktop.ask("保存しますか？", Question::YesNoCancel), answer) << press;
+    }
+}
+
 class QtDesktopTest : public UiTest {
 protected:
     QtDesktopTest() {
@@ -102,14 +147,20 @@ protected:
             activate(&dialog);
             dialog.hide();
             if (afterDialog) afterDialog();
-            return std::nullopt;  // cancelled
+            return "/planeframe-no-such-folder/x";  // a save that fails
         }
         std::vector<QWidget*> owners;
         std::function<void()> afterDialog;
         std::function<QWidget*(WindowName)> lookup;
 
     protected:
-        void runMessageBox(QMessageBox& box) override { owners.push_back(box.parentWidget()); }
+        void runMessageBox(QMessageBox& box) override {
+            owners.push_back(box.parentWidget());
+            details.push_back(box.detailedText().toStdString());
+        }
+
+    public:
+        std::vector<std::string> details;
     };
 
     MessageOwnerTest() {
@@ -130,13 +181,13 @@ protected:
 TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     ResultsWindow& results = showResults();
     activate(&results);
-    // 結果出力 cancelled, and MAIN active once the dialog has gone.
+    // 結果出力 failed, and MAIN active once the dialog has gone.
     qt.afterDialog = [this] { activate(main.get()); };
     results.Command2->click();
     ASSERT_EQ(qt.owners.size(), 1u);
     EXPECT_EQ(qt.owners[0], &results);
 
-    // 保存 cancelled with the results window active afterwards.
+    // 保存 failed with the results window active afterwards.
     qt.afterDialog = [&results] { activate(&results); };
     main->F_SAVE->trigger();
     ASSERT_EQ(qt.owners.size(), 2u);
@@ -148,6 +199,10 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     nodes.Command1->click();
     ASSERT_EQ(qt.owners.size(), 3u);
     EXPECT_EQ(qt.owners[2], &nodes);
+
+    // A failed file names itself and the cause behind the box's details.
+    const std::string cause = "/planeframe-no-such-folder/x: cannot open its folder: No such file or directory";
+    EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }
 
 // The standard dialogs read in Japanese whatever the system's locale: the

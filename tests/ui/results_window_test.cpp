@@ -119,11 +119,12 @@ TEST_F(ResultsWindowTest, ExportUsesTheWindowsOwnDialogAndMovesTheGrids) {
     main->CALC_EXE->trigger();
     ResultsWindow& results = showResults();
     desktop.dialogAnswers.push_back(std::nullopt);
+    const std::size_t shown = desktop.messages.size();
     results.Command2->click();
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::main_exe);
     EXPECT_EQ(desktop.dialogs[0].spec.defaultExt, "csv");
-    EXPECT_EQ(desktop.messageTexts().back(), "ファイルの書き込みに失敗しました。");
+    EXPECT_EQ(desktop.messages.size(), shown);  // a cancel is no failure
 }
 
 }  // namespace

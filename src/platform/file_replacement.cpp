@@ -1,11 +1,15 @@
-#include "files/file_io.h"
+#include "platform/file_replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,14 +21,12 @@
 #include <utility>
 #include <vector>
 
-#include "model/failure.h"
-
 namespace pf {
 
 namespace {
 
 [[noreturn]] void fileError(const std::string& what, const std::string& path, int err) {
-    throw Failure(FailureKind::File, what + " " + path + ": " + std::strerror(err));
+    throw FileFailure(path, what + ": " + std::strerror(err));
 }
 
 class Fd {
@@ -57,16 +59,58 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The name of a new file beside the target: hidden, and short, since one
-// built from the target's name could pass the length limit of a name that
-// the target itself keeps within.
+constexpr std::string_view kTemporaryPrefix = ".planeframe-";
+
+// This boot of the system, as 32 hex digits; "x" where the system does not
+// say. A process id means a process only within one boot.
+const std::string& bootTag() {
+    static const std::string tag = [] {
+        char id[64] = {};
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, id, sizeof id - 1);
+        if (fd >= 0) ::close(fd);
+        std::string hex;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (std::isxdigit(static_cast<unsigned char>(id[i]))) hex += id[i];
+        }
+        return hex.size() == 32 ? hex : std::string("x");
+    }();
+    return tag;
+}
+
+// The name of a new file beside the target: hidden, with the boot and the
+// process that wrote it, so that a later process can tell a stray of a
+// process that is gone from a file still being written. Not built from the
+// target's name, which could pass the length limit of a name that the
+// target itself keeps within.
 std::string temporaryName() {
     static std::mt19937 random{std::random_device{}()};
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string name = ".planeframe-";
+    std::string name = std::string(kTemporaryPrefix) + bootTag() + "-" + std::to_string(::getpid()) + "-";
     for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
     return name;
+}
+
+// Whether a name is a temporary file of ours that its writer left behind:
+// written in an earlier boot, or by a process id that no process has now.
+// Names of another form (older versions wrote .planeframe-XXXXXX, whose
+// writer cannot be told) and ours while this system cannot tell its boot
+// are kept. A live process of another user still counts as live (EPERM).
+bool isStray(std::string_view name) {
+    if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix || bootTag() == "x") return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    const auto dash = name.find('-');
+    const auto dash2 = dash == std::string_view::npos ? dash : name.find('-', dash + 1);
+    if (dash2 == std::string_view::npos || name.size() - dash2 - 1 != 6) return false;
+    const std::string_view boot = name.substr(0, dash), pid = name.substr(dash + 1, dash2 - dash - 1);
+    if (boot.size() != 32 || pid.empty() || pid.size() > 9 ||
+        pid.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    if (boot != bootTag()) return true;
+    const pid_t writer = static_cast<pid_t>(std::stol(std::string(pid)));
+    return writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
 mode_t newFileMode() {
@@ -135,9 +179,9 @@ std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
     if (fd.get() < 0) fileError("cannot open", path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fileError("cannot examine", path, errno);
-    if (!S_ISREG(st.st_mode)) throw Failure(FailureKind::File, path + " is not a regular file");
+    if (!S_ISREG(st.st_mode)) throw FileFailure(path, "not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        throw Failure(FailureKind::File, path + " is too large for a model file");
+        throw FileFailure(path, "too large for a model file");
     }
 
     // Read to the end rather than trusting the size: the file may change
@@ -158,7 +202,7 @@ std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }
-    if (used > maxBytes) throw Failure(FailureKind::File, path + " is too large for a model file");
+    if (used > maxBytes) throw FileFailure(path, "too large for a model file");
     bytes.resize(used);
     return bytes;
 }
@@ -197,7 +241,27 @@ int FileSystem::renameat(int fromDir, const char* from, int toDir, const char* t
     return ::renameat(fromDir, from, toDir, to);
 }
 int FileSystem::unlinkat(int dir, const char* name, int flags) { return ::unlinkat(dir, name, flags); }
+int FileSystem::fallocate(int fd, int mode, off_t offset, off_t size) {
+    return ::fallocate(fd, mode, offset, size);
+}
+int FileSystem::fstatvfs(int fd, struct statvfs* st) { return ::fstatvfs(fd, st); }
 int FileSystem::close(int fd) { return ::close(fd); }
+std::vector<std::string> FileSystem::listFolder(int dir) {
+    std::vector<std::string> names;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    ::closedir(d);
+    return names;
+}
 
 FileSystem& systemFileSystem() {
     static FileSystem calls;
@@ -206,10 +270,11 @@ FileSystem& systemFileSystem() {
 
 FileReplacement::FileReplacement(const std::string& path, FileSystem& fs) : fs_(fs), path_(path) {
     try {
-        if (path.empty()) throw Failure(FailureKind::File, "no file name");
+        if (path.empty()) throw FileFailure(path, "no file name");
         findTarget(path);
         if (exists_) {
-            if (!S_ISREG(target_.st_mode)) throw Failure(FailureKind::File, path + " is not a regular file");
+            if (!S_ISREG(target_.st_mode)) throw FileFailure(path, "not a regular file");
+            if ((target_.st_mode & 0222) == 0) throw FileFailure(path, "the file is read-only");
             if (fs_.faccessat(dir_, name_.c_str(), W_OK, AT_EACCESS) != 0) fail("cannot write", errno);
         }
         createNewFile();
@@ -228,7 +293,7 @@ void FileReplacement::findTarget(const std::string& path) {
     std::string rest = path;
     for (int links = 0;; ++links) {
         const auto [folder, name] = splitPath(rest);
-        if (name.empty() || name == "." || name == "..") fail("not a file name:", EISDIR);
+        if (name.empty() || name == "." || name == "..") fail("not a file name", EISDIR);
         const int base = dir_ < 0 ? AT_FDCWD : dir_;
         int dir = fs_.openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         dirSyncable_ = dir >= 0;
@@ -240,7 +305,7 @@ void FileReplacement::findTarget(const std::string& path) {
         const int err = errno;
         if (dir_ >= 0) fs_.close(dir_);
         dir_ = dir;
-        if (dir_ < 0) fail("cannot open the folder of", err);
+        if (dir_ < 0) fail("cannot open its folder", err);
         name_ = name;
 
         if (fs_.fstatat(dir_, name_.c_str(), &target_, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -250,7 +315,7 @@ void FileReplacement::findTarget(const std::string& path) {
         }
         exists_ = true;
         if (!S_ISLNK(target_.st_mode)) return;
-        if (links == kMaxLinks) fail("cannot follow the links of", ELOOP);
+        if (links == kMaxLinks) fail("cannot follow its links", ELOOP);
 
         std::string link(PATH_MAX, '\0');
         const ssize_t n = fs_.readlinkat(dir_, name_.c_str(), link.data(), link.size());
@@ -262,6 +327,7 @@ void FileReplacement::findTarget(const std::string& path) {
 }
 
 void FileReplacement::createNewFile() {
+    removeStrays();
     fd_ = fs_.openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     int err = errno;
     if (fd_ >= 0) {
@@ -281,9 +347,19 @@ void FileReplacement::createNewFile() {
             openInPlace();
             return;
         }
-        fail("cannot create a file next to", err);
+        fail("cannot create a file in its folder", err);
     }
     takeOverOwnerAndMode();
+}
+
+// The files that a killed process of ours left in this folder. Only where
+// the folder can be listed; a name that cannot be removed stays, which
+// costs nothing but the space.
+void FileReplacement::removeStrays() {
+    if (!dirSyncable_) return;
+    for (const std::string& name : fs_.listFolder(dir_)) {
+        if (isStray(name)) fs_.unlinkat(dir_, name.c_str(), 0);
+    }
 }
 
 bool FileReplacement::createNamedFile() {
@@ -307,7 +383,7 @@ void FileReplacement::openInPlace() {
     struct stat st {};
     if (fs_.fstatat(fd_, "", &st, AT_EMPTY_PATH) != 0) fail("cannot examine", errno);
     if (!S_ISREG(st.st_mode) || st.st_dev != target_.st_dev || st.st_ino != target_.st_ino) {
-        throw Failure(FailureKind::File, path_ + " was replaced while it was saved");
+        throw FileFailure(path_, "the file was replaced while it was saved");
     }
 }
 
@@ -354,13 +430,18 @@ void FileReplacement::commit(std::string_view bytes) {
 }
 
 void FileReplacement::write(std::string bytes) {
-    if (written_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
+    if (written_ || fd_ < 0) throw FileFailure(path_, "the file was already written");
     written_ = true;
     try {
         bytes_ = std::move(bytes);
         // In place the old bytes are lost from the first write on: not
-        // before the other files of a group are safely on disk.
-        if (way_ != Way::InPlace) writeBytes(bytes_);
+        // before the other files of a group are safely on disk. Whether
+        // they will fit is known now, before any file of a group is renamed.
+        if (way_ == Way::InPlace) {
+            reserveInPlace();
+        } else {
+            writeBytes(bytes_);
+        }
     } catch (...) {
         abandon();
         throw;
@@ -380,8 +461,8 @@ void FileReplacement::commit() {
 }
 
 void FileReplacement::claimCommit() {
-    if (!written_) throw Failure(FailureKind::File, "nothing was written to " + path_);
-    if (done_ || fd_ < 0) throw Failure(FailureKind::File, "the file " + path_ + " was already written");
+    if (!written_) throw FileFailure(path_, "nothing was written to the file");
+    if (done_ || fd_ < 0) throw FileFailure(path_, "the file was already written");
     done_ = true;
 }
 
@@ -412,7 +493,7 @@ void FileReplacement::nameNewFile() {
         // Neither way to name it works here (no /proc): the bytes go to a
         // named file after all.
         closeFile();
-        if (!createNamedFile()) fail("cannot create a file next to", errno);
+        if (!createNamedFile()) fail("cannot create a file in its folder", errno);
         way_ = Way::Named;
         takeOverOwnerAndMode();
         writeAndFlush(bytes_);
@@ -433,6 +514,7 @@ void FileReplacement::put() {
         // above.
         if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
         openInPlace();
+        reserveInPlace();
         writeInPlace(bytes_);
         return;
     }
@@ -444,12 +526,41 @@ void FileReplacement::put() {
 // power cut may bring back the old file (or none).
 void FileReplacement::flushFolder() {
     if (!renamed_ || !dirSyncable_) return;
-    if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush the folder of", errno);
+    if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush its folder", errno);
 }
 
+// Makes sure that the new bytes will fit before the first old byte is
+// overwritten: within the file-size limit (where the write would stop at the
+// limit with the file cut there), and on the disk. The space is reserved
+// beyond the old end without changing the file (FALLOC_FL_KEEP_SIZE); a file
+// system that cannot reserve (EOPNOTSUPP) has its free space checked, which
+// another process may still take before the write.
+void FileReplacement::reserveInPlace() {
+    const auto size = static_cast<unsigned long long>(bytes_.size());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+        fail("cannot write in place", EFBIG);
+    }
+    if (size == 0) return;
+    if (fs_.fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) fail("cannot reserve space to write in place", errno);
+    struct statvfs vfs {};
+    if (fs_.fstatvfs(fd_, &vfs) != 0) fail("cannot reserve space to write in place", errno);
+    const auto held = static_cast<unsigned long long>(target_.st_blocks) * 512;
+    const auto free = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+    if (size > held + free) fail("cannot reserve space to write in place", ENOSPC);
+}
+
+// Over the old bytes from the start, then cut to the new size: the file is
+// never empty on the way, and the reserved space is not given back by
+// emptying it first.
 void FileReplacement::writeInPlace(std::string_view bytes) {
-    if (fs_.ftruncate(fd_, 0) != 0) fail("cannot empty", errno);
-    writeAndFlush(bytes);
+    writeBytes(bytes);
+    if (static_cast<unsigned long long>(target_.st_size) > bytes.size() &&
+        fs_.ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+        fail("cannot cut to its new size", errno);
+    }
+    if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
     closeFile();
 }
 
@@ -463,7 +574,7 @@ void FileReplacement::writeBytes(std::string_view bytes) {
             fail("cannot write", errno);
         }
         // No progress and no error: asking again would only spin.
-        if (n == 0) throw Failure(FailureKind::File, "cannot write " + path_ + ": no byte was taken");
+        if (n == 0) throw FileFailure(path_, "cannot write: no byte was taken");
         done += static_cast<std::size_t>(n);
     }
 }

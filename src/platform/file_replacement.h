@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -9,7 +10,25 @@
 #include <string_view>
 #include <vector>
 
+#include "model/failure.h"
+
 namespace pf {
+
+// A file that could not be read or written: which one, and why, in words a
+// user can act on ("cannot create a file in its folder: Permission denied").
+// The commands show their own fixed message; the path and the cause go
+// beside it (the batch runner's extra line, the message box's detail).
+class FileFailure : public Failure {
+public:
+    FileFailure(std::string path, std::string cause)
+        : Failure(FailureKind::File, path + ": " + cause), path_(std::move(path)), cause_(std::move(cause)) {}
+    const std::string& path() const noexcept { return path_; }
+    const std::string& cause() const noexcept { return cause_; }
+
+private:
+    std::string path_;
+    std::string cause_;
+};
 
 // A model file is at most a few tens of kilobytes; anything larger than this
 // is not one, and is refused before it is read into memory.
@@ -17,7 +36,7 @@ inline constexpr std::size_t kMaxModelFileBytes = 4u << 20;
 
 // The bytes of a regular file of at most maxBytes bytes. A missing or
 // unreadable file, a directory, a device or pipe, and a larger file throw
-// Failure(File).
+// FileFailure.
 std::string readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Whether two paths name one file: the same device and inode, or, where
@@ -42,12 +61,16 @@ public:
     virtual int fsync(int fd);
     virtual int sync_file_range(int fd, off_t offset, off_t size, unsigned flags);
     virtual int ftruncate(int fd, off_t size);
+    virtual int fallocate(int fd, int mode, off_t offset, off_t size);
+    virtual int fstatvfs(int fd, struct statvfs* st);
     virtual int fchmod(int fd, mode_t mode);
     virtual int fchown(int fd, uid_t owner, gid_t group);
     virtual int linkat(int fromDir, const char* from, int toDir, const char* to, int flags);
     virtual int renameat(int fromDir, const char* from, int toDir, const char* to);
     virtual int unlinkat(int dir, const char* name, int flags);
     virtual int close(int fd);
+    // The names in a folder (not . and ..); empty when it cannot be listed.
+    virtual std::vector<std::string> listFolder(int dir);
 };
 
 // The real calls.
@@ -68,21 +91,31 @@ FileSystem& systemFileSystem();
 //    target also works for the temporary file beside it.
 // 2. The bytes go to a new file in that folder: an unnamed one (O_TMPFILE)
 //    where the file system has them, so that a kill leaves nothing behind,
-//    else a hidden .planeframe-XXXXXX. It gets the mode and, where the
-//    process may set them, the owner and group of the file it replaces. It
-//    is flushed to disk, renamed over the target and the folder is flushed.
-//    A failure at any point (a full disk, a write that makes no progress)
-//    leaves an existing file as it was and no new name behind.
+//    else a hidden .planeframe-BOOT-PID-XXXXXX. It gets the mode and, where
+//    the process may set them, the owner and group of the file it replaces.
+//    It is flushed to disk, renamed over the target and the folder is
+//    flushed. A failure at any point (a full disk, a write that makes no
+//    progress) leaves an existing file as it was and no new name behind.
+//    A kill between naming the new file and its rename does leave the
+//    name; the next replacement in that folder removes it once the process
+//    that made it is gone (its boot is over or its process id is free),
+//    never a file that a live process may still be writing.
 // 3. Only when the new file may not be created (a folder the user may not
 //    write to) or the rename is refused (a sticky folder such as /tmp and a
 //    file of another user), both for want of permission: an existing
-//    regular file that the user may write is emptied and written in place,
-//    and flushed, as a plain overwrite would. This loses the guarantee of 2
-//    (a failure in the middle leaves part of the file), but the user owns
-//    the right to write that file and nothing else would save it.
+//    regular file that the user may write is written in place, as a plain
+//    overwrite would. Before its first byte changes, the space for the new
+//    bytes is reserved (fallocate; where the file system cannot reserve,
+//    its free space is checked instead) and the process's file-size limit
+//    checked, so a full disk or the limit fails with the file untouched.
+//    What this cannot promise: a kill, a power cut or an I/O error in the
+//    middle of that write leaves part of the new bytes over the old.
 //
-// A target that exists must be a regular file the user may write: a
-// read-only file is not replaced. Every failure throws Failure(File).
+// A target that exists must be a regular file the user may write, and is
+// never replaced when it has no write permission bit at all (mode 0444),
+// whoever runs the program: root passes every permission check, but a
+// file made read-only is one its owner means to keep. Every failure throws
+// FileFailure.
 class FileReplacement {
 public:
     explicit FileReplacement(const std::string& path, FileSystem& fs = systemFileSystem());
@@ -117,8 +150,10 @@ private:
     void createNewFile();
     bool createNamedFile();
     void openInPlace();
+    void removeStrays();
     void takeOverOwnerAndMode();
     bool linkUnnamed();
+    void reserveInPlace();
     void writeInPlace(std::string_view bytes);
     void writeBytes(std::string_view bytes);
     void writeAndFlush(std::string_view bytes);
@@ -158,12 +193,12 @@ public:
     explicit FileGroup(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
 
     // Opens path for replacement (see FileReplacement); the caller writes
-    // the bytes to it. Throws Failure(File).
+    // the bytes to it. Throws FileFailure.
     FileReplacement& add(const std::string& path);
 
     // Commits every file, in the order they were added, each written first.
-    // At most once. Throws Failure(File); files not yet renamed then stay
-    // as they were.
+    // At most once. Throws FileFailure; files not yet renamed then stay as
+    // they were.
     void commit();
 
 private:

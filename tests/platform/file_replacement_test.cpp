@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -16,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
-#include "files/file_io.h"
+#include "platform/temp_folder.h"
+#include "platform/file_replacement.h"
 #include "model/failure.h"
 
 namespace pf::test {
@@ -54,6 +56,12 @@ public:
         return hit("sync_file_range") ? -1 : FileSystem::sync_file_range(fd, offset, size, flags);
     }
     int ftruncate(int fd, off_t size) override { return hit("ftruncate") ? -1 : FileSystem::ftruncate(fd, size); }
+    int fallocate(int fd, int mode, off_t offset, off_t size) override {
+        return hit("fallocate") ? -1 : FileSystem::fallocate(fd, mode, offset, size);
+    }
+    int fstatvfs(int fd, struct statvfs* st) override {
+        return hit("fstatvfs") ? -1 : FileSystem::fstatvfs(fd, st);
+    }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : FileSystem::fchmod(fd, mode); }
     int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) override {
         return hit("linkat") ? -1 : FileSystem::linkat(fromDir, from, toDir, to, flags);
@@ -135,8 +143,15 @@ TEST(FileReplacement, EachFailureKeepsTheFileOrFallsBackAsItShould) {
         {"the rename fails", {{"renameat", 1, 1, EIO}}, Outcome::Kept},
         {"a new file whose rename is refused", {{"renameat", 1, 1, EPERM}}, Outcome::Kept, false},
         {"a sticky folder refuses the rename", {{"renameat", 1, 1, EPERM}}, Outcome::InPlace},
-        {"the rename is refused and emptying fails", {{"renameat", 1, 1, EACCES}, {"ftruncate", 1, 1, EIO}},
+        // In place, the space for the new bytes is reserved before the first
+        // old byte is overwritten.
+        {"in place on a full disk", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}}, Outcome::Kept},
+        {"the rename is refused and the disk is full", {{"renameat", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}},
          Outcome::Kept},
+        {"in place where space cannot be reserved", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP}},
+         Outcome::InPlace},
+        {"the same, and its free space cannot be told", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP},
+         {"fstatvfs", 1, 1, EIO}}, Outcome::Kept},
         {"the folder cannot be flushed", {{"fsync", 2, 1, EIO}}, Outcome::Reported},
         {"a file system that does not flush folders", {{"fsync", 2, 1, EINVAL}}, Outcome::Replaced},
     };
@@ -469,6 +484,163 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
             EXPECT_EQ(fs.fsyncs.load(), c.fsyncs) << c.name;
         }
     }
+}
+
+// This boot's id as the temporary names carry it: 32 hex digits.
+std::string bootTag() {
+    std::string id = readBytes("/proc/sys/kernel/random/boot_id"), hex;
+    for (const char c : id) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    }
+    return hex;
+}
+
+// A kill between naming the new file and its rename leaves the name; the
+// next replacement in that folder removes it, and only such names: never
+// one whose writer still runs, nor one whose writer cannot be told.
+TEST(FileReplacement, ALaterWriteRemovesWhatAKilledProcessLeft) {
+    const std::string boot = bootTag();
+    if (boot.size() != 32) GTEST_SKIP() << "the system does not tell its boot";
+    // Named, and killed just before the rename.
+    class KilledBeforeTheRename : public FileSystem {
+    public:
+        int renameat(int, const char*, int, const char*) override {
+            ::kill(::getpid(), SIGKILL);
+            return -1;
+        }
+    };
+    TempDir dir;
+    const std::string path = dir.file("out.csv");
+    writeBytes(path, kOld);
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        KilledBeforeTheRename fs;
+        FileReplacement file(path, fs);
+        file.commit(kNew);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> strays;
+    for (const auto& n : dir.names()) {
+        if (n != "out.csv") strays.push_back(n);
+    }
+    ASSERT_EQ(strays.size(), 1u) << "the kill left no named file to clear up";
+    EXPECT_EQ(strays[0].rfind(".planeframe-" + boot + "-" + std::to_string(killed) + "-", 0), 0u) << strays[0];
+    EXPECT_EQ(readBytes(path), kOld);
+
+    // A process that lives on while the later write runs.
+    const pid_t alive = ::fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string otherBoot(32, boot[0] == '0' ? '1' : '0');
+    const std::string live = ".planeframe-" + boot + "-" + std::to_string(alive) + "-Abc123";
+    const std::string older = ".planeframe-" + otherBoot + "-" + std::to_string(alive) + "-Abc123";
+    const std::string oldForm = ".planeframe-Abc123";  // written by an earlier version: whose, unknown
+    for (const auto& n : {live, older, oldForm}) writeBytes(dir.file(n), kOld);
+
+    replaceFile(path, kNew);
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+
+    std::vector<std::string> left = dir.names();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> kept = {live, oldForm, "out.csv"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(readBytes(path), kNew);
+}
+
+// Written in place (a folder the user may not write to), a file that would
+// pass the file-size limit or not fit on the disk fails before its first
+// byte changes, also as one of a group, whose other files stay as they were.
+TEST(FileReplacement, InPlaceTheNewBytesMustFitBeforeAByteChanges) {
+    const bool root = ::geteuid() == 0;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (root && nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+    const std::string old(1000, 'o');
+    const std::string large(10000, 'n');
+    struct Case {
+        const char* name;
+        bool group;
+    };
+    for (const Case& c : {Case{"one file", false}, Case{"in a group", true}}) {
+        TempDir top;
+        ::chmod(top.path().c_str(), 0755);
+        const std::string folder = top.file("folder"), open = top.file("open");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+        const std::string path = folder + "/out.csv", other = open + "/frame.svg";
+        writeBytes(path, old);
+        writeBytes(other, old);
+        ::chmod(path.c_str(), 0666);
+        ::chmod(other.c_str(), 0666);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(other.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chown(open.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        } else {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+        const ino_t before = inodeOf(path);
+
+        const int status = saveAsUser([&] {
+            const rlimit limit{4096, 4096};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+            if (!c.group) {
+                replaceFile(path, large);
+                return;
+            }
+            FileGroup group;
+            group.add(other).write(kNew);
+            group.add(path).write(large);
+            group.commit();
+        });
+
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(status, 1) << c.name;
+        EXPECT_EQ(readBytes(path), old) << c.name;
+        EXPECT_EQ(inodeOf(path), before) << c.name;
+        EXPECT_EQ(readBytes(other), old) << c.name;
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"out.csv"}) << c.name;
+        EXPECT_EQ(namesIn(open), std::vector<std::string>{"frame.svg"}) << c.name;
+
+        // Within the limit the same write goes through, in place.
+        EXPECT_EQ(saveAsUser([&] { replaceFile(path, kNew); }), 0) << c.name;
+        EXPECT_EQ(readBytes(path), kNew) << c.name;
+        EXPECT_EQ(inodeOf(path), before) << c.name;
+    }
+}
+
+// A file made read-only is one its owner means to keep; root passes every
+// permission check but must not replace it either.
+TEST(FileReplacement, AFileWithoutAWriteBitIsNeverReplaced) {
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        TempDir dir;
+        const std::string path = dir.file("out.csv");
+        writeBytes(path, kOld);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        try {
+            replaceFile(path, kNew);
+            ADD_FAILURE() << std::oct << mode << " was replaced";
+        } catch (const FileFailure& f) {
+            EXPECT_EQ(f.path(), path);
+            EXPECT_EQ(f.cause(), "the file is read-only");
+        }
+        EXPECT_EQ(readBytes(path), kOld) << std::oct << mode;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"out.csv"});
+    }
+    // One write bit is enough for its owner.
+    TempDir dir;
+    writeBytes(dir.file("out.csv"), kOld);
+    ASSERT_EQ(::chmod(dir.file("out.csv").c_str(), 0244), 0);
+    ASSERT_NO_THROW(replaceFile(dir.file("out.csv"), kNew));
+    EXPECT_EQ(readBytes(dir.file("out.csv")), kNew);
 }
 
 TEST(FileReplacement, NamesSameFileByInodeOrPlace) {

@@ -1,0 +1,205 @@
+#pragma once
+
+// The linear static solve of a plane frame, from numbers to numbers.
+//
+// Units, everywhere in the analysis: length cm, force kN, moment kN·cm,
+// E kN/cm², A cm², I cm⁴, rotation rad. The tables type coordinates in m
+// and moments in kN·m; the readers convert (×100) and keep the texts as
+// typed beside the numbers.
+//
+// Degrees of freedom. Node k (1-based) owns three: 3k−2 X translation,
+// 3k−1 Y translation, 3k rotation. Equation numbers put the free ones first:
+// 1..nf for the free degrees of freedom and nf+1.. for the fixed ones, each
+// group in increasing degree-of-freedom order. A support code other than
+// 0 or 1 is numbered in both groups, as the program always has: its first
+// number then belongs to no degree of freedom and the solve fails.
+//
+// Signs. Global X to the right, Y up, rotations and moments counter-
+// clockwise. Member axes: local x from the I end to the J end, local y a
+// quarter turn from x towards Y. End forces are the forces the nodes exert
+// on the member ends: N, Q, M at I, then at J, positive along local x, y and
+// counter-clockwise. A member in tension shows N < 0 at I and N > 0 at J.
+// Reactions are the forces the supports exert on their nodes, with the
+// signs of the loads.
+//
+// The stages below run in this order; each can be called on its own (the
+// desktop's run reads the load cells between the stability decision and
+// the elimination, as it always has), and solveFrame() runs them all.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/beam_element.h"
+#include "analysis/exact_geometry.h"
+#include "analysis/gauss_elimination.h"
+#include "analysis/precise_solve.h"
+#include "analysis/profile_matrix.h"
+#include "analysis/stability.h"
+#include "model/failure.h"
+
+namespace pf {
+
+struct NodeInput {
+    double x = 0, y = 0;           // cm
+    std::array<int, 3> support{};  // X, Y, rotation: 1 fixed, 0 free
+    std::array<double, 3> load{};  // kN, kN, kN·cm
+    // The cells as typed (m, kN, kN·m), for checks and re-solves that want
+    // the decimals rather than their nearest doubles.
+    std::string xText, yText;
+    std::array<std::string, 3> loadText;
+};
+
+struct MemberInput {
+    int ni = 0, nj = 0;  // end nodes, 1-based
+    EndCondition ends = EndCondition::RigidRigid;
+    double E = 0, A = 0, I = 0;  // kN/cm², cm², cm⁴
+    std::string eText, aText, iText;
+};
+
+struct FrameInput {
+    std::vector<NodeInput> nodes;
+    std::vector<MemberInput> members;
+};
+
+struct MemberSolution {
+    double length = 0;  // cm
+    Vector6 local{};    // N, Q, M at I, then at J (kN, kN·cm)
+    Vector6 global{};   // X, Y, M at I, then at J
+};
+
+struct FrameSolution {
+    int nf = 0;                       // free equations
+    std::vector<int> equation;        // by degree of freedom: equation[3k−3..3k−1] for node k
+    std::vector<std::array<double, 3>> displacement;  // by node: X cm, Y cm, rotation rad
+    std::vector<MemberSolution> members;
+    // By node: what the supports exert, at the fixed degrees of freedom (0
+    // at the free ones): the members' end forces on the node less the load
+    // typed there, which a fixed degree of freedom hands straight to its
+    // support.
+    std::vector<std::array<double, 3>> reaction;
+};
+
+// Why a solve gave no solution.
+//   NothingFreeOrNothingFixed  every support code 1 or every one 0 (none
+//                              also: no nodes)
+//   TooLarge                   more than 100 nodes or members
+//   EndNodeOutsideModel        a member end that is not one of the nodes
+//   ZeroLengthMember           two end nodes that coincide
+//   SupportCodeNotZeroOrOne    a code numbered twice, an equation left empty
+//   Mechanism                  the frame moves without deforming a member
+//   NonFinite                  a length, stiffness, load or result overflows
+//   Unprintable                stable, but too close to a mechanism for any
+//                              precision the program has to print right
+enum class SolveFailure : std::uint8_t {
+    NothingFreeOrNothingFixed,
+    TooLarge,
+    EndNodeOutsideModel,
+    ZeroLengthMember,
+    SupportCodeNotZeroOrOne,
+    Mechanism,
+    NonFinite,
+    Unprintable,
+};
+
+// What a stage throws. A Failure of the program's family, so a command's
+// single handler catches it with the rest.
+class SolveError : public Failure {
+public:
+    SolveError(SolveFailure cause, const std::string& what);
+    SolveFailure cause() const { return cause_; }
+
+private:
+    SolveFailure cause_;
+};
+
+struct SolveResult {
+    std::optional<FrameSolution> solution;
+    SolveFailure failure = SolveFailure::Mechanism;  // when there is no solution
+    std::string detail;
+    bool ok() const { return solution.has_value(); }
+};
+
+// Runs every stage; never throws.
+SolveResult solveFrame(const FrameInput& input);
+
+// The stages, on one frame at a time. The work arrays are kept from one
+// frame to the next, so a solver that lives as long as the program
+// allocates nothing on the second run. Each stage throws SolveError.
+class FrameSolver {
+public:
+    // Takes the frame; it must outlive the stages, which read it as they go
+    // (the loads only in collectLoads()).
+    void start(const FrameInput& input);
+
+    // Equation numbers, free degrees of freedom first.
+    void numberEquations();
+    // Each member's element, in member order: the first end node outside
+    // the model or zero length stops there.
+    void formMembers();
+    // The stiffness of the free equations, stored by its profile. The fixed
+    // equations take no part: their entries would only widen the rows the
+    // elimination runs over.
+    void assemble();
+    // Whether the frame is a mechanism, from its geometry (stability.cpp).
+    void decideStability();
+    void collectLoads();
+    // Gaussian elimination without pivoting on the free equations.
+    void eliminate();
+    void endForces();
+    void reactions();
+    // Checks every cell the run prints against the model as typed
+    // (precise_solve.h); cells it cannot show right are replaced by those of
+    // a solution in higher precision whose own check passes, or the frame
+    // is refused as unprintable (a Mechanism failure).
+    void checkResults();
+
+    // After reactions() (and checkResults()): the solution, moved out.
+    FrameSolution takeSolution() { return std::move(solution_); }
+
+    // For tests and for checks that re-solve: the state between stages.
+    int nf() const { return nf_; }
+    const std::vector<int>& equations() const { return solution_.equation; }
+    const std::vector<BeamElement>& elements() const { return elements_; }
+    const ProfileMatrix& stiffness() const { return gk_; }
+    const EquationVector& loads() const { return load_; }
+    const EquationVector& displacements() const { return disp_; }
+    const MechanismTest& mechanism() const { return mechanism_; }
+    // The exact test's finding when the last decideStability() needed it
+    // (a mechanism's motion among it); empty otherwise.
+    const MechanismFinding& mechanismFinding() const { return finding_; }
+    // The model as typed, numbered (after numberEquations()).
+    const TypedFrame& typedFrame();
+    // The plain dense loops in place of the profile elimination: the
+    // reference the tests hold the fast one to, bit for bit.
+    void usePlainElimination(bool plain) { plain_ = plain; }
+
+private:
+    friend struct Module1Internals;
+
+    void shapeProfile();
+    Vector6 memberDisplacements(const std::array<int, 6>& eq) const;
+
+    const FrameInput* input_ = nullptr;
+    int nf_ = 0;
+    bool strayCode_ = false;
+    bool plain_ = false;
+    std::vector<BeamElement> elements_;
+    ProfileMatrix gk_;
+    EquationVector load_, disp_;
+    MechanismTest mechanism_;
+    std::vector<std::array<int, 6>> memberEquations_;
+    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
+    FrameSolution solution_;
+    std::vector<int> first_, last_;
+    TypedFrame typed_;
+    bool typedReady_ = false;
+    MechanismFinding finding_;
+    bool checkResults_ = true;
+    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the tests that show what it catches
+};
+
+}  // namespace pf

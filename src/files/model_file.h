@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/checked_array.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// The texts a model file holds: the two count texts exactly as typed and the
+// rows they name, row k of a buffer being row k of its grid (columns 1..9 of
+// the node table, 1..8 of the member table; row and column 0 unused). A
+// program keeps one for its whole life (NODE_BUF and MEMB_BUF), so that a
+// file read only in part leaves what it read there.
+struct ModelTexts {
+    std::string np, ne;
+    Array2<std::string, 0, 100, 0, 9> NODE_BUF;
+    Array2<std::string, 0, 100, 0, 8> MEMB_BUF;
+};
+
+// The number of table rows a count text stands for, as a loop bound: rows
+// k = 1, 2, ... are copied while k does not exceed it, so 2.5 copies rows 1
+// and 2 and anything below 1 none. A text that does not convert throws
+// Failure(BadCell).
+double rowBound(const std::string& countText);
+
+// The bytes of a model file (CP932, quoted items, CR LF) into texts. Files
+// of older versions, which wrote a quote inside a text unchanged, are read
+// by their rule when ours leaves them short of items. Throws Failure: a
+// count that does not convert or names more than 100 rows, a file that runs
+// out of items, bytes that are not CP932.
+void parseModel(std::string_view bytes, ModelTexts& into);
+
+// The bytes of a model file holding the texts. Throws Failure: a count text
+// that does not convert or names more than 100 rows, a text that CP932
+// cannot hold.
+std::string modelFileBytes(const ModelTexts& texts);
+
+// Both tables into texts, cell by cell through each grid's current cell so
+// that the cell editors follow the walk, both read whole before anything is
+// written. Throws Failure as modelFileBytes does, having read the rows
+// before the one that failed.
+void takeModel(Tables& tables, ModelTexts& into);
+
+// The texts into both tables: rows 1..100 emptied, the count boxes set and
+// the rows they name filled, through the current cell.
+void putModel(const ModelTexts& texts, Tables& tables);
+
+}  // namespace pf

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "model/checked_array.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// How many rows of each result table a results file holds: the counts of the
+// last table readers, whatever the tables show. Below 0 a table has no line
+// at all, not even its headings.
+struct ResultRows {
+    int np = 0;
+    int ne = 0;
+};
+
+// The texts a results file holds, headings (row 0) and row labels (column 0)
+// included: DISP_BUF and FORCE_BUF, kept by a program for its whole life.
+struct ResultTexts {
+    ResultRows rows;
+    Array2<std::string, 0, 100, 0, 3> DISP_BUF;
+    Array2<std::string, 0, 100, 0, 7> FORCE_BUF;
+};
+
+// Rows 0..np of the displacement table and 0..ne of the member-force table
+// into texts, through each grid's current cell. A count above 100 throws
+// Failure(OutsideArray) at row 101.
+void takeResults(Tables& tables, ResultRows rows, ResultTexts& into);
+
+// The bytes of a results file (CP932, quoted items, CR LF) holding the
+// texts. Throws Failure for a text that CP932 cannot hold.
+std::string resultsFileBytes(const ResultTexts& texts);
+
+// The same bytes read straight from the tables, without a walk or a
+// buffer: for a run without windows, where no cell editor follows and
+// nothing keeps the buffers. A count above 100 throws Failure(OutsideArray).
+std::string resultsFileBytes(const Tables& tables, ResultRows rows);
+
+}  // namespace pf

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/frame_solve.h"
+
+namespace pf::test {
+namespace {
+
+// A cantilever typed straight into numbers: node 1 fixed at the origin, node
+// 2 at (200, 0) cm, one rigid member E 20000, A 100, I 1000, 10 kN down at
+// the tip.
+FrameInput cantilever() {
+    FrameInput in;
+    in.nodes.resize(2);
+    in.nodes[0].support = {1, 1, 1};
+    in.nodes[1].x = 200;
+    in.nodes[1].load = {0, -10, 0};
+    in.members.push_back({1, 2, EndCondition::RigidRigid, 20000, 100, 1000, "20000", "100", "1000"});
+    return in;
+}
+
+// Without the tables: the solve gives the hand formulas, every member's end
+// forces and the reactions, which balance the loads.
+TEST(SolveFrame, CantileverGivesTheHandFormulasAndTheReactions) {
+    const SolveResult r = solveFrame(cantilever());
+    ASSERT_TRUE(r.ok()) << r.detail;
+    const FrameSolution& s = *r.solution;
+    const double P = -10, L = 200, E = 20000, I = 1000;
+    EXPECT_NEAR(s.displacement[1][1], P * L * L * L / (3 * E * I), 1e-12);
+    EXPECT_NEAR(s.displacement[1][2], P * L * L / (2 * E * I), 1e-14);
+    EXPECT_EQ(s.displacement[0], (std::array<double, 3>{0, 0, 0}));
+    ASSERT_EQ(s.members.size(), 1u);
+    EXPECT_EQ(s.members[0].length, 200);
+    // The support holds 10 kN up and 2000 kN·cm counter-clockwise.
+    EXPECT_NEAR(s.reaction[0][1], 10, 1e-9);
+    EXPECT_NEAR(s.reaction[0][2], 2000, 1e-9);
+    EXPECT_EQ(s.reaction[1], (std::array<double, 3>{0, 0, 0}));
+    EXPECT_NEAR(s.members[0].local[2], 2000, 1e-9);
+}
+
+// Each cause, from a frame made to have it.
+TEST(SolveFrame, FailuresNameTheirCause) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameInput&)> spoil;
+        SolveFailure cause;
+    };
+    const std::vector<Case> cases{
+        {"EveryDofFixed", [](FrameInput& f) { f.nodes[1].support = {1, 1, 1}; }, SolveFailure::NothingFreeOrNothingFixed},
+        {"NoNodes", [](FrameInput& f) { f = FrameInput{}; }, SolveFailure::NothingFreeOrNothingFixed},
+        {"MoreThan100Nodes", [](FrameInput& f) { f.nodes.resize(101); }, SolveFailure::TooLarge},
+        {"EndNodeOutside", [](FrameInput& f) { f.members[0].nj = 3; }, SolveFailure::EndNodeOutsideModel},
+        {"Coinciding", [](FrameInput& f) { f.nodes[1].x = 0; }, SolveFailure::ZeroLengthMember},
+        {"SupportCode2", [](FrameInput& f) { f.nodes[1].support[0] = 2; }, SolveFailure::SupportCodeNotZeroOrOne},
+        {"Bar", [](FrameInput& f) { f.members[0].ends = EndCondition::PinPin; }, SolveFailure::Mechanism},
+        {"NoBending", [](FrameInput& f) { f.members[0].I = 0; }, SolveFailure::Mechanism},
+        {"StiffnessOverflows", [](FrameInput& f) { f.members[0].E = 1e307; }, SolveFailure::NonFinite},
+        {"LoadNotFinite", [](FrameInput& f) { f.nodes[1].load[2] = HUGE_VAL; }, SolveFailure::NonFinite},
+        {"DisplacementOverflows",
+         [](FrameInput& f) {
+             f.nodes[1].x = 3e6;
+             f.members[0] = {1, 2, EndCondition::RigidRigid, 1, 1, 1, "1", "1", "1"};
+             f.nodes[1].load = {0, -1e308, 0};
+         },
+         SolveFailure::NonFinite},
+    };
+    for (const Case& c : cases) {
+        FrameInput in = cantilever();
+        c.spoil(in);
+        const SolveResult r = solveFrame(in);
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.failure, c.cause) << c.name << ": " << r.detail;
+    }
+}
+
+// A truss triangle on a pin and a roller under an inclined load: the
+// reactions balance the load and its moment about the pin exactly as
+// statics says (the roller takes P·a/L of the vertical load).
+TEST(SolveFrame, ReactionsBalanceTheLoads) {
+    FrameInput in;
+    in.nodes.resize(3);
+    in.nodes[0].support = {1, 1, 1};
+    in.nodes[1] = {};
+    in.nodes[1].x = 600;
+    in.nodes[1].support = {0, 1, 1};
+    in.nodes[2].x = 200;
+    in.nodes[2].y = 300;
+    in.nodes[2].support = {0, 0, 1};
+    in.nodes[2].load = {8, -30, 0};
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 1}}) {
+        in.members.push_back({i, j, EndCondition::PinPin, 20500, 12.5, 0, "20500", "12.5", "0"});
+    }
+    const SolveResult r = solveFrame(in);
+    ASSERT_TRUE(r.ok()) << r.detail;
+    const auto& R = r.solution->reaction;
+    // Moments about node 1: Ry2·600 − 30·200 − 8·300 = 0.
+    EXPECT_NEAR(R[1][1], (30.0 * 200 + 8.0 * 300) / 600, 1e-9);
+    EXPECT_NEAR(R[0][1], 30 - (30.0 * 200 + 8.0 * 300) / 600, 1e-9);
+    EXPECT_NEAR(R[0][0], -8, 1e-9);
+    EXPECT_EQ(R[1][0], 0);  // free: the roller holds nothing along X
+}
+
+}  // namespace
+}  // namespace pf::test

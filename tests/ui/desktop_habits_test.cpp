@@ -1,0 +1,331 @@
+// The program as engineers use it all day: the question before typed work
+// is given up, the file in the title, results that say when they are out of
+// date, keys that go where the user looks, windows out of each other's way,
+// shortcuts, copy and paste, and a model named on the command line.
+#include <QClipboard>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include "model/cell_editor.h"
+#include "support/worked_examples.h"
+#include "ui/desktop_program.h"
+#include "ui/window_placement.h"
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+namespace pf::test {
+namespace {
+
+class DesktopHabitsTest : public UiTest {
+protected:
+    std::string title() const { return main->windowHandle()->title().toStdString(); }
+    const std::string mixed = std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix";
+};
+
+TEST_F(DesktopHabitsTest, TitleNamesTheFileAndMarksChanges) {
+    EXPECT_EQ(title(), "平面応力解析");
+    desktop.dialogAnswers.push_back(mixed);
+    main->F_OPEN->trigger();
+    EXPECT_EQ(title(), "model_mixed.rix - 平面応力解析");
+    EXPECT_EQ(main->windowFilePath().toStdString(), mixed);
+    NodeInputWindow& nodes = showNodes();
+    clickCell(*nodes.MSFlexGrid1, 2, 9);
+    nodes.Text1->insert(QStringLiteral("柱"));
+    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    EXPECT_TRUE(main->isWindowModified());
+    EXPECT_EQ(title(), "model_mixed.rix* - 平面応力解析");
+    QTemporaryDir dir;
+    desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
+    main->F_SAVE->trigger();
+    EXPECT_EQ(title(), "saved.rix - 平面応力解析");
+}
+
+// 終了 and MAIN's close button ask about changed tables; キャンセル keeps
+// the program running with everything as it was.
+TEST_F(DesktopHabitsTest, EndAndCloseAskBeforeChangedTablesAreLost) {
+    for (bool fromFrame : {false, true}) {
+        SCOPED_TRACE(fromFrame ? "close button" : "終了");
+        NodeInputWindow& nodes = showNodes();
+        clickCell(*nodes.MSFlexGrid1, 1, fromFrame ? 2 : 1);
+        QTest::keyClicks(nodes.Text1, fromFrame ? "2" : "1");  // typed, not yet stored
+        QSignalSpy ended(main.get(), &MainWindow::programEnded);
+        desktop.answers.push_back(Answer::Cancel);
+        if (fromFrame) {
+            EXPECT_FALSE(main->close());
+        } else {
+            main->F_END->trigger();
+        }
+        EXPECT_EQ(desktop.questions.back().text, "保存しますか？");
+        EXPECT_EQ(ended.count(), 0);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(nodes.isVisible());
+        EXPECT_EQ(tables().nodeGrid.cell(1, fromFrame ? 2 : 1), fromFrame ? "2" : "1");
+
+        desktop.answers.push_back(Answer::No);
+        if (fromFrame) {
+            EXPECT_TRUE(main->close());
+        } else {
+            main->F_END->trigger();
+        }
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(nodes.isVisible());
+        main->show();
+    }
+}
+
+TEST_F(DesktopHabitsTest, TheResultsWindowSaysWhenItsResultsAreOutOfDate) {
+    typeModel(tables(), workedExamples()[5]);
+    main->CALC_EXE->trigger();
+    ResultsWindow& results = showResults();
+    EXPECT_EQ(results.windowTitle(), "main_exe");
+    setCell(tables().memberGrid, 1, 6, "123.5");
+    EXPECT_EQ(results.windowTitle(), "main_exe - 入力変更前の結果");
+    EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
+    results.Command2->click();  // the question dismissed: nothing written
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_TRUE(desktop.dialogs.empty());
+    main->CALC_EXE->trigger();
+    EXPECT_EQ(results.windowTitle(), "main_exe");
+
+    // A failed run leaves nothing of the last results to read.
+    tables().NP_TEXT.setText("");
+    main->CALC_EXE->trigger();
+    EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 3, 4), "");
+}
+
+// Fc 22.5 once read "2.5": the box scrolled its first digit away. Whether
+// a text shows whole is read from the box itself: its left edge maps to the
+// first character only when nothing is scrolled out of sight.
+TEST_F(DesktopHabitsTest, CalculatorBoxesShowTheirWholeText) {
+    MemberInputWindow& members = showMembers();
+    for (QLineEdit* box : {members.Text2, members.Text3}) {
+        for (const char* text : {"22.5", "23.5", "23.75", "12345"}) {
+            box->setText(QString::fromLatin1(text));
+            box->end(false);
+            const QPoint leftEdge(box->contentsRect().left() + 3, box->height() / 2);
+            EXPECT_EQ(box->cursorPositionAt(leftEdge), 0) << box->objectName().toStdString() << " " << text;
+        }
+    }
+    EXPECT_EQ(members.Label6->text(), "γ =        kN/m³");
+}
+
+TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
+    NodeInputWindow& nodes = showNodes();
+    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);  // the count first, on the first showing
+    clickCell(*nodes.MSFlexGrid1, 3, 2);
+    // 戻る takes the focus with the click; shown again, the keys go to
+    // the editor, and Space no longer hides the window.
+    nodes.Command2->setFocus();
+    nodes.Command2->click();
+    showNodes();
+    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nodes.Text1, Qt::Key_Space);
+    EXPECT_TRUE(nodes.isVisible());
+    EXPECT_EQ(tables().nodeGrid.row(), 3);
+
+    // A click on a caption puts the keys into its box, its text selected.
+    MemberInputWindow& members = showMembers();
+    members.NE_TEXT->setFocus();
+    QTest::keyClicks(members.NE_TEXT, "4");
+    for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.Label5, members.Text2},
+                                       {members.Label6, members.Text3}, {members.Label2, members.NE_TEXT}}) {
+        SCOPED_TRACE(caption->text().toStdString());
+        QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(3, caption->height() / 2));
+        EXPECT_EQ(members.focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), box->text());
+    }
+    QTest::mouseClick(members.Label5, Qt::LeftButton, {}, QPoint(3, members.Label5->height() / 2));
+    QTest::keyClicks(members.Text2, "24");
+    EXPECT_EQ(members.Text2->text(), "24");
+    EXPECT_EQ(members.NE_TEXT->text(), "4");
+    QTest::mouseClick(nodes.Label1, Qt::LeftButton, {}, QPoint(3, nodes.Label1->height() / 2));
+    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
+}
+
+TEST_F(DesktopHabitsTest, ChildWindowsKeepTheirSize) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    ResultsWindow& results = showResults();
+    for (QWidget* w : {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
+        const QSize size = w->size();
+        EXPECT_EQ(w->minimumSize(), size);
+        EXPECT_EQ(w->maximumSize(), size);
+        w->resize(size - QSize(100, 100));
+        EXPECT_EQ(w->size(), size);
+    }
+}
+
+// On a 1366×768 screen, with MAIN wherever the window manager put it, no
+// child window covers MAIN's menu bar or another's buttons, and every one
+// lies whole on the screen.
+TEST(ChildWindowPlacement, KeepsMenuBarAndButtonsClearOnASmallScreen) {
+    const QMargins frame(4, 24, 4, 4);
+    ChildWindows w;
+    w.frame = frame;
+    w.clients = {QSize(twips(7860), twips(6435)), QSize(twips(8940), twips(6270)), QSize(twips(10485), twips(6360))};
+    w.buttons = {twipsRect(0, 120, 2055, 495), twipsRect(0, 120, 2055, 495), twipsRect(120, 120, 2175, 495)};
+    const QSize mainClient(twips(7755), twips(6165) + 22);
+    for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740), QRect(0, 0, 1920, 1080)}) {
+        for (const QPoint mainAt : {QPoint(0, 0), QPoint(420, 150), QPoint(841, 0), QPoint(10, 300), QPoint(840, 280)}) {
+            // MAIN low on the small screen leaves a band under its menu
+            // bar too low for any of the windows and beside it too narrow
+            // for all three: the buttons still stay clear.
+            const bool noRoom = mainAt.y() >= 280 && screen.width() < 1920;
+            SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " MAIN at " +
+                         std::to_string(mainAt.x()) + "," + std::to_string(mainAt.y()));
+            w.screen = screen;
+            w.mainFrame = QRect(mainAt, mainClient.grownBy(frame));
+            w.menuBar = QRect(mainAt + QPoint(frame.left(), frame.top()), QSize(mainClient.width(), 22));
+            const std::array<QPoint, 3> at = placeChildWindows(w);
+            std::array<QRect, 3> frames, buttons;
+            for (int i = 0; i < 3; ++i) {
+                frames[i] = QRect(at[i], w.clients[i].grownBy(frame));
+                buttons[i] = w.buttons[i].translated(at[i] + QPoint(frame.left(), frame.top()));
+                EXPECT_TRUE(screen.contains(frames[i])) << i;
+                if (!noRoom) EXPECT_FALSE(frames[i].intersects(w.menuBar)) << i;
+            }
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    if (i != j) EXPECT_FALSE(frames[i].intersects(buttons[j])) << i << " over the buttons of " << j;
+                }
+            }
+            // Where there is room they do not overlap at all.
+            if (screen.width() >= 1920 && mainAt == QPoint(0, 0)) {
+                EXPECT_FALSE(frames[0].intersects(frames[1]) || frames[0].intersects(frames[2]) ||
+                             frames[1].intersects(frames[2]));
+            }
+        }
+    }
+}
+
+TEST_F(DesktopHabitsTest, ChildWindowsOpenWhereThePlanPutsThem) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    ResultsWindow& results = showResults();
+    const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+    for (QWidget* w : {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
+        EXPECT_FALSE(w->frameGeometry().intersects(bar)) << w->objectName().toStdString();
+    }
+    const QRect nodeButtons(nodes.mapToGlobal(QPoint(0, 0)), nodes.Command1->geometry().bottomRight());
+    EXPECT_FALSE(results.frameGeometry().intersects(nodeButtons));
+    EXPECT_FALSE(members.frameGeometry().intersects(nodeButtons));
+}
+
+// The shortcuts work from any window of the program.
+TEST_F(DesktopHabitsTest, ShortcutsReachTheCommandsFromEveryWindow) {
+    NodeInputWindow& nodes = showNodes();
+    activate(&nodes);
+    QTest::keyClick(&nodes, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
+    QTest::keyClick(&nodes, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(desktop.dialogs.size(), 2u);
+    EXPECT_EQ(desktop.dialogs[1].spec.kind, DialogKind::Open);
+    desktop.messages.clear();
+    QTest::keyClick(&nodes, Qt::Key_F5);
+    EXPECT_EQ(desktop.messageTexts(), (std::vector<std::string>{kInputError, kInputError}));
+    QSignalSpy ended(main.get(), &MainWindow::programEnded);
+    QTest::keyClick(&nodes, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+// A block copied from a spreadsheet fills the cells from the current one;
+// a single value goes into the editor.
+TEST_F(DesktopHabitsTest, PastingABlockFillsTheCellsAndAValueGoesIntoTheEditor) {
+    MemberInputWindow& members = showMembers();
+    clickCell(*members.MSFlexGrid1, 99, 6);
+    QApplication::clipboard()->setText(QStringLiteral("1.5\t118000\t柱\textra\r\n84.12\t\tH\r\n2\t3\t4\r\n"));
+    QTest::keyClick(members.Text1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(readRows(tables().memberGrid, 100, 8)[98], (Rows::value_type{"", "", "", "", "", "1.5", "118000", "柱"}));
+    EXPECT_EQ(readRows(tables().memberGrid, 100, 8)[99], (Rows::value_type{"", "", "", "", "", "84.12", "", "H"}));
+    EXPECT_EQ(tables().memberGrid.row(), 99);
+    EXPECT_EQ(tables().memberGrid.col(), 6);
+    EXPECT_EQ(members.Text1->text(), "1.5");
+    EXPECT_EQ(members.focusWidget(), members.Text1);
+    EXPECT_TRUE(program->modelModified());
+
+    clickCell(*members.MSFlexGrid1, 2, 5);
+    QTest::keyClicks(members.Text1, "21");
+    QApplication::clipboard()->setText(QStringLiteral("68.21\n"));
+    QTest::keyClick(members.Text1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(members.Text1->text(), "2168.21");
+    EXPECT_EQ(tables().memberGrid.cell(2, 5), "");
+    QTest::keyClick(members.Text1, Qt::Key_Return);
+    EXPECT_EQ(tables().memberGrid.cell(2, 5), "2168.21");
+}
+
+// Ctrl+C copies the block selected with the mouse or Shift and the arrows
+// as tab-separated text, in the results and in the entry tables.
+TEST_F(DesktopHabitsTest, CtrlCCopiesTheSelectedBlock) {
+    typeModel(tables(), workedExamples()[5]);
+    main->CALC_EXE->trigger();
+    ResultsWindow& results = showResults();
+    GridView& disp = *results.MSFlexGrid1;
+    activate(&results);
+    clickCell(disp, 1, 1);
+    QTest::keyClick(&disp, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&disp, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&disp, Qt::Key_C, Qt::ControlModifier);
+    const auto& d = tables().dispGrid;
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              d.cell(1, 1) + "\t" + d.cell(1, 2) + "\n" + d.cell(2, 1) + "\t" + d.cell(2, 2) + "\n");
+
+    GridView& forces = *results.MSFlexGrid2;
+    const QRect from = forces.visualRect(forces.model()->index(0, 1));
+    const QRect to = forces.visualRect(forces.model()->index(2, 2));
+    QTest::mousePress(forces.viewport(), Qt::LeftButton, {}, from.center());
+    QTest::mouseMove(forces.viewport(), to.center());
+    QTest::mouseRelease(forces.viewport(), Qt::LeftButton, {}, to.center());
+    QTest::keyClick(&forces, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), copiedBlock(tables().forceGrid, 1, 2, 3, 3));
+
+    // In an entry table the keys are the editor's: Shift and the arrows
+    // move as the arrows do and select the block behind them.
+    NodeInputWindow& nodes = showNodes();
+    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    QTest::keyClick(nodes.Text1, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(nodes.Text1, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(nodes.Text1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), copiedBlock(tables().nodeGrid, 1, 1, 2, 2));
+    // A plain arrow ends the block: Ctrl+C copies the editor's text again.
+    QTest::keyClick(nodes.Text1, Qt::Key_Right);
+    QTest::keyClick(nodes.Text1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), tables().nodeGrid.cell(2, 3));
+}
+
+TEST(StartArguments, AModelFileOrNothing) {
+    QString message;
+    const auto none = startArguments({QStringLiteral("planeframe")}, message);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->model.isEmpty());
+    const auto one = startArguments({QStringLiteral("planeframe"), QStringLiteral("/tmp/portal.rix")}, message);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->model, "/tmp/portal.rix");
+    const auto dashed = startArguments({QStringLiteral("planeframe"), QStringLiteral("--"), QStringLiteral("-a.rix")}, message);
+    ASSERT_TRUE(dashed);
+    EXPECT_EQ(dashed->model, "-a.rix");
+    EXPECT_FALSE(startArguments({QStringLiteral("planeframe"), QStringLiteral("a.rix"), QStringLiteral("b.rix")}, message));
+    EXPECT_FALSE(startArguments({QStringLiteral("planeframe"), QStringLiteral("--frobnicate")}, message));
+    const auto help = startArguments({QStringLiteral("planeframe"), QStringLiteral("--help")}, message);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->help);
+    EXPECT_TRUE(message.contains(QStringLiteral("MODEL.rix")));
+}
+
+TEST_F(DesktopHabitsTest, AModelNamedAtStartOpensAsOpenWouldOpenIt) {
+    EXPECT_TRUE(main->openAtStart(QString::fromStdString(mixed)));
+    EXPECT_TRUE(desktop.dialogs.empty());
+    EXPECT_EQ(title(), "model_mixed.rix - 平面応力解析");
+    EXPECT_EQ(showNodes().NP_TEXT->text(), "3");
+
+    QTemporaryDir dir;
+    EXPECT_FALSE(main->openAtStart(dir.filePath(QStringLiteral("missing.rix"))));
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの読み込みに失敗しました。"});
+}
+
+}  // namespace
+}  // namespace pf::test
