@@ -40,7 +40,9 @@ namespace pf {
 // digits long): not a case any typed frame meets by chance. The work is
 // Gaussian elimination of one mode row after another into an echelon
 // form, each row reduced only over the columns it and the pivot rows it
-// meets reach; the largest model (300 equations) takes a few milliseconds.
+// meets reach; the largest model (100 nodes, 100 members) takes about
+// 0.1 ms, and it runs only for what the stability decision's cheap stage
+// cannot settle.
 //
 // The motion. The echelon form gives the mechanism's degrees of freedom
 // exactly: the columns without a pivot. A null vector modulo p with every

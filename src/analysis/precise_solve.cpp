@@ -71,8 +71,10 @@ namespace pf {
 // beams); a Pratt truss 1 mm deep (2.7e19) deflects 1.1e12 cm, sixteen
 // digits where double-double keeps thirteen, and is refused. On the
 // largest model (100 nodes, 100 members) the check of an ordinary frame
-// costs about as much as the solve itself, the double-double solve about
-// 1.1 ms (bench/analysis/precise_bench.cpp).
+// costs several times the solve itself (0.13 ms solve, about 0.3 ms more
+// on a quiet machine: the model in double-double, two residuals, two
+// sweeps), the double-double solve about 1.1 ms
+// (bench/analysis/precise_bench.cpp).
 namespace {
 
 constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
