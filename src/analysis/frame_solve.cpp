@@ -1,10 +1,13 @@
 #include "analysis/frame_solve.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include "model/number_format.h"
 
 namespace pf {
 
@@ -24,6 +27,39 @@ FailureKind kindOf(SolveFailure cause) {
     }
 }
 
+// A number given without its text (a FrameInput built in code): the
+// shortest decimal that reads back as it, times 10^power, exactly.
+std::string textOf(const std::string& typed, double value, int power) {
+    if (!typed.empty()) return typed;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string s(buf, r.ptr);
+    const std::size_t e = s.find('e');
+    return s.substr(0, e) + "e" + std::to_string(std::stoi(s.substr(e + 1)) + power);
+}
+
+int endType(EndCondition e) {
+    switch (e) {
+        case EndCondition::RigidPin: return 2;
+        case EndCondition::PinRigid: return 3;
+        case EndCondition::PinPin: return 4;
+        default: return 1;
+    }
+}
+
+// The cells the run prints, formatted as the tables and the reactions file
+// format them.
+PrintedCells printedCells(const FrameSolution& s) {
+    PrintedCells p;
+    for (const auto& d : s.displacement) p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+    for (const MemberSolution& m : s.members) {
+        std::array<std::string, 6>& row = p.endForce.emplace_back();
+        for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
+    }
+    for (const auto& r : s.reaction) p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    return p;
+}
+
 void checkFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw SolveError(SolveFailure::NonFinite, std::string(what) + " is not finite");
 }
@@ -34,6 +70,8 @@ SolveError::SolveError(SolveFailure cause, const std::string& what) : Failure(ki
 
 void FrameSolver::start(const FrameInput& input) {
     input_ = &input;
+    typedReady_ = false;
+    finding_ = MechanismFinding{};
     nf_ = 0;
     strayCode_ = false;
     elements_.clear();
@@ -147,10 +185,75 @@ void FrameSolver::decideStability() {
     // Whether the frame can move without deforming a member is a matter of
     // geometry, not of stiffness: decided apart from the elimination, whose
     // pivots cannot tell (stability.cpp says why).
-    if (mechanism_.isMechanism()) throw SolveError(SolveFailure::Mechanism, "the frame is a mechanism");
+    // The cheap stage settles every ordinary frame. Anything it leaves is
+    // decided exactly on the typed decimals (exact_geometry.cpp): the
+    // doubles' own verdict there depends on how far the frame lies from
+    // the origin and on a tolerance.
+    const bool doubles = mechanism_.isMechanism();
+    if (!doubles && mechanism_.settledByFirstStage()) return;
+    finding_ = findMechanism(typedFrame());
+    if (finding_.mechanism) throw SolveError(SolveFailure::Mechanism, "the frame is a mechanism");
+}
+
+const TypedFrame& FrameSolver::typedFrame() {
+    if (typedReady_) return typed_;
+    typed_ = TypedFrame{};
+    typed_.nf = nf_;
+    const auto& nodes = input_->nodes;
+    const std::vector<int>& eq = solution_.equation;
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const NodeInput& n = nodes[k];
+        TypedFrame::Node& t = typed_.nodes.emplace_back();
+        t.x = textOf(n.xText, n.x, -2);  // cm to m
+        t.y = textOf(n.yText, n.y, -2);
+        t.load = {textOf(n.loadText[0], n.load[0], 0), textOf(n.loadText[1], n.load[1], 0),
+                  textOf(n.loadText[2], n.load[2], -2)};  // kN·cm to kN·m
+        t.dof = {eq[3 * k], eq[3 * k + 1], eq[3 * k + 2]};
+    }
+    for (const MemberInput& m : input_->members) {
+        typed_.members.push_back({m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0),
+                                  textOf(m.iText, m.I, 0)});
+    }
+    typedReady_ = true;
+    return typed_;
+}
+
+// The double solution's cells are kept, bit for bit, when the check shows
+// every one of them right; otherwise the solution whose cells the check
+// passed replaces every number of it, so that the tables, the reactions
+// and the diagram all come from one solution.
+void FrameSolver::checkResults() {
+    if (!checkResults_) return;
+    std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
+    for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
+    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
+    const CheckedResults checked = checkPrinted(typedFrame(), printedCells(solution_), start,
+                                                [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
+    if (checked.outcome == CheckedResults::Outcome::DoubleCellsRight) return;
+    if (checked.outcome == CheckedResults::Outcome::Unprintable) {
+        throw SolveError(SolveFailure::Unprintable, "no precision the program has prints this frame right");
+    }
+    const PreciseSolution& p = *checked.solution;
+    for (std::size_t k = 0; k < solution_.displacement.size(); ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            solution_.displacement[k][d] = p.displacement[k][d].value.toDouble();
+            solution_.reaction[k][d] = p.reaction[k][d].value.toDouble();
+        }
+    }
+    for (std::size_t m = 0; m < solution_.members.size(); ++m) {
+        for (std::size_t q = 0; q < 6; ++q) {
+            solution_.members[m].local[q] = p.endForce[m][q].value.toDouble();
+            solution_.members[m].global[q] = p.globalForce[m][q].toDouble();
+        }
+    }
+    // The cells as the tables will format them from these doubles.
+    if (!cellsHold(printedCells(solution_), p)) {
+        throw SolveError(SolveFailure::Unprintable, "the higher-precision cells do not hold once formatted");
+    }
 }
 
 void FrameSolver::collectLoads() {
+    typedReady_ = false;  // the loads are read after the stability decision's typed frame
     const auto& nodes = input_->nodes;
     const std::vector<int>& eq = solution_.equation;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -168,9 +271,9 @@ void FrameSolver::collectLoads() {
 void FrameSolver::eliminate() {
     disp_.fill(0.0);
     if (plain_) {
-        const auto dense = std::make_unique<GlobalMatrix>();
-        gk_.copyTo(*dense);
-        gaussEliminationPlain(*dense, load_, disp_, nf_);
+        if (!denseFactor_) denseFactor_ = std::make_unique<GlobalMatrix>();
+        gk_.copyTo(*denseFactor_);
+        gaussEliminationPlain(*denseFactor_, load_, disp_, nf_);
     } else {
         gaussEliminationProfile(gk_, load_, disp_, nf_);
     }
@@ -239,6 +342,7 @@ SolveResult solveFrame(const FrameInput& input) {
         s.eliminate();
         s.endForces();
         s.reactions();
+        s.checkResults();
         result.solution = s.takeSolution();
     } catch (const SolveError& e) {
         result.failure = e.cause();

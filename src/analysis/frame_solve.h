@@ -28,12 +28,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/beam_element.h"
+#include "analysis/exact_geometry.h"
 #include "analysis/gauss_elimination.h"
+#include "analysis/precise_solve.h"
 #include "analysis/profile_matrix.h"
 #include "analysis/stability.h"
 #include "model/failure.h"
@@ -89,6 +92,8 @@ struct FrameSolution {
 //   SupportCodeNotZeroOrOne    a code numbered twice, an equation left empty
 //   Mechanism                  the frame moves without deforming a member
 //   NonFinite                  a length, stiffness, load or result overflows
+//   Unprintable                stable, but too close to a mechanism for any
+//                              precision the program has to print right
 enum class SolveFailure : std::uint8_t {
     NothingFreeOrNothingFixed,
     TooLarge,
@@ -97,6 +102,7 @@ enum class SolveFailure : std::uint8_t {
     SupportCodeNotZeroOrOne,
     Mechanism,
     NonFinite,
+    Unprintable,
 };
 
 // What a stage throws. A Failure of the program's family, so a command's
@@ -145,8 +151,13 @@ public:
     void eliminate();
     void endForces();
     void reactions();
+    // Checks every cell the run prints against the model as typed
+    // (precise_solve.h); cells it cannot show right are replaced by those of
+    // a solution in higher precision whose own check passes, or the frame
+    // is refused as unprintable (a Mechanism failure).
+    void checkResults();
 
-    // After reactions(): the solution, moved out.
+    // After reactions() (and checkResults()): the solution, moved out.
     FrameSolution takeSolution() { return std::move(solution_); }
 
     // For tests and for checks that re-solve: the state between stages.
@@ -157,6 +168,11 @@ public:
     const EquationVector& loads() const { return load_; }
     const EquationVector& displacements() const { return disp_; }
     const MechanismTest& mechanism() const { return mechanism_; }
+    // The exact test's finding when the last decideStability() needed it
+    // (a mechanism's motion among it); empty otherwise.
+    const MechanismFinding& mechanismFinding() const { return finding_; }
+    // The model as typed, numbered (after numberEquations()).
+    const TypedFrame& typedFrame();
     // The plain dense loops in place of the profile elimination: the
     // reference the tests hold the fast one to, bit for bit.
     void usePlainElimination(bool plain) { plain_ = plain; }
@@ -179,6 +195,11 @@ private:
     std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
     FrameSolution solution_;
     std::vector<int> first_, last_;
+    TypedFrame typed_;
+    bool typedReady_ = false;
+    MechanismFinding finding_;
+    bool checkResults_ = true;
+    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the tests that show what it catches
 };
 
 }  // namespace pf

@@ -164,6 +164,7 @@ bool Module1::FRAME_SOLVE() {
         solver_.eliminate();
         solver_.endForces();
         solver_.reactions();
+        solver_.checkResults();
         FrameSolution s = solver_.takeSolution();
         writeForceTable(s);
         solution_ = std::move(s);
@@ -209,6 +210,21 @@ void Module1::DISP_SHOW() {
     }
     } catch (const Failure&) {
     }
+}
+
+std::vector<int> Module1::movingNodes() const {
+    return pf::movingNodes(nodeEquations(), solver_.nf(), solver_.mechanismFinding());
+}
+
+std::vector<NodeMotion> Module1::mechanismMotion() const {
+    return nodeMotions(nodeEquations(), solver_.nf(), solver_.mechanismFinding());
+}
+
+std::vector<std::array<int, 3>> Module1::nodeEquations() const {
+    std::vector<std::array<int, 3>> out;
+    const std::vector<int>& eq = solver_.equations();
+    for (std::size_t k = 0; k + 2 < eq.size(); k += 3) out.push_back({eq[k], eq[k + 1], eq[k + 2]});
+    return out;
 }
 
 bool Module1::CALC_EXE() {

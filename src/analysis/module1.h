@@ -43,11 +43,17 @@ public:
     // solve failed or none ran.
     const FrameInput& input() const { return input_; }
     const FrameSolution* solution() const { return solution_ ? &*solution_ : nullptr; }
+    // When the last solve refused the frame as a mechanism: the nodes that
+    // move in its motion (in node order) and the motion of each, for a
+    // figure to draw; empty otherwise.
+    std::vector<int> movingNodes() const;
+    std::vector<NodeMotion> mechanismMotion() const;
 
 private:
     friend struct Module1Internals;  // tests and benchmarks reach the solver
 
     void readLoads();
+    std::vector<std::array<int, 3>> nodeEquations() const;
     void writeForceTable(const FrameSolution& s);
     void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
 

@@ -256,7 +256,12 @@ int main(int argc, char** argv) {
     const auto tables = std::make_unique<pf::Tables>();
     const auto module1 = std::make_unique<pf::Module1>(*tables, desktop);
     if (!openModel(args.model, *tables, desktop)) return 1;
-    if (!module1->CALC_EXE()) return 1;
+    if (!module1->CALC_EXE()) {
+        // A mechanism: the nodes that move, under the message that refused it.
+        const std::string moving = pf::movingNodesLine(module1->movingNodes());
+        if (!moving.empty()) desktop.showMessage(moving, pf::Icon::None);
+        return 1;
+    }
     pf::RunReports reports(module1->input(), *module1->solution(), desktop);
     if (!reports.prepare(args.reports, diagramTitle(args.model))) return 1;
     return writeResults(args.results, *module1, *tables, reports, desktop) ? 0 : 1;

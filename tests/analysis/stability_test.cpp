@@ -308,8 +308,17 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
             Module1Internals::usePlainElimination(plain.m1);
             fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
             plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
-            ASSERT_TRUE(fast.m1.CALC_EXE()) << what << ", braced " << braced;
-            ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
+            // The shallow truss with sections drawn over the whole range is
+            // too close to a mechanism for double-double to print every
+            // cell right (its cells in doubles were wrong): refused, by both
+            // eliminations alike. The others solve.
+            const bool solved = fast.m1.CALC_EXE();
+            ASSERT_EQ(plain.m1.CALC_EXE(), solved) << what;
+            if (!solved && c.w == 100 && c.h == 0.1) {
+                EXPECT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
+                continue;
+            }
+            ASSERT_TRUE(solved) << what << ", braced " << braced;
             EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << what;
             EXPECT_EQ(fast.forces(100), plain.forces(100)) << what;
         }

@@ -158,7 +158,7 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
         {"missing model", dir.file("missing.rix"), dir.file("out.csv"),
          {"ファイルの読み込みに失敗しました。",
           "planeframe-batch: " + dir.file("missing.rix") + ": cannot open: No such file or directory"}},
-        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。"}},
+        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。", "節点 2 が動きます"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
          {"<completion>", "ファイルの書き込みに失敗しました。",
           "planeframe-batch: " + dir.file("no/such/out.csv") + ": cannot open its folder: No such file or directory"}},
@@ -216,7 +216,7 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
     };
     const std::vector<Case> cases = {
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), dir.file("frame.svg"), 1,
-         {"不安定架構です。"}},
+         {"不安定架構です。", "節点 2 が動きます"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
          {"<completion>", "ファイルの書き込みに失敗しました。",
           "planeframe-batch: " + dir.file("no/out.csv") + ": cannot open its folder: No such file or directory"}},

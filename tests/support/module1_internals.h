@@ -14,6 +14,11 @@ struct Module1Internals {
     static double mechanismEstimate(const Module1& m) { return m.solver_.mechanism().lastEstimate(); }
     // The stability decision once more, on the members of the last solve.
     static bool decideMechanism(Module1& m) { return m.solver_.mechanism_.isMechanism(); }
+    // The check of the printed cells switched off: what the run printed
+    // before it, for the tests that show what it catches and the benchmark
+    // of its cost.
+    static void checkResults(Module1& m, bool on) { m.solver_.checkResults_ = on; }
+    static FrameSolver& solver(Module1& m) { return m.solver_; }
 };
 
 }  // namespace pf

@@ -1,0 +1,604 @@
+#include "analysis/precise_solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "model/failure.h"
+#include "model/number_format.h"
+
+namespace pf {
+
+// Printed to the last digit, or not at all
+// ----------------------------------------
+// The displacements come from Gaussian elimination in doubles, which loses
+// about as many digits as the stiffness matrix's condition number has: a
+// Pratt truss of 100 m panels 0.1 m deep (scaled condition about 1e14)
+// keeps two or three of its sixteen digits, and hundreds of its printed
+// cells are wrong; with a 0.1 mm rigid link between 100 m beams (about
+// 1e19) not even the sign of a deflection is right. Nothing in the
+// elimination tells. So the run checks what it prints against the model as
+// typed, and prints only what the check shows right.
+//
+// The model as typed. Member geometry comes from the exact differences of
+// the typed coordinates (ExactDecimal), so a frame 1000 km from the origin
+// is the same frame as at the origin; E, A, I and the loads are the typed
+// decimals rounded to 106 bits. Every stiffness term is formed in double-
+// double as the solve forms it in doubles (the same a = E·A/L, b = E·I/L,
+// the same table of terms, the same rotation), with relative errors of a
+// few 2^-104: a perturbation of the model far below its typed digits.
+//
+// The check. Starting from a solution, the residual r = f - K·u is formed
+// member by member in double-double, a correction d solves K·d = r with an
+// approximate factor (the double elimination's own, or one in double-
+// double), and u += d, until the corrections stop shrinking. Their ratio
+// is about the factor's relative error times the condition number: about
+// 1e-16 · cond for the doubles (a ratio below 1e-3 ends it at once: an
+// ordinary frame takes two residuals and two sweeps), and for the double-
+// double factor the corrections shrink to the floor set by the residual's
+// own rounding, 2^-100 · (|K|·|u| + |f|), in one or two steps. A
+// refinement whose corrections stop shrinking above 1e-8 of the solution
+// has not converged and gives up.
+//
+// The error left. What is left of the error is the last correction plus
+// what the floor can become through K⁻¹. Both are carried as vectors with
+// their signs (the floor solved twice, with two fixed patterns of signs,
+// or, after the double factor's quick ending, a normwise figure from its
+// ratio: cond ≈ ratio / 2^-53), and every printed value takes its error as
+// the same linear function of them as of u, times a safety factor of 8.
+// Carried as absolute values instead, a shallow truss's soft mode (the
+// whole truss sagging, which stretches no bar) would seem to move every
+// bar force by 1e-2 kN where it moves them by 1e-12. This is an estimate
+// in the manner of the condition estimators, not a proof: the rounding
+// errors are not chosen by an adversary. Tested against a 96-digit solve
+// on every family, it never let a wrong cell through, and the check
+// refuses the double cells of every frame where any was wrong.
+//
+// A cell holds when every value within its bound rounds to it: the value
+// lies within half a unit of the cell's last decimal, less the bound. The
+// one tolerance: a value within 1e-12 of its own size (or 1e-300) of a
+// rounding boundary counts as on it, where either neighbour is right. A
+// result that an exact solve of the typed decimals puts at 0.125 comes out
+// of any solve at 0.125 ± 1e-20 or so, and the rule accepts 0.12 and 0.13
+// alike; no tighter band can be met by any arithmetic short of an exact
+// one, and none wider is needed.
+//
+// Measured (tests/analysis/precise_solve_test.cpp, checked_run_test.cpp):
+// on the families 861 of 2754 double cells are wrong, and the check refuses
+// every frame that has one. The double-double solve shows every cell right
+// up to scaled condition numbers of 7.7e20 (a 0.02 mm link between 100 m
+// beams); a Pratt truss 1 mm deep (2.7e19) deflects 1.1e12 cm, sixteen
+// digits where double-double keeps thirteen, and is refused. On the
+// largest model (100 nodes, 100 members) the check of an ordinary frame
+// costs several times the solve itself (0.13 ms solve, about 0.3 ms more
+// on a quiet machine: the model in double-double, two residuals, two
+// sweeps), the double-double solve about 1.1 ms
+// (bench/analysis/precise_bench.cpp).
+namespace {
+
+constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
+constexpr double kBand = 1e-12;
+constexpr double kSafety = 8;
+constexpr double kQuickRatio = 1e-3;
+constexpr double kStagnation = 1e-8;
+constexpr double kDoubleUnit = 1.1102230246251565e-16;  // 2^-53
+constexpr double kTiny = 1e-300;
+
+DoubleDouble readDecimal(const std::string& text, int powerOfTen = 0) {
+    if (const std::optional<DoubleDouble> quick = ExactDecimal::quickValue(text, powerOfTen)) return *quick;
+    std::optional<ExactDecimal> d = ExactDecimal::parse(text);
+    if (d) d = d->timesPowerOfTen(powerOfTen);
+    if (!d) throw Failure(FailureKind::BadCell, "not a number: \"" + text + "\"");
+    return d->toDoubleDouble();
+}
+
+ExactDecimal readExact(const std::string& text) {
+    const std::optional<ExactDecimal> d = ExactDecimal::parse(text);
+    if (!d) throw Failure(FailureKind::BadCell, "not a number: \"" + text + "\"");
+    return *d;
+}
+
+// b - a of two coordinates typed in m, in cm, exactly before rounding.
+DoubleDouble difference(const std::string& b, const std::string& a) {
+    if (const std::optional<DoubleDouble> quick = ExactDecimal::quickDifference(b, a, 2)) return *quick;
+    return (readExact(b) - readExact(a)).timesPowerOfTen(2).toDoubleDouble();
+}
+
+double magnitude(DoubleDouble v) { return std::fabs(v.hi); }
+
+bool isFree(int eq, int nf) { return eq >= 1 && eq <= nf; }
+
+}  // namespace
+
+PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
+    const std::size_t nodes = frame.nodes.size();
+    nodeDof_.resize(nodes);
+    load_.resize(nodes);
+    f_.assign(static_cast<std::size_t>(nf_) + 1, DoubleDouble());
+    for (std::size_t k = 0; k < nodes; ++k) {
+        const TypedFrame::Node& n = frame.nodes[k];
+        nodeDof_[k] = n.dof;
+        load_[k] = {readDecimal(n.load[0]), readDecimal(n.load[1]), readDecimal(n.load[2], 2)};  // kN·m to kN·cm
+        for (int d = 0; d < 3; ++d) {
+            if (!isFinite(load_[k][d])) throw Failure(FailureKind::NonFinite, "a load overflows");
+            if (isFree(n.dof[d], nf_)) f_[static_cast<std::size_t>(n.dof[d])] = load_[k][d];
+        }
+    }
+
+    last_.assign(static_cast<std::size_t>(nf_) + 1, 0);
+    for (int i = 1; i <= nf_; ++i) last_[i] = i;
+    for (const TypedFrame::Member& tm : frame.members) {
+        if (tm.i < 1 || tm.j < 1 || static_cast<std::size_t>(tm.i) > nodes || static_cast<std::size_t>(tm.j) > nodes) {
+            throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
+        }
+        const std::size_t ni = static_cast<std::size_t>(tm.i - 1), nj = static_cast<std::size_t>(tm.j - 1);
+        const DoubleDouble dx = difference(frame.nodes[nj].x, frame.nodes[ni].x);
+        const DoubleDouble dy = difference(frame.nodes[nj].y, frame.nodes[ni].y);
+        const DoubleDouble L = sqrt(dx * dx + dy * dy);
+        if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
+        const DoubleDouble inverse = DoubleDouble(1) / L;
+        const DoubleDouble c = dx * inverse, s = dy * inverse;
+        const DoubleDouble E = readDecimal(tm.e), A = readDecimal(tm.a), I = readDecimal(tm.inertia);
+        const DoubleDouble a = E * A * inverse, b = E * I * inverse, b2 = b * inverse, b3 = b2 * inverse;
+
+        std::array<std::array<DoubleDouble, 6>, 6> k{};
+        k[0][0] = a;
+        k[0][3] = -a;
+        k[3][3] = a;
+        switch (tm.type) {
+            case 2:
+                k[1][1] = 3.0 * b3, k[1][2] = 3.0 * b2, k[1][4] = -(3.0 * b3);
+                k[2][2] = 3.0 * b, k[2][4] = -(3.0 * b2), k[4][4] = 3.0 * b3;
+                break;
+            case 3:
+                k[1][1] = 3.0 * b3, k[1][4] = -(3.0 * b3), k[1][5] = 3.0 * b2;
+                k[4][4] = 3.0 * b3, k[4][5] = -(3.0 * b2), k[5][5] = 3.0 * b;
+                break;
+            case 4:
+                break;
+            default:
+                k[1][1] = 12.0 * b3, k[1][2] = 6.0 * b2, k[1][4] = -(12.0 * b3), k[1][5] = 6.0 * b2;
+                k[2][2] = 4.0 * b, k[2][4] = -(6.0 * b2), k[2][5] = 2.0 * b;
+                k[4][4] = 12.0 * b3, k[4][5] = -(6.0 * b2), k[5][5] = 4.0 * b;
+                break;
+        }
+        for (int p = 0; p < 6; ++p) {
+            for (int q = p + 1; q < 6; ++q) k[q][p] = k[p][q];
+        }
+        // T: two blocks [c s 0; -s c 0; 0 0 1].
+        std::array<std::array<DoubleDouble, 6>, 6> t{};
+        for (int o = 0; o < 6; o += 3) {
+            t[o][o] = c, t[o][o + 1] = s, t[o + 1][o] = -s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1.0;
+        }
+        Member m;
+        m.dof = {n_dof(frame, ni, 0), n_dof(frame, ni, 1), n_dof(frame, ni, 2),
+                 n_dof(frame, nj, 0), n_dof(frame, nj, 1), n_dof(frame, nj, 2)};
+        m.node = {tm.i, tm.j};
+        for (int p = 0; p < 6; ++p) {
+            for (int q = 0; q < 6; ++q) {
+                DoubleDouble v;
+                for (int r = 0; r < 6; ++r) {
+                    if (t[r][q].hi != 0 && k[p][r].hi != 0) v += k[p][r] * t[r][q];
+                }
+                m.toLocal[p][q] = v;
+            }
+        }
+        for (int p = 0; p < 6; ++p) {
+            for (int q = 0; q < 6; ++q) {
+                DoubleDouble v;
+                for (int r = 0; r < 6; ++r) {
+                    if (t[r][p].hi != 0 && m.toLocal[r][q].hi != 0) v += t[r][p] * m.toLocal[r][q];
+                }
+                m.global[p][q] = v;
+            }
+        }
+        int lo = nf_ + 1, hi = 0;
+        for (int d : m.dof) {
+            if (!isFree(d, nf_)) continue;
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        if (hi > 0) last_[lo] = std::max(last_[lo], hi);
+        members_.push_back(m);
+    }
+    int reach = 0;
+    for (int i = 1; i <= nf_; ++i) {
+        reach = std::max(reach, last_[i]);
+        last_[i] = reach;
+    }
+
+    std::vector<double> diagonal(static_cast<std::size_t>(nf_) + 1, 0.0);
+    for (const Member& m : members_) {
+        for (int p = 0; p < 6; ++p) {
+            if (isFree(m.dof[p], nf_)) diagonal[m.dof[p]] += m.global[p][p].toDouble();
+        }
+    }
+    scale_.assign(static_cast<std::size_t>(nf_) + 1, 1.0);
+    for (int i = 1; i <= nf_; ++i) {
+        scale_[i] = diagonal[i] > 0 && std::isfinite(diagonal[i]) ? 1 / std::sqrt(diagonal[i]) : 1.0;
+    }
+}
+
+int PreciseFrame::n_dof(const TypedFrame& frame, std::size_t node, int d) {
+    return frame.nodes[node].dof[static_cast<std::size_t>(d)];
+}
+
+void PreciseFrame::residual(const std::vector<DoubleDouble>& u, std::vector<DoubleDouble>& r,
+                            std::vector<double>& size) const {
+    for (int i = 1; i <= nf_; ++i) {
+        r[i] = f_[i];
+        size[i] = magnitude(f_[i]);
+    }
+    for (const Member& m : members_) {
+        std::array<DoubleDouble, 6> um;
+        std::array<double, 6> am;
+        for (int q = 0; q < 6; ++q) {
+            um[q] = isFree(m.dof[q], nf_) ? u[m.dof[q]] : DoubleDouble();
+            am[q] = magnitude(um[q]);
+        }
+        for (int p = 0; p < 6; ++p) {
+            const int row = m.dof[p];
+            if (!isFree(row, nf_)) continue;
+            DoubleDouble v;
+            double a = 0;
+            for (int q = 0; q < 6; ++q) {
+                if (am[q] == 0) continue;
+                v += m.global[p][q] * um[q];
+                a += magnitude(m.global[p][q]) * am[q];
+            }
+            r[row] -= v;
+            size[row] += a;
+        }
+    }
+}
+
+std::optional<PreciseSolution> PreciseFrame::iterate(std::vector<DoubleDouble> u, const ApproxSolve& solve,
+                                                     int maxSteps, bool doubleFactor) const {
+    const std::size_t n = static_cast<std::size_t>(nf_) + 1;
+    std::vector<DoubleDouble> r(n);
+    std::vector<double> size(n), d(n, 0.0);
+    auto scaledNorm = [&](const std::vector<double>& v) {
+        double m = 0;
+        for (int i = 1; i <= nf_; ++i) m = std::max(m, std::fabs(v[i]) / scale_[i]);
+        return m;
+    };
+    double previous = HUGE_VAL, worst = 0;
+    bool settled = false, quick = false;
+    for (int step = 0; step < maxSteps && !settled; ++step) {
+        residual(u, r, size);
+        for (int i = 1; i <= nf_; ++i) d[i] = r[i].toDouble();
+        solve(d);
+        double uNorm = 0;
+        for (int i = 1; i <= nf_; ++i) {
+            if (!std::isfinite(d[i])) return std::nullopt;
+            u[i] += d[i];
+            uNorm = std::max(uNorm, magnitude(u[i]) / scale_[i]);
+        }
+        const double norm = scaledNorm(d);
+        const double ratio = step == 0 ? 0 : norm / previous;
+        worst = std::max(worst, ratio);
+        previous = norm;
+        if (norm <= 1e-26 * uNorm || norm == 0) {
+            settled = true;
+        } else if (doubleFactor && step > 0 && ratio <= kQuickRatio) {
+            settled = quick = true;
+        } else if (step > 0 && ratio > 0.5) {
+            // Stopped shrinking: the rounding floor, whose size the bound
+            // below measures, or no convergence at all.
+            if (norm > kStagnation * uNorm) return std::nullopt;
+            settled = true;
+        }
+    }
+    if (!settled) return std::nullopt;
+
+    // The error left: the last correction, and the floor (see the top of
+    // this file).
+    std::vector<std::vector<double>> errors = {d};
+    std::vector<double> absolute(n, 0.0);
+    if (quick) {
+        // The double factor's ratio is about 1e-16 times the condition
+        // number, which bounds what the floor can grow to.
+        double floorSize = 0;
+        for (int i = 1; i <= nf_; ++i) floorSize = std::max(floorSize, size[i] * scale_[i]);
+        const double condition = worst / kDoubleUnit + 1;
+        for (int i = 1; i <= nf_; ++i) absolute[i] = scale_[i] * condition * kRoundingFloor * floorSize;
+    } else {
+        residual(u, r, size);
+        std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+        for (int pattern = 0; pattern < 2; ++pattern) {
+            std::vector<double> floor(n, 0.0);
+            for (int i = 1; i <= nf_; ++i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                floor[i] = (seed >> 63 ? -kRoundingFloor : kRoundingFloor) * size[i];
+            }
+            solve(floor);
+            for (int i = 1; i <= nf_; ++i) {
+                if (!std::isfinite(floor[i])) return std::nullopt;
+            }
+            errors.push_back(std::move(floor));
+        }
+    }
+    PreciseSolution s = results(u, errors, absolute);
+    s.convergence = worst;
+    return s;
+}
+
+PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
+                                      const std::vector<std::vector<double>>& errors,
+                                      const std::vector<double>& absolute) const {
+    PreciseSolution s;
+    const std::size_t nodes = nodeDof_.size();
+    s.displacement.resize(nodes);
+    s.reaction.resize(nodes);
+    auto errorOf = [&](int eq) {
+        double e = 0;
+        for (const auto& v : errors) e += std::fabs(v[eq]);
+        return kSafety * (e + absolute[eq]);
+    };
+    std::vector<std::array<double, 3>> reactionSize(nodes, {0, 0, 0});
+    std::vector<std::array<std::array<double, 3>, 3>> reactionError(nodes);  // per estimate
+    std::vector<std::array<double, 3>> reactionAbsolute(nodes, {0, 0, 0});
+    for (std::size_t k = 0; k < nodes; ++k) {
+        for (int d = 0; d < 3; ++d) {
+            const int eq = nodeDof_[k][d];
+            if (isFree(eq, nf_)) s.displacement[k][d] = {u[eq], errorOf(eq) + 4 * kRoundingFloor * magnitude(u[eq])};
+            if (!isFree(eq, nf_)) {
+                s.reaction[k][d].value = -load_[k][d];
+                reactionSize[k][d] = magnitude(load_[k][d]);
+            }
+            reactionError[k][d] = {0, 0, 0};
+        }
+    }
+    for (const Member& m : members_) {
+        std::array<DoubleDouble, 6> um;
+        std::array<double, 6> am;
+        std::array<std::array<double, 6>, 3> em{};
+        std::array<double, 6> ab{};
+        for (int q = 0; q < 6; ++q) {
+            const bool free = isFree(m.dof[q], nf_);
+            um[q] = free ? u[m.dof[q]] : DoubleDouble();
+            am[q] = magnitude(um[q]);
+            ab[q] = free ? absolute[m.dof[q]] : 0;
+            for (std::size_t k = 0; k < errors.size(); ++k) em[k][q] = free ? errors[k][m.dof[q]] : 0;
+        }
+        std::array<BoundedValue, 6>& force = s.endForce.emplace_back();
+        for (int p = 0; p < 6; ++p) {
+            DoubleDouble v;
+            double a = 0;
+            std::array<double, 3> e{0, 0, 0};
+            double eb = 0;
+            for (int q = 0; q < 6; ++q) {
+                const double g = m.toLocal[p][q].toDouble();
+                for (std::size_t k = 0; k < errors.size(); ++k) e[k] += g * em[k][q];
+                eb += std::fabs(g) * ab[q];
+                if (am[q] == 0) continue;
+                v += m.toLocal[p][q] * um[q];
+                a += std::fabs(g) * am[q];
+            }
+            force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
+        }
+        std::array<DoubleDouble, 6>& global = s.globalForce.emplace_back();
+        for (int p = 0; p < 6; ++p) {
+            for (int q = 0; q < 6; ++q) {
+                if (am[q] != 0) global[p] += m.global[p][q] * um[q];
+            }
+        }
+        for (int p = 0; p < 6; ++p) {
+            if (isFree(m.dof[p], nf_)) continue;
+            const std::size_t node = static_cast<std::size_t>(m.node[p / 3] - 1);
+            BoundedValue& r = s.reaction[node][p % 3];
+            for (int q = 0; q < 6; ++q) {
+                const double g = m.global[p][q].toDouble();
+                for (std::size_t k = 0; k < errors.size(); ++k) reactionError[node][p % 3][k] += g * em[k][q];
+                reactionAbsolute[node][p % 3] += std::fabs(g) * ab[q];
+                if (am[q] == 0) continue;
+                r.value += m.global[p][q] * um[q];
+                reactionSize[node][p % 3] += std::fabs(g) * am[q];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < nodes; ++k) {
+        for (int d = 0; d < 3; ++d) {
+            const auto& e = reactionError[k][d];
+            s.reaction[k][d].bound = kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + reactionAbsolute[k][d]) +
+                                     16 * kRoundingFloor * reactionSize[k][d];
+        }
+    }
+    return s;
+}
+
+std::optional<PreciseSolution> PreciseFrame::refine(const std::vector<double>& start, const ApproxSolve& solve) const {
+    std::vector<DoubleDouble> u(static_cast<std::size_t>(nf_) + 1);
+    for (int i = 1; i <= nf_ && static_cast<std::size_t>(i) < start.size(); ++i) {
+        if (!std::isfinite(start[i])) return std::nullopt;
+        u[i] = start[i];
+    }
+    return iterate(std::move(u), solve, 8, true);
+}
+
+std::optional<PreciseSolution> PreciseFrame::solve() const {
+    if (nf_ < 1) return std::nullopt;
+    // The stiffness of the free equations, upper triangle by rows inside
+    // the envelope, factored as Uᵀ·D⁻¹·U without pivoting (see
+    // stability.cpp's first stage for the layout).
+    std::vector<std::size_t> start(static_cast<std::size_t>(nf_) + 2, 0);
+    for (int i = 1; i <= nf_; ++i) start[i + 1] = start[i] + static_cast<std::size_t>(last_[i] - i + 1);
+    std::vector<DoubleDouble> a(start[nf_ + 1]);
+    for (const Member& m : members_) {
+        for (int p = 0; p < 6; ++p) {
+            const int r = m.dof[p];
+            if (!isFree(r, nf_)) continue;
+            for (int q = 0; q < 6; ++q) {
+                const int c = m.dof[q];
+                if (!isFree(c, nf_) || c < r) continue;
+                a[start[r] + static_cast<std::size_t>(c - r)] += m.global[p][q];
+            }
+        }
+    }
+    std::vector<DoubleDouble> pivot(static_cast<std::size_t>(nf_) + 1);
+    auto at = [&](int i, int j) -> DoubleDouble& { return a[start[i] + static_cast<std::size_t>(j - i)]; };
+    for (int k = 1; k <= nf_; ++k) {
+        const DoubleDouble d = at(k, k);
+        if (d.hi == 0 || !isFinite(d)) return std::nullopt;
+        pivot[k] = d;
+        const int lk = last_[k];
+        for (int i = k + 1; i <= lk; ++i) {
+            const DoubleDouble aki = at(k, i);
+            if (aki.hi == 0) continue;
+            const DoubleDouble m = aki / d;
+            DoubleDouble* const ri = &at(i, i) - i;
+            const DoubleDouble* const rk = &at(k, k) - k;
+            for (int j = i; j <= lk; ++j) {
+                if (rk[j].hi != 0) ri[j] -= m * rk[j];
+            }
+        }
+        for (int j = k + 1; j <= lk; ++j) at(k, j) = at(k, j) / d;
+    }
+    auto solveDD = [&](std::vector<DoubleDouble>& x) {
+        for (int k = 1; k <= nf_; ++k) {
+            const DoubleDouble xk = x[k];
+            if (xk.hi == 0) continue;
+            for (int j = k + 1; j <= last_[k]; ++j) x[j] -= at(k, j) * xk;
+        }
+        for (int k = 1; k <= nf_; ++k) x[k] = x[k] / pivot[k];
+        for (int k = nf_; k >= 1; --k) {
+            DoubleDouble v = x[k];
+            for (int j = k + 1; j <= last_[k]; ++j) v -= at(k, j) * x[j];
+            x[k] = v;
+        }
+    };
+    std::vector<DoubleDouble> u = f_;
+    solveDD(u);
+    const ApproxSolve approx = [&](std::vector<double>& x) {
+        std::vector<DoubleDouble> y(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) y[i] = x[i];
+        solveDD(y);
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = y[i].toDouble();
+    };
+    return iterate(std::move(u), approx, 6, false);
+}
+
+MechanismFinding findMechanism(const TypedFrame& frame) {
+    std::vector<KinematicMember> members;
+    const std::size_t nodes = frame.nodes.size();
+    for (const TypedFrame::Member& tm : frame.members) {
+        if (tm.i < 1 || tm.j < 1 || static_cast<std::size_t>(tm.i) > nodes || static_cast<std::size_t>(tm.j) > nodes) {
+            throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
+        }
+        const TypedFrame::Node& ni = frame.nodes[static_cast<std::size_t>(tm.i - 1)];
+        const TypedFrame::Node& nj = frame.nodes[static_cast<std::size_t>(tm.j - 1)];
+        KinematicMember k;
+        k.dof = {ni.dof[0], ni.dof[1], ni.dof[2], nj.dof[0], nj.dof[1], nj.dof[2]};
+        k.dx = (readExact(nj.x) - readExact(ni.x)).timesPowerOfTen(2);
+        k.dy = (readExact(nj.y) - readExact(ni.y)).timesPowerOfTen(2);
+        const bool e = !readExact(tm.e).isZero();
+        const bool bending = e && !readExact(tm.inertia).isZero();
+        k.axial = e && !readExact(tm.a).isZero();
+        k.bendingI = bending && (tm.type == 1 || tm.type == 2 || tm.type < 1 || tm.type > 4);
+        k.bendingJ = bending && (tm.type == 1 || tm.type == 3 || tm.type < 1 || tm.type > 4);
+        members.push_back(k);
+    }
+    return findMechanism(frame.nf, members);
+}
+
+bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor) {
+    const std::optional<ExactDecimal> printed = ExactDecimal::parse(cell);
+    if (!printed || !isFinite(v.value) || !std::isfinite(v.bound)) return false;
+    const DoubleDouble value = divisor == 1 ? v.value : v.value / divisor;
+    const double bound = v.bound / divisor;
+    const double off = magnitude(value - printed->toDoubleDouble());
+    return off + bound <= 0.005 + kBand * magnitude(value) + kTiny;
+}
+
+PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
+    PrintedCells out;
+    for (const auto& d : s.displacement) {
+        out.displacement.push_back(
+            {formatFixed2(d[0].value.toDouble()), formatFixed2(d[1].value.toDouble()), formatFixed2(d[2].value.toDouble())});
+    }
+    for (const auto& f : s.endForce) {
+        std::array<std::string, 6>& row = out.endForce.emplace_back();
+        for (int p = 0; p < 6; ++p) {
+            const DoubleDouble v = p == 2 || p == 5 ? f[p].value / 100.0 : f[p].value;
+            row[p] = formatFixed2(v.toDouble());
+        }
+    }
+    if (withReactions) {
+        for (const auto& r : s.reaction) {
+            out.reaction.push_back({formatFixed2(r[0].value.toDouble()), formatFixed2(r[1].value.toDouble()),
+                                    formatFixed2((r[2].value / 100.0).toDouble())});
+        }
+    }
+    return out;
+}
+
+bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
+    if (cells.displacement.size() != s.displacement.size() || cells.endForce.size() != s.endForce.size()) return false;
+    for (std::size_t k = 0; k < cells.displacement.size(); ++k) {
+        for (int d = 0; d < 3; ++d) {
+            if (!cellHolds(cells.displacement[k][d], s.displacement[k][d])) return false;
+        }
+    }
+    for (std::size_t m = 0; m < cells.endForce.size(); ++m) {
+        for (int p = 0; p < 6; ++p) {
+            if (!cellHolds(cells.endForce[m][p], s.endForce[m][p], p == 2 || p == 5 ? 100 : 1)) return false;
+        }
+    }
+    if (!cells.reaction.empty()) {
+        if (cells.reaction.size() != s.reaction.size()) return false;
+        for (std::size_t k = 0; k < cells.reaction.size(); ++k) {
+            for (int d = 0; d < 3; ++d) {
+                if (!cellHolds(cells.reaction[k][d], s.reaction[k][d], d == 2 ? 100 : 1)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x) {
+    // Forward: y_i = (x_i - sum of the multipliers of row i times y_k) / d_i,
+    // the elimination's own sweep over the right-hand side, row by row.
+    for (int i = 1; i <= nf; ++i) {
+        const double* const ri = gk.row(i);
+        double v = x[i];
+        for (int k = gk.first(i); k < i; ++k) v -= ri[k] * x[k];
+        x[i] = v / ri[i];
+    }
+    for (int r = nf - 1; r >= 1; --r) {
+        const double* const rr = gk.row(r);
+        double v = x[r];
+        const int reach = std::min(gk.last(r), nf);
+        for (int j = r + 1; j <= reach; ++j) v -= rr[j] * x[j];
+        x[r] = v;
+    }
+}
+
+CheckedResults checkPrinted(const TypedFrame& typed, const PrintedCells& printed, const std::vector<double>& start,
+                            const PreciseFrame::ApproxSolve& solve) {
+    CheckedResults out;
+    try {
+        const PreciseFrame frame(typed);
+        std::optional<PreciseSolution> refined = frame.refine(start, solve);
+        if (refined && cellsHold(printed, *refined)) {
+            out.outcome = CheckedResults::Outcome::DoubleCellsRight;
+            return out;
+        }
+        const bool reactions = !printed.reaction.empty();
+        if (refined && cellsHold(cellsOf(*refined, reactions), *refined)) {
+            out.outcome = CheckedResults::Outcome::PreciseCells;
+            out.solution = std::move(refined);
+            return out;
+        }
+        std::optional<PreciseSolution> precise = frame.solve();
+        if (precise && cellsHold(cellsOf(*precise, reactions), *precise)) {
+            out.outcome = CheckedResults::Outcome::PreciseCells;
+            out.solution = std::move(precise);
+        }
+    } catch (const Failure&) {
+    }
+    return out;
+}
+
+}  // namespace pf
+

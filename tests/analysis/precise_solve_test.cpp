@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "analysis/precise_solve.h"
+#include "support/frame_families.h"
+#include "support/reference_solver.h"
+#include "support/worked_examples.h"
+
+namespace pf::test {
+namespace {
+
+Rows displacementRows(const PrintedCells& c) {
+    Rows out;
+    for (const auto& r : c.displacement) out.push_back({r[0], r[1], r[2]});
+    return out;
+}
+
+Rows forceRows(const PrintedCells& c) {
+    Rows out;
+    for (const auto& r : c.endForce) out.push_back({"", r[0], r[1], r[2], r[3], r[4], r[5]});
+    return out;
+}
+
+int wrongReactions(const ReferenceResult& ref, const PrintedCells& c) {
+    int wrong = 0;
+    for (std::size_t k = 0; k < ref.reaction.size(); ++k) {
+        for (int d = 0; d < 3; ++d) wrong += !ref.reaction[k][d].accepts(c.reaction[k][d]);
+    }
+    return wrong;
+}
+
+class PreciseOnWorkedExamples : public ::testing::TestWithParam<WorkedExample> {};
+
+// The hand-checked cells, from the solve in double-double, and the check
+// passes them.
+TEST_P(PreciseOnWorkedExamples, PrintsAndPassesTheHandCheckedCells) {
+    const WorkedExample& ex = GetParam();
+    const PreciseFrame frame(typedFrame(ex));
+    const std::optional<PreciseSolution> s = frame.solve();
+    ASSERT_TRUE(s);
+    const PrintedCells cells = cellsOf(*s, false);
+    EXPECT_EQ(displacementRows(cells), ex.dispRows);
+    Rows forces = ex.forceRows;
+    for (auto& row : forces) row[0] = "";
+    EXPECT_EQ(forceRows(cells), forces);
+    EXPECT_TRUE(cellsHold(cells, *s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PreciseOnWorkedExamples, ::testing::ValuesIn(workedExamples()),
+                         [](const auto& info) { return info.param.name; });
+
+// The families the double solve gets wrong, solved from the typed decimals:
+// every displacement, end force and reaction is the exact one, down to a
+// scaled condition number of 1e20 and beyond. The 1 mm truss (2.7e19)
+// deflects 1.1e12 cm, sixteen digits to print where double-double keeps
+// about thirteen of them: it may be refused, never printed wrong.
+TEST(PreciseSolve, ShallowTrussesAndShortLinksPrintTheExactCells) {
+    struct Case {
+        FamilyFrame frame;
+        bool mustSolve;
+    };
+    std::vector<Case> cases;
+    for (const char* depth : {"0.1", "0.05", "0.02", "0.01"}) cases.push_back({prattTruss(depth), true});
+    cases.push_back({prattTruss("0.001"), false});
+    for (const char* link : {"0.01", "0.001", "0.0001", "0.00002"}) cases.push_back({rigidLink(link), true});
+    for (std::int64_t km : {0, 10, 1000}) cases.push_back({twoBars(km * 1000 * 10000, 1), true});
+    for (const Case& c : cases) {
+        const FamilyFrame& f = c.frame;
+        const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+        ASSERT_FALSE(ref.mechanism) << f.name;
+        const std::optional<PreciseSolution> s = PreciseFrame(typedFrame(f)).solve();
+        const PrintedCells cells = s ? cellsOf(*s, true) : PrintedCells{};
+        const bool shown = s && cellsHold(cells, *s);
+        std::printf("%-32s condition %8.1e  %s\n", f.name.c_str(), ref.condition, shown ? "shown" : "refused");
+        if (c.mustSolve) {
+            EXPECT_TRUE(shown) << f.name << " condition " << ref.condition;
+        }
+        if (!shown) continue;
+        const CellComparison cmp = compareCells(ref, displacementRows(cells), forceRows(cells));
+        EXPECT_EQ(cmp.wrong, 0) << f.name << ": " << cmp.firstWrong;
+        EXPECT_EQ(wrongReactions(ref, cells), 0) << f.name;
+    }
+}
+
+TEST(PreciseSolve, RandomFramesNearAMechanismPrintTheExactCells) {
+    for (const FamilyFrame& f : randomNearMechanisms(20261213, 12)) {
+        const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+        ASSERT_FALSE(ref.mechanism) << f.name;
+        const std::optional<PreciseSolution> s = PreciseFrame(typedFrame(f)).solve();
+        if (ref.condition > 1e24) continue;  // beyond what must solve; may fail
+        ASSERT_TRUE(s) << f.name << " condition " << ref.condition;
+        const PrintedCells cells = cellsOf(*s, true);
+        EXPECT_TRUE(cellsHold(cells, *s)) << f.name;
+        const CellComparison c = compareCells(ref, displacementRows(cells), forceRows(cells));
+        EXPECT_EQ(c.wrong, 0) << f.name << " condition " << ref.condition << ": " << c.firstWrong;
+        EXPECT_EQ(wrongReactions(ref, cells), 0) << f.name;
+    }
+}
+
+// A cell holds when every value within the bound rounds to it; on a
+// rounding boundary (within 1e-12 of the value) both neighbours hold.
+TEST(CellCheck, HoldsOnlyWhenTheBoundCannotChangeTheCell) {
+    struct Case {
+        const char* cell;
+        double value, bound, divisor;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"1.33", 1.3333, 0, 1, true},       {"1.33", 1.3333, 0.0016, 1, true},  {"1.33", 1.3333, 0.002, 1, false},
+        {"1.34", 1.3333, 0, 1, false},      {"0.13", 0.125, 0, 1, true},        {"0.12", 0.125, 0, 1, true},
+        {"0.13", 0.125, 1e-20, 1, true},    {"0.13", 0.125, 1e-6, 1, false},    {"0.00", -0.004, 0, 1, true},
+        {"-0.01", -0.006, 0, 1, true},      {"10.02", 1002, 0, 100, true},      {"10.02", 1002.6, 0, 100, false},
+        {"-3535611.08", -3536590, 0, 1, false}, {"x", 1, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cellHolds(c.cell, {DoubleDouble(c.value), c.bound}, c.divisor), c.holds)
+            << c.cell << " for " << c.value << " ± " << c.bound;
+    }
+    EXPECT_FALSE(cellHolds("1.00", {DoubleDouble(1), HUGE_VAL}));
+}
+
+// A start that is not a solution is refined to one; an approximate inverse
+// that does not converge is refused rather than trusted.
+TEST(PreciseSolve, RefinementSettlesOrGivesUp) {
+    const WorkedExample& portal = workedExamples()[5];
+    ASSERT_EQ(portal.name, "PortalFrame");
+    const PreciseFrame frame(typedFrame(portal));
+    const std::optional<PreciseSolution> exact = frame.solve();
+    ASSERT_TRUE(exact);
+    // The diagonal of the stiffness as the approximate inverse: far too
+    // crude for this frame, whose sway couples every equation.
+    const std::vector<double> zero(static_cast<std::size_t>(frame.nf()) + 1, 0.0);
+    const auto nothing = [](std::vector<double>& x) {
+        for (double& v : x) v *= 1e-9;
+    };
+    EXPECT_FALSE(frame.refine(zero, nothing));
+}
+
+}  // namespace
+}  // namespace pf::test

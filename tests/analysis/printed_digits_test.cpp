@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis_fixture.h"
+#include "model/number_format.h"
+#include "support/frame_families.h"
+#include "support/reference_solver.h"
+
+namespace pf::test {
+namespace {
+
+// Through the run command, as the menu runs it: every cell the run shows
+// is the exact one of the model as typed, or the run refuses the frame.
+// Answers from the 96-digit reference (tests/support/reference_solver.h).
+
+int wrongReactions(const ReferenceResult& ref, const FrameSolution& s) {
+    int wrong = 0;
+    for (std::size_t k = 0; k < ref.reaction.size(); ++k) {
+        for (int d = 0; d < 3; ++d) {
+            const double v = d == 2 ? s.reaction[k][d] / 100 : s.reaction[k][d];
+            wrong += !ref.reaction[k][d].accepts(formatFixed2(v));
+        }
+    }
+    return wrong;
+}
+
+TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
+    std::vector<FamilyFrame> frames;
+    for (const char* depth : {"0.1", "0.01"}) frames.push_back(prattTruss(depth));
+    for (const char* link : {"0.01", "0.001", "0.0001"}) frames.push_back(rigidLink(link));
+    for (std::int64_t km : {0, 1000}) frames.push_back(twoBars(km * 1000 * 10000, 1));
+    for (const FamilyFrame& f : randomNearMechanisms(11, 8)) frames.push_back(f);
+    int uncheckedWrong = 0, total = 0;
+    for (const FamilyFrame& f : frames) {
+        const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+        const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
+        AnalysisRig rig;
+        rig.type(f.np, f.nodes, f.ne, f.members);
+        ASSERT_TRUE(rig.m1.CALC_EXE()) << f.name << " condition " << ref.condition;
+        const CellComparison c = compareCells(ref, rig.displacements(np), rig.forces(ne));
+        EXPECT_EQ(c.wrong, 0) << f.name << ": " << c.firstWrong;
+        ASSERT_NE(rig.m1.solution(), nullptr);
+        EXPECT_EQ(wrongReactions(ref, *rig.m1.solution()), 0) << f.name;
+        total += c.total;
+
+        // The same run without the check: what it is there for.
+        AnalysisRig unchecked;
+        Module1Internals::checkResults(unchecked.m1, false);
+        unchecked.type(f.np, f.nodes, f.ne, f.members);
+        ASSERT_TRUE(unchecked.m1.CALC_EXE()) << f.name;
+        uncheckedWrong += compareCells(ref, unchecked.displacements(np), unchecked.forces(ne)).wrong;
+    }
+    std::printf("without the check %d of %d cells wrong; with it none\n", uncheckedWrong, total);
+    EXPECT_GT(uncheckedWrong, 0);
+}
+
+// A mechanism is refused wherever it lies, and the run names the nodes
+// that move; a vee 0.1 mm off the line beside it solves.
+TEST(PrintedDigits, MechanismsAreRefusedWhereverTheyLie) {
+    for (std::int64_t km : {0, 10, 100, 1000, 10000}) {
+        const std::int64_t offset = km * 1000 * 10000;
+        for (const FamilyFrame& f : {twoBars(offset), threeHingeLine(offset)}) {
+            const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+            AnalysisRig rig;
+            rig.type(f.np, f.nodes, f.ne, f.members);
+            EXPECT_FALSE(rig.m1.CALC_EXE()) << f.name;
+            EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << f.name;
+            EXPECT_EQ(rig.m1.movingNodes(), ref.movingNodes) << f.name;
+        }
+        const FamilyFrame vee = twoBars(offset, 1);
+        AnalysisRig rig;
+        rig.type(vee.np, vee.nodes, vee.ne, vee.members);
+        EXPECT_TRUE(rig.m1.CALC_EXE()) << vee.name;
+        EXPECT_TRUE(rig.m1.movingNodes().empty());
+    }
+}
+
+}  // namespace
+}  // namespace pf::test
