@@ -251,6 +251,8 @@ ReportTable reactionsTable(const std::vector<Reaction>& reactions) {
 }
 
 // Why the load panel stands alone, in one line.
+const char* const kMechanismNote = "不安定架構です。破線は動く節点の動き（大きさは任意）を示します。";
+
 std::string aloneNote(ResultsState state) {
     switch (state) {
         case ResultsState::NoRun: return "計算前です。計算 > 実行 の後に変形図・M図・Q図・N図を描きます。";
@@ -316,6 +318,23 @@ std::optional<RunFigures> currentResults(const Program& program) {
     }
 }
 
+// A run refused as a mechanism: its motion, node k's at [k - 1], to be drawn
+// dashed over the model while the model is still the one that was run. Empty
+// when there is none to draw.
+std::vector<std::array<double, 3>> mechanismMotion(const Program& program, const FrameResult& model) {
+    std::vector<std::array<double, 3>> motion;
+    if (program.resultsState() != ResultsState::Failed || program.editedSinceRun()) return motion;
+    const std::vector<NodeMotion> moving = program.module1.mechanismMotion();
+    if (moving.empty()) return motion;
+    int last = 0;
+    for (const NodeResult& n : model.nodes) last = std::max(last, n.number);
+    motion.assign(static_cast<std::size_t>(last), {0, 0, 0});
+    for (const NodeMotion& m : moving) {
+        if (m.node >= 1 && m.node <= last) motion[static_cast<std::size_t>(m.node - 1)] = {m.dx, m.dy, m.rotation};
+    }
+    return motion;
+}
+
 FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
     FigureSheet sheet;
     const TypedModel typed = typedModel(program.tables);
@@ -326,7 +345,9 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
         return sheet;
     }
     sheet.note = aloneNote(program.resultsState());
-    if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title);
+    const std::vector<std::array<double, 3>> motion = mechanismMotion(program, typed.frame);
+    if (!motion.empty()) sheet.note = kMechanismNote;
+    if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title, motion.empty() ? nullptr : &motion);
     return sheet;
 }
 

@@ -45,6 +45,7 @@ void Program::tableEdited() {
         return;
     }
     setModified(true);
+    editedSinceRun_ = true;
     if (resultsState_ == ResultsState::Current) setResultsState(ResultsState::Edited);
     modelChanged();
 }
@@ -148,6 +149,7 @@ bool Program::saveModel() {
 bool Program::run() {
     storeEdits();
     const bool ok = module1.CALC_EXE();
+    editedSinceRun_ = false;
     if (!ok) emptyResults();
     setResultsState(ok ? ResultsState::Current : ResultsState::Failed);
     return ok;

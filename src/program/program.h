@@ -94,6 +94,9 @@ public:
     Signal<> modelFileChanged;
 
     ResultsState resultsState() const { return resultsState_; }
+    // Whether a model cell or count was stored since the last run: what the
+    // run found (a mechanism's motion) no longer belongs to the model shown.
+    bool editedSinceRun() const { return editedSinceRun_; }
     // Raised after every run (new results, even when the state stays
     // Current) and whenever the state changes.
     Signal<> resultsStateChanged;
@@ -120,6 +123,7 @@ private:
     std::string modelPath_;
     bool modified_ = false;
     ResultsState resultsState_ = ResultsState::NoRun;
+    bool editedSinceRun_ = false;
     // While a command fills the tables it is not the user who edits them.
     bool filling_ = false;
     bool changedWhileFilling_ = false;

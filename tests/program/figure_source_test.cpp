@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +196,42 @@ TEST_F(FigureSourceTest, ResultsStateFollowsRunsAndEdits) {
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
     tables.memberGrid.writeCell(1, 5, "20500");
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
+}
+
+// The portal without its right column, the beam pinned at both ends: node 3
+// hangs on a bar from the cantilever 1-2 and swings about node 2. The figure
+// draws that motion dashed over the model and rings node 3 alone (node 2 is
+// held by the cantilever, nodes 1 and 4 are fixed), until the model is edited.
+TEST_F(FigureSourceTest, AMechanismShowsItsMotionUntilTheModelIsEdited) {
+    typePortal(tables);
+    tables.NE_TEXT.setText("2");
+    tables.memberGrid.writeCell(2, 3, "0");
+    tables.memberGrid.writeCell(2, 4, "0");
+    ASSERT_FALSE(program->run());
+    ASSERT_EQ(program->resultsState(), ResultsState::Failed);
+
+    const auto ringed = [](const std::string& svg) {
+        std::set<std::string> nodes;
+        const std::string mark = "class=\"mechanism-node\"";
+        for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+            const std::size_t tag = svg.rfind('<', at);
+            const std::size_t end = svg.find('>', at);
+            const std::string element = svg.substr(tag, end - tag);
+            const std::size_t n = element.find("data-node=\"");
+            if (n != std::string::npos) nodes.insert(element.substr(n + 11, element.find('"', n + 11) - n - 11));
+        }
+        return nodes;
+    };
+    const FigureSheet failed = figureSheet(*program, {});
+    EXPECT_FALSE(failed.withResults);
+    EXPECT_NE(failed.note.find("不安定架構です。"), std::string::npos) << failed.note;
+    EXPECT_NE(failed.svg.find("class=\"mechanism\""), std::string::npos);
+    EXPECT_EQ(ringed(failed.svg), (std::set<std::string>{"3"}));
+
+    tables.nodeGrid.writeCell(2, 6, "30");
+    const FigureSheet edited = figureSheet(*program, {});
+    EXPECT_EQ(edited.svg.find("class=\"mechanism"), std::string::npos);
+    EXPECT_EQ(edited.note.find("不安定架構です。"), std::string::npos);
 }
 
 TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {
