@@ -19,48 +19,13 @@
 #include "model/desktop.h"
 #include "model/tables.h"
 #include "support/module1_internals.h"
+#include "bench_frames.h"
 
 namespace pf {
 namespace {
 
-class QuietDesktop : public Desktop {
-public:
-    void showMessage(const std::string& text, Icon) override { last = text; }
-    void setBusyPointer(WindowName, bool) override {}
-    std::optional<std::string> askFile(DialogOwner, const FileDialogSpec&) override { return std::nullopt; }
-    TimeOfDay clock() override { return {}; }
-    std::string last;
-};
-
-// Columns 6 m apart, levels 3.5 m apart, fixed bases, wind and gravity;
-// beams from the roof down until there are `members` members.
-void typeFrame(Tables& t, int columns, int levels, int members) {
-    int node = 0;
-    for (int level = 0; level < levels; ++level) {
-        for (int c = 0; c < columns; ++c) {
-            ++node;
-            const bool base = level == 0;
-            const std::string fixed = base ? "1" : "0";
-            const std::string cells[8] = {std::to_string(6 * c), std::to_string(3.5 * level), fixed, fixed, fixed,
-                                          !base && c == 0 ? "12.5" : "0", base ? "0" : "-30.25", "0"};
-            for (int col = 1; col <= 8; ++col) t.nodeGrid.writeCell(node, col, cells[col - 1]);
-        }
-    }
-    t.NP_TEXT.setText(std::to_string(node));
-    int beams = members - columns * (levels - 1);
-    int member = 0;
-    auto add = [&](int i, int j, const char* a, const char* inertia) {
-        ++member;
-        const std::string cells[7] = {std::to_string(i), std::to_string(j), "1", "1", "20500", a, inertia};
-        for (int col = 1; col <= 7; ++col) t.memberGrid.writeCell(member, col, cells[col - 1]);
-    };
-    for (int level = 1; level < levels; ++level) {
-        for (int c = 0; c < columns; ++c) add((level - 1) * columns + c + 1, level * columns + c + 1, "218", "32767");
-        const int here = std::min(columns - 1, std::max(0, beams - (columns - 1) * (levels - 1 - level)));
-        for (int c = 0; c < here; ++c) add(level * columns + c + 1, level * columns + c + 2, "120", "28700");
-    }
-    t.NE_TEXT.setText(std::to_string(member));
-}
+using bench::QuietDesktop;
+using bench::typeFrame;
 
 struct Model {
     QuietDesktop desktop;
