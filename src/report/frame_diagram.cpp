@@ -1131,19 +1131,7 @@ private:
 
 }  // namespace
 
-std::string figure(double v) {
-    const double a = std::abs(v) * 100;
-    if (!(a < 1e12)) return formatFixed2(v);
-    if (std::abs(a - std::floor(a) - 0.5) < 1e-6) return formatFixed2(v);
-    const auto cents = static_cast<long long>(a + 0.5);
-    std::string out;
-    if (v < 0 && cents != 0) out += '-';
-    out += std::to_string(cents / 100);
-    out += '.';
-    out += static_cast<char>('0' + cents / 10 % 10);
-    out += static_cast<char>('0' + cents % 10);
-    return out;
-}
+std::string figure(double v) { return formatFixed2(v); }
 
 std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions, const DiagramTitle& title) {
     return Diagram(frame, Request{true, &reactions, title, nullptr}).draw();

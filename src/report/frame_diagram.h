@@ -43,10 +43,10 @@ std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction
 std::string loadPanelSvg(const FrameResult& model, const DiagramTitle& title,
                          const std::vector<std::array<double, 3>>* mechanismMotion = nullptr);
 
-// The sheet's figures: formatFixed2's text, made cheaply. Away from a half
-// the rounding of v·100 to a whole number is that of v's shortest decimal
-// form, so only a value within a hair of a half (1.005, 0.125) takes
-// formatFixed2's full route; the largest frame's sheet writes some 800.
+// The sheet's figures: the member-force table's own text, so that a label
+// and its table cell never differ (formatFixed2 is cheap enough for the
+// largest sheet's 800 figures; a copy of its rounding here once drifted from
+// it for values near 1e10, where cents no longer have six digits to spare).
 std::string figure(double v);
 
 }  // namespace pf

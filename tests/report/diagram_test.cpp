@@ -353,7 +353,10 @@ namespace {
 TEST(Diagram, FiguresAreTheResultTablesFigures) {
     std::mt19937_64 rng(99);
     std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.675, -2.675, 17.775,
-                                  1e11, -1e11, 1e13, 999.995, 0.015, 1.115, 12.345};
+                                  1e11, -1e11, 1e13, 999.995, 0.015, 1.115, 12.345,
+                                  // Ties near 1e10, where a half-cent sits 8e-7 from its binary value:
+                                  // a rounding of v·100 of its own printed 9000000000.00 for .01.
+                                  9000000000.005, -9000000007.005, 9999999999.995};
     for (int i = 0; i < 100000; ++i) {
         const double scale = std::pow(10.0, static_cast<double>(rng() % 12) - 4);
         values.push_back((static_cast<double>(rng() % 2000001) - 1e6) / 1e6 * scale);
