@@ -59,6 +59,15 @@ void BM_FrameSolveUnchecked(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(model.solve());
 }
 
+// The first look at the printed cells alone, on the run's own numbers.
+void BM_CellScreen(benchmark::State& state) {
+    Model model;
+    if (!prepare(state, model, true)) return;
+    CellScreen screen;
+    for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::screenAgain(model.m1, screen));
+    state.counters["holds"] = Module1Internals::screenAgain(model.m1, screen);
+}
+
 // The solve in double-double from the typed decimals, with its own check:
 // what a frame the check refuses costs on top.
 void BM_PreciseSolve(benchmark::State& state) {
@@ -83,6 +92,7 @@ void BM_ExactMechanism(benchmark::State& state) {
 
 BENCHMARK(BM_FrameSolveChecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSolveUnchecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellScreen)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreciseSolve)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactMechanism)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 

@@ -133,10 +133,6 @@ Vector6 BeamElement::localEndForces(const Vector6& d) const {
     return f;
 }
 
-Vector6 BeamElement::toLocal(const Vector6& g) const {
-    return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2], c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};
-}
-
 int BeamElement::deformationModes(double axialWeight, double bendingWeight, std::array<Vector6, 3>& rows) const {
     const double c = c_, s = s_, L = L_;
     int count = 0;

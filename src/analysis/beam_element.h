@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 namespace pf {
 
@@ -75,8 +76,18 @@ public:
     // The same forces in member axes from end displacements in member axes,
     // K · d; equal to endForces().local up to rounding.
     Vector6 localEndForces(const Vector6& localDisp) const;
+    // k·d in member axes by the terms of localStiffness() without forming
+    // it, for checks that run over every member on every run. With
+    // `magnitudes`, |k|·d: every term taken positive (d is then expected
+    // non-negative), for bounds.
+    Vector6 stiffnessTimes(const Vector6& d, bool magnitudes = false) const {
+        if (magnitudes) return stiffnessProduct<1>(d, std::fabs(a_), std::fabs(b_), std::fabs(b2_), std::fabs(b3_));
+        return stiffnessProduct<-1>(d, a_, b_, b2_, b3_);
+    }
     // Displacements (or forces) turned from global to member axes.
-    Vector6 toLocal(const Vector6& global) const;
+    Vector6 toLocal(const Vector6& g) const {
+        return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2], c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};
+    }
 
     // The ways the member deforms, each a row over its six end displacements
     // in global axes, and nothing else: stretching, (tJ − tI)·(c, s), weighted
@@ -88,6 +99,39 @@ public:
     int deformationModes(double axialWeight, double bendingWeight, std::array<Vector6, 3>& rows) const;
 
 private:
+    // The terms of localStiffness() applied to d; n is the sign of the
+    // terms written negative there (+1 for the magnitudes). In the header,
+    // so that the checks that run it over every member inline it.
+    template <int n>
+    Vector6 stiffnessProduct(const Vector6& d, double a, double b, double b2, double b3) const {
+        Vector6 f{};
+        f[0] = a * d[0] + n * a * d[3];
+        f[3] = n * a * d[0] + a * d[3];
+        const double b12 = 12 * b3, b6 = 6 * b2, b4 = 4 * b, bb = 2 * b;
+        const double c3 = 3 * b3, c2 = 3 * b2, c1 = 3 * b;
+        switch (ends_) {
+            case EndCondition::RigidRigid:
+                f[1] = b12 * d[1] + b6 * d[2] + n * b12 * d[4] + b6 * d[5];
+                f[2] = b6 * d[1] + b4 * d[2] + n * b6 * d[4] + bb * d[5];
+                f[4] = n * b12 * d[1] + n * b6 * d[2] + b12 * d[4] + n * b6 * d[5];
+                f[5] = b6 * d[1] + bb * d[2] + n * b6 * d[4] + b4 * d[5];
+                break;
+            case EndCondition::RigidPin:
+                f[1] = c3 * d[1] + c2 * d[2] + n * c3 * d[4];
+                f[2] = c2 * d[1] + c1 * d[2] + n * c2 * d[4];
+                f[4] = n * c3 * d[1] + n * c2 * d[2] + c3 * d[4];
+                break;
+            case EndCondition::PinRigid:
+                f[1] = c3 * d[1] + n * c3 * d[4] + c2 * d[5];
+                f[4] = n * c3 * d[1] + c3 * d[4] + n * c2 * d[5];
+                f[5] = c2 * d[1] + n * c2 * d[4] + c1 * d[5];
+                break;
+            case EndCondition::PinPin:
+                break;
+        }
+        return f;
+    }
+
     double c_, s_, L_;
     double a_, b_, b2_, b3_;  // E·A/L, E·I/L, E·I/L², E·I/L³
     EndCondition ends_;

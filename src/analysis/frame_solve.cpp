@@ -224,9 +224,10 @@ const TypedFrame& FrameSolver::typedFrame() {
 // and the diagram all come from one solution.
 void FrameSolver::checkResults() {
     if (!checkResults_) return;
+    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
+    if (screen_.holds(*input_, solution_, elements_, memberStiffness_, gk_)) return;
     std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
     for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
-    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
     const CheckedResults checked = checkPrinted(typedFrame(), printedCells(solution_), start,
                                                 [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
     if (checked.outcome == CheckedResults::Outcome::DoubleCellsRight) return;

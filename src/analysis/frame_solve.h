@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "analysis/beam_element.h"
+#include "analysis/cell_screen.h"
 #include "analysis/exact_geometry.h"
 #include "analysis/gauss_elimination.h"
 #include "analysis/precise_solve.h"
@@ -158,7 +159,14 @@ public:
     void checkResults();
 
     // After reactions() (and checkResults()): the solution, moved out.
-    FrameSolution takeSolution() { return std::move(solution_); }
+    // The equation numbers stay, for typedFrame() and equations() after it.
+    FrameSolution takeSolution() {
+        FrameSolution s = std::move(solution_);
+        solution_ = FrameSolution{};
+        solution_.nf = s.nf;
+        solution_.equation = s.equation;
+        return s;
+    }
 
     // For tests and for checks that re-solve: the state between stages.
     int nf() const { return nf_; }
@@ -168,6 +176,8 @@ public:
     const EquationVector& loads() const { return load_; }
     const EquationVector& displacements() const { return disp_; }
     const MechanismTest& mechanism() const { return mechanism_; }
+    // What the first look at the printed cells saw in the last checkResults().
+    const CellScreen& screen() const { return screen_; }
     // The exact test's finding when the last decideStability() needed it
     // (a mechanism's motion among it); empty otherwise.
     const MechanismFinding& mechanismFinding() const { return finding_; }
@@ -198,6 +208,7 @@ private:
     TypedFrame typed_;
     bool typedReady_ = false;
     MechanismFinding finding_;
+    CellScreen screen_;
     bool checkResults_ = true;
     std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the tests that show what it catches
 };

@@ -108,6 +108,29 @@ TEST(BeamElement, StiffnessHoldsExactlyTheDeformationModes) {
     }
 }
 
+// The product the checks use term by term is the stiffness matrix's own,
+// and its magnitude form is |k|·|d| (a negative E·A makes no difference
+// to that); a typo in one of its 40 terms shows here.
+TEST(BeamElement, StiffnessTimesIsTheMatrixProduct) {
+    const Vector6 d{0.3, -1.7, 0.011, -0.4, 2.9, -0.023};
+    for (const EndCondition ends : kAll) {
+        for (const double E : {20500.0, -700.0}) {
+            const BeamElement e(230, -410, E, 37, 5400, ends);
+            const Matrix6 k = e.localStiffness();
+            const Vector6 signedProduct = e.stiffnessTimes(d);
+            Vector6 magnitudes;
+            for (int p = 0; p < 6; ++p) magnitudes[p] = std::fabs(d[p]);
+            const Vector6 absProduct = e.stiffnessTimes(magnitudes, true);
+            for (int p = 0; p < 6; ++p) {
+                double v = 0, a = 0;
+                for (int q = 0; q < 6; ++q) v += k[p][q] * d[q], a += std::fabs(k[p][q]) * std::fabs(d[q]);
+                EXPECT_NEAR(signedProduct[p], v, 1e-13 * a) << static_cast<int>(ends) << " row " << p;
+                EXPECT_NEAR(absProduct[p], a, 1e-13 * a) << static_cast<int>(ends) << " row " << p;
+            }
+        }
+    }
+}
+
 // With E·I or E·A zero the member has no such mode to resist with.
 TEST(BeamElement, AZeroSectionLeavesItsModesOut) {
     std::array<Vector6, 3> modes;

@@ -19,6 +19,12 @@ struct Module1Internals {
     // of its cost.
     static void checkResults(Module1& m, bool on) { m.solver_.checkResults_ = on; }
     static FrameSolver& solver(Module1& m) { return m.solver_; }
+    // The first look at the printed cells once more, on the last run's
+    // numbers, with a screen of the caller's.
+    static bool screenAgain(const Module1& m, CellScreen& screen) {
+        const FrameSolver& s = m.solver_;
+        return m.solution_ && screen.holds(m.input_, *m.solution_, s.elements_, s.memberStiffness_, s.gk_);
+    }
 };
 
 }  // namespace pf

@@ -1,0 +1,459 @@
+#include "analysis/cell_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/frame_solve.h"
+
+namespace pf {
+
+// A first look in doubles
+// -----------------------
+// The full check of the printed cells (precise_solve.cpp) forms the model
+// as typed in double-double, member by member, and costs several times the
+// solve itself. An ordinary frame does not need it: its double solve is
+// right to about 1e-12 of its numbers, and its cells are 0.01 wide. So the
+// run first estimates, in doubles, how far each printed number can be from
+// the exact solution of the model as typed, and asks the full check only
+// when some cell lies nearer its rounding boundary than that.
+//
+// The residual, member by member from each member's own deformation. With
+// K and f the typed model's stiffness and loads, K̃ₘ each member's double
+// stiffness and u the double solution, a member's end displacements are
+// its I end's translation t plus the rest, δ (its rotations and J less I).
+// Kₘ·t is exactly zero, so
+//
+//     f − K·u = f − Σ Kₘ·δₘ,   |(f − K·u) − r̃| <= g,
+//     g = γ(n)·(|f̃| + Σ|K̃ₘ|·|δₘ|) + 2.01·2^-53·|f̃| + Σ (ηₘ + 2^-53)·J|kₘ|J·|δₘ|,
+//
+// where r̃ is f̃ − Σ K̃ₘ·δ̃ₘ as computed, γ(n) the rounding of its n-term
+// sums, and ηₘ bounds |Kₘ − K̃ₘ| relative to J|kₘ|J (J is the pattern of
+// the rotation, [1 1 0; 1 1 0; 0 0 1] at each end, which bounds |T| and
+// the error of T alike). Taken from δ rather than u, g does not grow with
+// how far the frame sways as a whole: on the largest benchmark model the
+// floor falls about a hundredfold.
+//
+// ηₘ. Every number typed reaches the solve within 2.01·2^-53 of itself (the
+// nearest double, then ×100 for m to cm). A coordinate's error counts
+// against the member's length: a 3.5 m column at x = 60 m has its direction
+// off by up to 4·2^-53·60/3.5. A coordinate whose text has at most 13
+// characters and whose double in cm is a multiple of 1/256 below 2^42 is
+// exact: a decimal of at most 13 digits lies further than 2.01·2^-53 of
+// itself from any other such multiple. Through L, c, s, E·A/L, E·I/L³ and
+// the products of TᵀkT a first-order count gives |ΔKₘ| <= (10ρ + 40·2^-53)·
+// J|k|J, with ρ the geometry's relative error; ηₘ is twice that.
+//
+// The error. e = K⁻¹·(r̃ + (the rest, bounded by g)). The first part is the
+// correction d = K̃⁻¹·r̃ with the elimination's own factors; the rest is
+// estimated as the slow check does (precise_solve.cpp): p = K̃⁻¹·(σ∘g) for
+// a fixed pattern of signs σ, carried with its signs into every printed
+// number, times kSafety. Both come from one pass over the factors. A
+// number's bound is 2·|its d| + kSafety·|its p|: the factors' own error is
+// about cond·1e-16 of d, and a frame whose ‖D⁻¹p‖∞ / ‖D·g‖∞ (a lower
+// estimate of the scaled inverse's norm, D = diag(K̃)^-1/2) passes 1e10
+// goes to the full check.
+//
+// The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
+// exact k·T·(δ + e) it is off by |k·T·e| plus the rounding of that product
+// (9γ(6)·J|k|J·|u|) and the model's distance (2ηₘ + 5ρ + 8·2^-53 + 9γ(6))·
+// J|k|J·|δ|. A reaction sums its members' global forces, less the load. A
+// moment cell is the kN·cm number divided by 100, once more rounded. A
+// cell holds when its number lies further than its bound from the nearest
+// rounding boundary (…5 in the third decimal); in doubles that distance is
+// known to 2^-52 of the number, which is added to the bound.
+//
+// Measured (tests/analysis/cell_screen_test.cpp, bench/analysis/
+// precise_bench.cpp): see the figures at the constants below.
+namespace {
+
+constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
+constexpr double kSafety = 8;
+constexpr double kLargestGrowth = 1e10;
+constexpr double kInput = 2.01 * kUnit;  // a typed number as the solve holds it
+
+// γ(n) = n·u / (1 − n·u), the rounding of an n-term sum, for the n below a
+// million that occur here: n·u·(1 + 1e-9) bounds it without a division.
+double gamma(double n) { return n * kUnit * (1 + 1e-9); }
+
+// Whether a text that reads as zero has a digit other than 0, which then
+// underflowed; any byte that could be one (a full-width digit's last byte)
+// counts.
+bool hasNonzeroDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= '1' && b <= '9') || (b >= 0x91 && b <= 0x99);
+    });
+}
+
+// Below this a typed number's double may be subnormal, its relative error
+// no longer 2^-53: the screen leaves such frames to the full check.
+constexpr double kSmallest = 0x1p-1000;
+
+bool outsideRelativeRounding(double v, std::string_view text) {
+    const double a = std::fabs(v);
+    return (a != 0 && a < kSmallest) || (a == 0 && hasNonzeroDigit(text));
+}
+
+}  // namespace
+
+double coordinateError(double cm, std::string_view text) {
+    if (!text.empty() && text.size() <= 13) {
+        if (cm == 0) {
+            if (!hasNonzeroDigit(text)) return 0;
+        } else {
+            const double parts = cm * 256;
+            if (std::fabs(parts) < 0x1p50 && parts == (parts + 0x1.8p52) - 0x1.8p52) return 0;
+        }
+    }
+    // 2^-1066 for a text that underflowed: 100 times half the spacing of
+    // the subnormal doubles, and then some.
+    return kInput * std::fabs(cm) + 0x1p-1066;
+}
+
+namespace {
+
+// A fixed pattern of signs, the same on every run.
+double sign(std::size_t i) { return (i * 0x9E3779B97F4A7C15ull) >> 63 ? -1.0 : 1.0; }
+
+// J·|v|: each end's two translations summed, so that whatever the
+// rotation, the result bounds |T·v| and |Tᵀ·v|.
+inline Vector6 spread(const Vector6& v) {
+    const double ti = std::fabs(v[0]) + std::fabs(v[1]), tj = std::fabs(v[3]) + std::fabs(v[4]);
+    return {ti, ti, std::fabs(v[2]), tj, tj, std::fabs(v[5])};
+}
+
+// J·|k|·J·|v|.
+inline Vector6 majorant(const BeamElement& e, const Vector6& v) { return spread(e.stiffnessTimes(spread(v), true)); }
+
+inline Vector6 toGlobal(const BeamElement& e, const Vector6& l) {
+    const double c = e.c(), s = e.s();
+    return {c * l[0] - s * l[1], s * l[0] + c * l[1], l[2], c * l[3] - s * l[4], s * l[3] + c * l[4], l[5]};
+}
+
+// How many of the cells lie no further than their bounds from a rounding
+// boundary: a cell holds when every number within its bound prints as its
+// number does with two decimals, that is when the number, in hundredths,
+// lies further than the bound from the nearest …5, the distance known to
+// 2^-52 of the number. The nearest whole number comes from the 1.5·2^52
+// shift, exact below 2^50. Four cells a step where the processor has AVX;
+// `closest` receives the least ratio of distance to bound.
+using Lanes = double __attribute__((vector_size(32)));
+using Mask = std::int64_t __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) int cellsNearBoundary(const double* value, const double* bound,
+                                                                         std::size_t count, double& closest) {
+    constexpr Lanes kShift = {0x1.8p52, 0x1.8p52, 0x1.8p52, 0x1.8p52};
+    Mask near{};
+    Lanes least = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    std::size_t c = 0;
+    auto step = [&](const Lanes& v, const Lanes& b) {
+        const Lanes t = v * 100;
+        const Lanes size = t < 0 ? -t : t;
+        const Lanes whole = (t + kShift) - kShift;
+        const Lanes off = t - whole;
+        const Lanes distance = 0.5 - (off < 0 ? -off : off);
+        const Lanes needed = 100 * b + 2 * kUnit * size;
+        const Mask clear = (size < 0x1p50) & (distance > needed);  // false for a NaN too
+        near += clear + 1;  // a lane is -1 where clear, 0 where not
+        const Lanes ratio = clear ? distance / needed : Lanes{};
+        least = ratio < least ? ratio : least;
+    };
+    for (; c + 4 <= count; c += 4) {
+        Lanes v, b;
+        std::memcpy(&v, value + c, sizeof v);
+        std::memcpy(&b, bound + c, sizeof b);
+        step(v, b);
+    }
+    if (c < count) {
+        // The last few, the empty lanes a clear cell of their own.
+        Lanes v{}, b{};
+        for (std::size_t k = 0; c + k < count; ++k) v[k] = value[c + k], b[k] = bound[c + k];
+        for (std::size_t k = count - c; k < 4; ++k) v[k] = 0.25, b[k] = 0;
+        step(v, b);
+    }
+    closest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    return static_cast<int>(near[0] + near[1] + near[2] + near[3]);
+}
+
+// (t0, t1) = Σ a[k]·(x0[k], x1[k]) for k in [lo, hi). The sweeps below are
+// an approximate inverse for the estimate, not the solve, so their order
+// of sums is free: four lanes and two sums a side, in AVX where the
+// processor has it (the build targets plain x86-64).
+inline __attribute__((always_inline)) void dots(const double* a, const double* x0, const double* x1, int lo, int hi,
+                                                double& t0, double& t1) {
+    Lanes p0{}, p1{}, q0{}, q1{};
+    int k = lo;
+    for (; k + 7 < hi; k += 8) {
+        Lanes a0, a1, u0, u1, v0, v1;
+        std::memcpy(&a0, a + k, sizeof a0);
+        std::memcpy(&a1, a + k + 4, sizeof a1);
+        std::memcpy(&u0, x0 + k, sizeof u0);
+        std::memcpy(&u1, x0 + k + 4, sizeof u1);
+        std::memcpy(&v0, x1 + k, sizeof v0);
+        std::memcpy(&v1, x1 + k + 4, sizeof v1);
+        p0 += a0 * u0;
+        p1 += a1 * u1;
+        q0 += a0 * v0;
+        q1 += a1 * v1;
+    }
+    if (k + 3 < hi) {
+        Lanes a0, u0, v0;
+        std::memcpy(&a0, a + k, sizeof a0);
+        std::memcpy(&u0, x0 + k, sizeof u0);
+        std::memcpy(&v0, x1 + k, sizeof v0);
+        p1 += a0 * u0;
+        q1 += a0 * v0;
+        k += 4;
+    }
+    // The last few apart, so that no chain of sums runs through them.
+    double r0 = 0, r1 = 0, r2 = 0, w0 = 0, w1 = 0, w2 = 0;
+    if (k < hi) r0 = a[k] * x0[k], w0 = a[k] * x1[k];
+    if (k + 1 < hi) r1 = a[k + 1] * x0[k + 1], w1 = a[k + 1] * x1[k + 1];
+    if (k + 2 < hi) r2 = a[k + 2] * x0[k + 2], w2 = a[k + 2] * x1[k + 2];
+    p0 += p1;
+    q0 += q1;
+    t0 = ((p0[0] + p0[1]) + (p0[2] + p0[3])) + (r0 + (r1 + r2));
+    t1 = ((q0[0] + q0[1]) + (q0[2] + q0[3])) + (w0 + (w1 + w2));
+}
+
+// x <- K⁻¹·x for two right-hand sides at once, x0 and x1, with the factors
+// the elimination left (the sweeps of solveWithEliminated, precise_solve.h;
+// `inverse` receives the pivots' reciprocals). Each row waits only for the
+// one number its neighbour just gave, subtracted last: the rest of its sum
+// is under way meanwhile, and a multiplication by the reciprocal pivot
+// takes a third of a division's wait.
+__attribute__((target_clones("fma", "default"))) void solvePairs(const ProfileMatrix& factor, int nf, double* x0,
+                                                                   double* x1) {
+    double t0 = 0, t1 = 0;
+    double last0 = 0, last1 = 0;  // the row before's numbers, kept out of memory's way
+    for (int i = 1; i <= nf; ++i) {
+        const double* const ri = factor.row(i);
+        const int lo = factor.first(i);
+        const double inverse = 1 / ri[i];  // under way beside the sums
+        double s0 = x0[i], s1 = x1[i];
+        if (lo < i) {
+            dots(ri, x0, x1, lo, i - 1, t0, t1);
+            s0 = (s0 - t0) - ri[i - 1] * last0;
+            s1 = (s1 - t1) - ri[i - 1] * last1;
+        }
+        last0 = x0[i] = s0 * inverse;
+        last1 = x1[i] = s1 * inverse;
+    }
+    for (int r = nf - 1; r >= 1; --r) {
+        const double* const rr = factor.row(r);
+        const int hi = std::min(factor.last(r), nf) + 1;
+        double s0 = x0[r], s1 = x1[r];
+        if (hi > r + 1) {
+            dots(rr, x0, x1, r + 2, hi, t0, t1);
+            s0 = (s0 - t0) - rr[r + 1] * last0;
+            s1 = (s1 - t1) - rr[r + 1] * last1;
+        }
+        last0 = x0[r] = s0;
+        last1 = x1[r] = s1;
+    }
+}
+
+}  // namespace
+
+bool CellScreen::holds(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements,
+                       const std::vector<Matrix6>& stiffness, const ProfileMatrix& factor) {
+    report_ = Report{};
+    const int nf = solution.nf;
+    const std::size_t nodes = input.nodes.size(), members = input.members.size();
+    if (nf < 1 || nf > factor.rows() || elements.size() != members || stiffness.size() != members ||
+        solution.members.size() != members || solution.displacement.size() != nodes ||
+        solution.reaction.size() != nodes || solution.equation.size() != 3 * nodes) {
+        return false;
+    }
+    if (!residualAndFloor(input, solution, elements, stiffness)) return false;
+    if (!corrections(factor, nf)) return false;
+    return cellsClear(input, solution, elements);
+}
+
+// Stage 1: r̃ and g, equation by equation, and each member's figures for
+// the cells.
+bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& solution,
+                                  const std::vector<BeamElement>& elements, const std::vector<Matrix6>& stiffness) {
+    const int nf = solution.nf;
+    const std::size_t n = static_cast<std::size_t>(nf) + 1, nodes = input.nodes.size();
+    const std::size_t members = input.members.size();
+    auto isFree = [nf](int e) { return e >= 1 && e <= nf; };
+    residual_.assign(n, 0.0);
+    size_.assign(n, 0.0);
+    model_.assign(n, 0.0);
+    diagonal_.assign(n, 0.0);
+    terms_.assign(n, 1.0);
+    for (std::size_t k = 0; k < nodes; ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            const double load = input.nodes[k].load[d];
+            if (outsideRelativeRounding(load, input.nodes[k].loadText[d])) return false;
+            const int e = solution.equation[3 * k + d];
+            if (!isFree(e)) continue;
+            residual_[static_cast<std::size_t>(e)] = load;
+            size_[static_cast<std::size_t>(e)] = std::fabs(load);
+            model_[static_cast<std::size_t>(e)] = kInput * std::fabs(load);
+        }
+    }
+    nodeError_.resize(nodes);
+    for (std::size_t k = 0; k < nodes; ++k) {
+        const NodeInput& node = input.nodes[k];
+        nodeError_[k] = coordinateError(node.x, node.xText) + coordinateError(node.y, node.yText);
+    }
+    member_.resize(members);
+    for (std::size_t m = 0; m < members; ++m) {
+        const MemberInput& mi = input.members[m];
+        if (outsideRelativeRounding(mi.E, mi.eText) || outsideRelativeRounding(mi.A, mi.aText) ||
+            outsideRelativeRounding(mi.I, mi.iText)) {
+            return false;
+        }
+        MemberFigures& mf = member_[m];
+        Vector6 um{};
+        for (std::size_t p = 0; p < 6; ++p) {
+            const std::size_t node = static_cast<std::size_t>((p < 3 ? mi.ni : mi.nj) - 1);
+            mf.eq[p] = solution.equation[3 * node + p % 3];
+            um[p] = solution.displacement[node][p % 3];
+        }
+        // δ: the I end's translation taken out of both ends.
+        const Vector6 delta{0, 0, um[2], um[3] - um[0], um[4] - um[1], um[5]};
+        const BeamElement& el = elements[m];
+        const double L = el.length();
+        const double geometry =
+            nodeError_[static_cast<std::size_t>(mi.ni - 1)] + nodeError_[static_cast<std::size_t>(mi.nj - 1)];
+        mf.rho = geometry / L + 2 * kUnit;
+        mf.eta = 2 * (10 * mf.rho + 40 * kUnit);
+        mf.ofDelta = majorant(el, delta);
+        mf.ofU = majorant(el, um);
+        const Matrix6& kg = stiffness[m];
+        for (int p = 0; p < 6; ++p) {
+            const int row = mf.eq[static_cast<std::size_t>(p)];
+            if (!isFree(row)) continue;
+            const double* const kp = kg[static_cast<std::size_t>(p)].data();
+            const double v = kp[2] * delta[2] + kp[3] * delta[3] + kp[4] * delta[4] + kp[5] * delta[5];
+            const std::size_t r = static_cast<std::size_t>(row);
+            residual_[r] -= v;
+            size_[r] += mf.ofDelta[static_cast<std::size_t>(p)];
+            model_[r] += (mf.eta + kUnit) * mf.ofDelta[static_cast<std::size_t>(p)];
+            diagonal_[r] += kp[p];
+            terms_[r] += 5;  // four products and their sum into the row
+        }
+    }
+    floor_.assign(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!(diagonal_[i] > 0) || !std::isfinite(diagonal_[i]) || !std::isfinite(residual_[i])) return false;
+        floor_[i] = gamma(terms_[i] + 2) * size_[i] + model_[i];
+        if (!std::isfinite(floor_[i])) return false;
+    }
+    return true;
+}
+
+// Stage 2: d = K̃⁻¹·r̃ and p = K̃⁻¹·(σ∘g) in one pass, and whether the
+// factors are near enough an inverse to trust them.
+bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
+    const std::size_t n = static_cast<std::size_t>(nf) + 1;
+    d_.assign(n, 0.0);
+    p_.assign(n, 0.0);
+    double floorNorm = 0;  // squared, as probeNorm
+    for (std::size_t i = 1; i < n; ++i) {
+        d_[i] = residual_[i];
+        p_[i] = sign(i) * floor_[i];
+        floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / diagonal_[i]);
+    }
+    solvePairs(factor, nf, d_.data(), p_.data());
+    double probeNorm = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!std::isfinite(d_[i]) || !std::isfinite(p_[i])) return false;
+        probeNorm = std::max(probeNorm, p_[i] * p_[i] * diagonal_[i]);
+    }
+    floorNorm = std::sqrt(floorNorm);
+    probeNorm = std::sqrt(probeNorm);
+    report_.floor = floorNorm;
+    report_.growth = floorNorm > 0 ? probeNorm / floorNorm : 0;
+    return report_.growth < kLargestGrowth;
+}
+
+// Stage 3: every printed cell against its bound.
+bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& solution,
+                            const std::vector<BeamElement>& elements) {
+    const int nf = solution.nf;
+    const std::size_t nodes = input.nodes.size(), members = input.members.size();
+    auto isFree = [nf](int e) { return e >= 1 && e <= nf; };
+    // Every cell's number and bound, each table's in turn: 3 a node, 6 a
+    // member, 3 a reaction at most.
+    const std::size_t cells = 6 * nodes + 6 * members;
+    if (values_.size() < cells) values_.resize(cells), bounds_.resize(cells);
+    std::size_t count = 0;
+    auto check = [&](double value, double bound) {
+        values_[count] = value;
+        bounds_[count++] = bound;
+    };
+    // A moment, printed in kN·m from kN·cm.
+    auto checkMoment = [&](double value, double bound) {
+        const double printed = value / 100;
+        check(printed, bound / 100 + kUnit * std::fabs(printed));
+    };
+    for (std::size_t k = 0; k < nodes; ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            const int e = solution.equation[3 * k + d];
+            if (!isFree(e)) continue;
+            const std::size_t i = static_cast<std::size_t>(e);
+            check(solution.displacement[k][d], 2 * std::fabs(d_[i]) + kSafety * std::fabs(p_[i]));
+        }
+    }
+    reaction_.assign(nodes, {});
+    const double g6 = gamma(6);
+    for (std::size_t m = 0; m < members; ++m) {
+        const MemberFigures& mf = member_[m];
+        const BeamElement& el = elements[m];
+        Vector6 dm{}, pm{};
+        for (std::size_t p = 0; p < 6; ++p) {
+            if (!isFree(mf.eq[p])) continue;
+            dm[p] = d_[static_cast<std::size_t>(mf.eq[p])];
+            pm[p] = p_[static_cast<std::size_t>(mf.eq[p])];
+        }
+        const Vector6 forceOfD = el.stiffnessTimes(el.toLocal(dm)), forceOfP = el.stiffnessTimes(el.toLocal(pm));
+        const double model = 2 * mf.eta + 5 * mf.rho + 8 * kUnit + 9 * g6;
+        const MemberSolution& ms = solution.members[m];
+        for (std::size_t p = 0; p < 6; ++p) {
+            const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) +
+                                 9 * g6 * mf.ofU[p] + model * mf.ofDelta[p];
+            if (p % 3 == 2) {
+                checkMoment(ms.local[p], bound);
+            } else {
+                check(ms.local[p], bound);
+            }
+        }
+        // Into the reactions at its fixed ends, in global axes.
+        const Vector6 globalOfD = toGlobal(el, forceOfD), globalOfP = toGlobal(el, forceOfP);
+        const MemberInput& mi = input.members[m];
+        for (std::size_t p = 0; p < 6; ++p) {
+            if (isFree(mf.eq[p])) continue;
+            ReactionFigures& r = reaction_[static_cast<std::size_t>((p < 3 ? mi.ni : mi.nj) - 1)];
+            const std::size_t d = p % 3;
+            r.bound[d] += 2 * std::fabs(globalOfD[p]) + kSafety * std::fabs(globalOfP[p]) + 3 * g6 * mf.ofU[p] +
+                          (3 * g6 + mf.eta) * mf.ofDelta[p];
+            r.size[d] += std::fabs(ms.global[p]);
+            r.terms[d] += 1;
+        }
+    }
+    for (std::size_t k = 0; k < nodes; ++k) {
+        for (std::size_t d = 0; d < 3; ++d) {
+            if (isFree(solution.equation[3 * k + d])) continue;
+            const double load = std::fabs(input.nodes[k].load[d]);
+            const ReactionFigures& r = reaction_[k];
+            const double bound = r.bound[d] + gamma(r.terms[d] + 2) * (r.size[d] + load) + kInput * load;
+            if (d == 2) {
+                checkMoment(solution.reaction[k][d], bound);
+            } else {
+                check(solution.reaction[k][d], bound);
+            }
+        }
+    }
+    report_.cellsUndecided = cellsNearBoundary(values_.data(), bounds_.data(), count, report_.closestMargin);
+    return report_.cellsUndecided == 0;
+}
+
+}  // namespace pf
