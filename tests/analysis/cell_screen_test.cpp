@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/cell_screen.h"
+#include "analysis/double_double.h"
+#include "analysis/exact_geometry.h"
+#include "analysis_fixture.h"
+#include "model/cell_value.h"
+#include "model/number_format.h"
+#include "support/frame_families.h"
+#include "support/reference_solver.h"
+
+namespace pf::test {
+namespace {
+
+// The first look at the printed cells, in doubles: whatever it clears must
+// be the exact cells of the model as typed (the 96-digit reference), and
+// it must clear ordinary frames, or the run pays for the full check on
+// every solve.
+
+// A whole number from lo to hi with `places` of its digits after the point.
+std::string decimal(std::mt19937& rng, int lo, int hi, int places) {
+    const int v = std::uniform_int_distribution(lo, hi)(rng);
+    int scale = 1;
+    for (int p = 0; p < places; ++p) scale *= 10;
+    const int a = v < 0 ? -v : v;
+    char buf[32];
+    if (places == 0) {
+        std::snprintf(buf, sizeof buf, "%d", v);
+    } else {
+        std::snprintf(buf, sizeof buf, "%s%d.%0*d", v < 0 ? "-" : "", a / scale, places, a % scale);
+    }
+    return buf;
+}
+
+// A whole number of millimetres as metres: 12345 -> "12.345".
+std::string metresFromMillimetres(long long mm) { return metresFromTenthMillimetres(10 * mm); }
+
+// Frames of 1 to 4 bays and 1 to 5 storeys with spans, heights, sections
+// and loads typed with up to three decimals, bases fixed or pinned, some
+// beams pinned at an end; the whole frame moved `offsetKm` km from the
+// origin (along a slope of 1/3).
+std::vector<FamilyFrame> ordinaryFrames(unsigned seed, int count, long long offsetKm = 0) {
+    std::mt19937 rng(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    std::vector<FamilyFrame> out;
+    for (int n = 0; n < count; ++n) {
+        FamilyFrame f;
+        f.name = "Ordinary" + std::to_string(seed) + "_" + std::to_string(n) + "_at_" + std::to_string(offsetKm) + "km";
+        const int bays = uniform(1, 4), storeys = uniform(1, 5);
+        std::vector<long long> xs{0}, ys{0};  // mm
+        for (int b = 0; b < bays; ++b) xs.push_back(xs.back() + uniform(3000, 9000));
+        for (int s = 0; s < storeys; ++s) ys.push_back(ys.back() + uniform(2500, 4500));
+        const long long x0 = offsetKm * 1000000, y0 = x0 / 3;
+        const bool pinnedBases = uniform(0, 2) == 0;
+        for (int s = 0; s <= storeys; ++s) {
+            for (int b = 0; b <= bays; ++b) {
+                const bool base = s == 0;
+                const std::string px = base ? "0" : b == 0 ? decimal(rng, 0, 2000, 2) : "0";
+                const std::string py = base ? "0" : decimal(rng, -9000, 0, 2);
+                f.nodes.push_back({metresFromMillimetres(x0 + xs[static_cast<std::size_t>(b)]),
+                                   metresFromMillimetres(y0 + ys[static_cast<std::size_t>(s)]), base ? "1" : "0",
+                                   base ? "1" : "0", base && !pinnedBases ? "1" : "0", px, py,
+                                   uniform(0, 4) == 0 ? decimal(rng, -500, 500, 1) : "0"});
+            }
+        }
+        auto node = [&](int s, int b) { return std::to_string(s * (bays + 1) + b + 1); };
+        for (int s = 0; s < storeys; ++s) {
+            for (int b = 0; b <= bays; ++b) {
+                f.members.push_back({node(s, b), node(s + 1, b), "1", "1", "20500", decimal(rng, 5000, 30000, 2),
+                                     decimal(rng, 10000, 900000, 1)});
+            }
+            for (int b = 0; b < bays; ++b) {
+                const int pin = uniform(0, 5);
+                f.members.push_back({node(s + 1, b), node(s + 1, b + 1), pin == 0 ? "0" : "1", pin == 1 ? "0" : "1",
+                                     "20500", decimal(rng, 3000, 20000, 2), decimal(rng, 10000, 900000, 1)});
+            }
+        }
+        out.push_back(finish(f));
+    }
+    return out;
+}
+
+// The frame moved by (dx, dy) tenths of a millimetre.
+FamilyFrame moved(FamilyFrame f, std::int64_t dx, std::int64_t dy) {
+    auto shift = [](const std::string& metres, std::int64_t by) {
+        return metresFromTenthMillimetres(static_cast<std::int64_t>(std::llround(std::stod(metres) * 10000)) + by);
+    };
+    for (auto& row : f.nodes) row[0] = shift(row[0], dx), row[1] = shift(row[1], dy);
+    f.name += "_moved_" + std::to_string(dx / 10000) + "m";
+    return f;
+}
+
+struct Screened {
+    bool solved = false;
+    bool cleared = false;
+    int wrongDoubleCells = 0;
+    double margin = 0;
+};
+
+// The run without the check, as the doubles print it, then the screen on
+// it, and the cells against the reference.
+Screened screen(const FamilyFrame& f) {
+    Screened out;
+    AnalysisRig rig;
+    Module1Internals::checkResults(rig.m1, false);
+    rig.type(f.np, f.nodes, f.ne, f.members);
+    if (!rig.m1.CALC_EXE()) return out;
+    out.solved = true;
+    CellScreen s;
+    out.cleared = Module1Internals::screenAgain(rig.m1, s);
+    out.margin = s.report().closestMargin;
+    const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+    const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
+    out.wrongDoubleCells = compareCells(ref, rig.displacements(np), rig.forces(ne)).wrong;
+    const FrameSolution& solution = *rig.m1.solution();
+    for (std::size_t k = 0; k < ref.reaction.size(); ++k) {
+        for (int d = 0; d < 3; ++d) {
+            const double v = d == 2 ? solution.reaction[k][d] / 100 : solution.reaction[k][d];
+            out.wrongDoubleCells += !ref.reaction[k][d].accepts(formatFixed2(v));
+        }
+    }
+    return out;
+}
+
+TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
+    std::vector<FamilyFrame> nearMechanisms;
+    for (const char* depth : {"0.1", "0.05", "0.01"}) nearMechanisms.push_back(prattTruss(depth));
+    for (const char* link : {"0.01", "0.001", "0.0001"}) nearMechanisms.push_back(rigidLink(link));
+    for (std::int64_t km : {0, 10, 1000}) nearMechanisms.push_back(twoBars(km * 1000 * 10000, 1));
+    for (const FamilyFrame& f : randomNearMechanisms(5, 16)) nearMechanisms.push_back(f);
+    // Far from the origin, the doubles' coordinates are a slightly other
+    // frame, which the double residual does not see.
+    for (const char* depth : {"2", "1", "0.5", "0.2"}) {
+        for (std::int64_t km : {100, 1000}) nearMechanisms.push_back(moved(prattTruss(depth), km * 10000000 + 1234, 7));
+    }
+    for (const FamilyFrame& f : ordinaryFrames(3, 10, 3000)) nearMechanisms.push_back(f);
+    // A slender cantilever 0.5 m long 1000 km out, pulled along its axis:
+    // the doubles' coordinates turn it by about 1e-10, enough to move its
+    // tip across by a few tenths of a millimetre, which the double residual
+    // cannot see; only the bound on the model's distance can.
+    nearMechanisms.push_back(finish({"SlenderCantileverFarOut", "", "",
+                                     {{"1000000.1234", "999999.4567", "1", "1", "1", "0", "0", "0"},
+                                      {"1000000.6234", "999999.4570", "0", "0", "0", "100000", "60", "0"}},
+                                     {{"1", "2", "1", "1", "20500", "100", "0.0001"}}}));
+    int wrongFrames = 0;
+    for (const FamilyFrame& f : nearMechanisms) {
+        const Screened s = screen(f);
+        ASSERT_TRUE(s.solved) << f.name;
+        if (s.wrongDoubleCells > 0) ++wrongFrames;
+        EXPECT_FALSE(s.cleared && s.wrongDoubleCells > 0) << f.name << ": " << s.wrongDoubleCells << " wrong cells cleared";
+    }
+    EXPECT_GT(wrongFrames, 0);  // what the screen is there to catch
+
+    std::vector<FamilyFrame> ordinary = ordinaryFrames(1, 40);
+    for (const FamilyFrame& f : ordinaryFrames(2, 10, 100)) ordinary.push_back(f);
+    for (const WorkedExample& ex : workedExamples()) {
+        ordinary.push_back({ex.name, ex.npText, ex.neText, ex.nodeRows, ex.memberRows, false});
+    }
+    int solved = 0, cleared = 0;
+    double least = HUGE_VAL;
+    for (const FamilyFrame& f : ordinary) {
+        const Screened s = screen(f);
+        if (!s.solved) continue;
+        ++solved;
+        EXPECT_EQ(s.wrongDoubleCells, 0) << f.name;
+        cleared += s.cleared;
+        if (s.cleared) least = std::min(least, s.margin);
+    }
+    std::printf("ordinary frames: %d of %d cleared, the nearest cell %.3g bounds from its boundary\n", cleared, solved,
+                least);
+    EXPECT_GE(solved, 40);
+    EXPECT_GE(cleared, solved * 9 / 10);
+}
+
+// A coordinate is taken as exact only when it is: 100 times its text,
+// compared in double-double (exact for texts this short).
+TEST(CellScreen, CoordinatesAreExactOnlyWhenTheyAre) {
+    struct Case {
+        const char* text;
+        bool exact;
+    };
+    for (const Case& c : std::vector<Case>{{"6", true},
+                                           {"3.5", true},
+                                           {"0.1", true},  // 10 cm, and 0.1·100 rounds to 10
+                                           {"0.29", false},
+                                           {"12.345", true},  // 1234.5 cm: 12.345·100 rounds to it
+                                           {"0.123", false},
+                                           {"-54.125", true},
+                                           {"0", true},
+                                           {"1e-330", false},  // underflows to 0
+                                           {"12345678901.25", false},  // too long to tell
+                                           {"\xef\xbc\x96", true}}) {  // ６
+        const double cm = realCellValue(c.text) * 100;
+        const double bound = coordinateError(cm, c.text);
+        EXPECT_EQ(bound == 0, c.exact) << c.text;
+    }
+    std::mt19937 rng(7);
+    int exact = 0;
+    for (int n = 0; n < 200000; ++n) {
+        const int places = std::uniform_int_distribution(0, 5)(rng);
+        const std::string text = decimal(rng, -99999999, 99999999, places);
+        const double cm = realCellValue(text) * 100;
+        const std::optional<DoubleDouble> typed = ExactDecimal::quickValue(text, 2);
+        ASSERT_TRUE(typed) << text;
+        const double error = std::fabs((*typed - DoubleDouble(cm)).toDouble());
+        ASSERT_LE(error, coordinateError(cm, text)) << text;
+        exact += coordinateError(cm, text) == 0;
+    }
+    EXPECT_GT(exact, 0);
+}
+
+}  // namespace
+}  // namespace pf::test
