@@ -224,12 +224,7 @@ const TypedFrame& FrameSolver::typedFrame() {
 // and the diagram all come from one solution.
 void FrameSolver::checkResults() {
     if (!checkResults_) return;
-    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
-    if (screen_.holds(*input_, solution_, elements_, memberStiffness_, gk_)) return;
-    std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
-    for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
-    const CheckedResults checked = checkPrinted(typedFrame(), printedCells(solution_), start,
-                                                [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
+    const CheckedResults checked = pivotVanished_ ? solvePrecisely(typedFrame()) : checkDoubleCells();
     if (checked.outcome == CheckedResults::Outcome::DoubleCellsRight) return;
     if (checked.outcome == CheckedResults::Outcome::Unprintable) {
         throw SolveError(SolveFailure::Unprintable, "no precision the program has prints this frame right");
@@ -253,6 +248,17 @@ void FrameSolver::checkResults() {
     }
 }
 
+CheckedResults FrameSolver::checkDoubleCells() {
+    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
+    if (screen_.holds(*input_, solution_, elements_, memberStiffness_, gk_)) {
+        return {CheckedResults::Outcome::DoubleCellsRight, std::nullopt};
+    }
+    std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
+    for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
+    return checkPrinted(typedFrame(), printedCells(solution_), start,
+                        [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
+}
+
 void FrameSolver::collectLoads() {
     typedReady_ = false;  // the loads are read after the stability decision's typed frame
     const auto& nodes = input_->nodes;
@@ -271,12 +277,23 @@ void FrameSolver::collectLoads() {
 
 void FrameSolver::eliminate() {
     disp_.fill(0.0);
-    if (plain_) {
-        if (!denseFactor_) denseFactor_ = std::make_unique<GlobalMatrix>();
-        gk_.copyTo(*denseFactor_);
-        gaussEliminationPlain(*denseFactor_, load_, disp_, nf_);
-    } else {
-        gaussEliminationProfile(gk_, load_, disp_, nf_);
+    pivotVanished_ = false;
+    try {
+        if (plain_) {
+            if (!denseFactor_) denseFactor_ = std::make_unique<GlobalMatrix>();
+            gk_.copyTo(*denseFactor_);
+            gaussEliminationPlain(*denseFactor_, load_, disp_, nf_);
+        } else {
+            gaussEliminationProfile(gk_, load_, disp_, nf_);
+        }
+    } catch (const Failure& e) {
+        // The geometry said stable, so an exactly zero pivot is the doubles'
+        // own: the frame far from the origin whose rounded coordinates lie
+        // on a line its typed ones do not. checkResults() solves it from the
+        // typed decimals; without that check it stays refused.
+        if (e.kind() != FailureKind::Pivot || !checkResults_) throw;
+        pivotVanished_ = true;
+        disp_.fill(0.0);
     }
     const std::vector<int>& eq = solution_.equation;
     const std::size_t np = input_->nodes.size();

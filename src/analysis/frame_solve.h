@@ -155,7 +155,9 @@ public:
     // Checks every cell the run prints against the model as typed
     // (precise_solve.h); cells it cannot show right are replaced by those of
     // a solution in higher precision whose own check passes, or the frame
-    // is refused as unprintable (a Mechanism failure).
+    // is refused as unprintable (a Mechanism failure). A frame the geometry
+    // calls stable whose elimination met an exactly zero pivot is solved
+    // in higher precision from the start.
     void checkResults();
 
     // After reactions() (and checkResults()): the solution, moved out.
@@ -191,6 +193,9 @@ private:
     friend struct Module1Internals;
 
     void shapeProfile();
+    // The double solve's cells checked: first in doubles (cell_screen.h),
+    // then against the typed model (precise_solve.h).
+    CheckedResults checkDoubleCells();
     Vector6 memberDisplacements(const std::array<int, 6>& eq) const;
 
     const FrameInput* input_ = nullptr;
@@ -210,6 +215,7 @@ private:
     MechanismFinding finding_;
     CellScreen screen_;
     bool checkResults_ = true;
+    bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
     std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the tests that show what it catches
 };
 

@@ -590,14 +590,28 @@ CheckedResults checkPrinted(const TypedFrame& typed, const PrintedCells& printed
             out.solution = std::move(refined);
             return out;
         }
-        std::optional<PreciseSolution> precise = frame.solve();
-        if (precise && cellsHold(cellsOf(*precise, reactions), *precise)) {
-            out.outcome = CheckedResults::Outcome::PreciseCells;
-            out.solution = std::move(precise);
-        }
+        return solvePrecisely(frame, reactions);
     } catch (const Failure&) {
     }
     return out;
+}
+
+CheckedResults solvePrecisely(const PreciseFrame& frame, bool withReactions) {
+    CheckedResults out;
+    std::optional<PreciseSolution> precise = frame.solve();
+    if (precise && cellsHold(cellsOf(*precise, withReactions), *precise)) {
+        out.outcome = CheckedResults::Outcome::PreciseCells;
+        out.solution = std::move(precise);
+    }
+    return out;
+}
+
+CheckedResults solvePrecisely(const TypedFrame& typed) {
+    try {
+        return solvePrecisely(PreciseFrame(typed), true);
+    } catch (const Failure&) {
+        return {};
+    }
 }
 
 }  // namespace pf

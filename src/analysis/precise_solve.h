@@ -154,4 +154,10 @@ struct CheckedResults {
 CheckedResults checkPrinted(const TypedFrame& frame, const PrintedCells& printed, const std::vector<double>& start,
                             const PreciseFrame::ApproxSolve& solve);
 
+// The solve in double-double from the typed decimals, with its own check
+// of the cells it gives (reactions included): PreciseCells, or Unprintable.
+// For a frame whose double elimination could not go on. Never throws.
+CheckedResults solvePrecisely(const TypedFrame& frame);
+CheckedResults solvePrecisely(const PreciseFrame& frame, bool withReactions);
+
 }  // namespace pf

@@ -57,6 +57,28 @@ TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
     EXPECT_GT(uncheckedWrong, 0);
 }
 
+// Two bars 0.1 mm long, 1000 km out: typed, the second rises 1e-11 m and
+// holds the middle node up; in doubles both lie on y = 1000000 exactly, the
+// elimination meets a zero pivot, and only the typed decimals can solve it.
+// So near a mechanism, the middle node sinks 97.56 km under 1 kN and the
+// bars carry 1e7 kN, as the reference has it.
+TEST(PrintedDigits, AFrameOnALineOnlyInDoublesSolvesFromTheTypedDecimals) {
+    const Rows nodes = {{"1000000", "1000000", "1", "1", "1", "0", "0", "0"},
+                        {"1000000.0001", "1000000", "0", "0", "1", "0", "-1", "0"},
+                        {"1000000.0002", "1000000.00000000001", "1", "1", "1", "0", "0", "0"}};
+    const Rows members = {{"1", "2", "0", "0", "20500", "10", "0"}, {"2", "3", "0", "0", "20500", "10", "0"}};
+    const ReferenceResult ref = referenceSolve(nodes, members);
+    ASSERT_FALSE(ref.mechanism);
+    AnalysisRig rig;
+    rig.type("3", nodes, "2", members);
+    ASSERT_TRUE(rig.m1.CALC_EXE()) << (rig.desktop.messageTexts().empty() ? "" : rig.desktop.messageTexts().back());
+    const CellComparison c = compareCells(ref, rig.displacements(3), rig.forces(2));
+    EXPECT_EQ(c.wrong, 0) << c.firstWrong;
+    EXPECT_EQ(wrongReactions(ref, *rig.m1.solution()), 0);
+    std::printf("middle node %s cm down, bar force %s kN\n", rig.displacements(3)[1][1].c_str(),
+                rig.forces(2)[1][4].c_str());
+}
+
 // A mechanism is refused wherever it lies, and the run names the nodes
 // that move; a vee 0.1 mm off the line beside it solves.
 TEST(PrintedDigits, MechanismsAreRefusedWhereverTheyLie) {

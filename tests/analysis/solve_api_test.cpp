@@ -57,7 +57,9 @@ TEST(SolveFrame, FailuresNameTheirCause) {
         {"Coinciding", [](FrameInput& f) { f.nodes[1].x = 0; }, SolveFailure::ZeroLengthMember},
         {"SupportCode2", [](FrameInput& f) { f.nodes[1].support[0] = 2; }, SolveFailure::SupportCodeNotZeroOrOne},
         {"Bar", [](FrameInput& f) { f.members[0].ends = EndCondition::PinPin; }, SolveFailure::Mechanism},
-        {"NoBending", [](FrameInput& f) { f.members[0].I = 0; }, SolveFailure::Mechanism},
+        // The text too (none: the number's own): the typed texts are the
+        // model, the doubles their nearest numbers.
+        {"NoBending", [](FrameInput& f) { f.members[0].I = 0, f.members[0].iText.clear(); }, SolveFailure::Mechanism},
         {"StiffnessOverflows", [](FrameInput& f) { f.members[0].E = 1e307; }, SolveFailure::NonFinite},
         {"LoadNotFinite", [](FrameInput& f) { f.nodes[1].load[2] = HUGE_VAL; }, SolveFailure::NonFinite},
         {"DisplacementOverflows",
