@@ -69,12 +69,13 @@ namespace pf {
 // every frame that has one. The double-double solve shows every cell right
 // up to scaled condition numbers of 7.7e20 (a 0.02 mm link between 100 m
 // beams); a Pratt truss 1 mm deep (2.7e19) deflects 1.1e12 cm, sixteen
-// digits where double-double keeps thirteen, and is refused. On the
-// largest model (100 nodes, 100 members) the check of an ordinary frame
-// costs several times the solve itself (0.13 ms solve, about 0.3 ms more
-// on a quiet machine: the model in double-double, two residuals, two
-// sweeps), the double-double solve about 1.1 ms
-// (bench/analysis/precise_bench.cpp).
+// digits where double-double keeps thirteen, and is refused. All this
+// costs several times the solve itself on the largest model (100 nodes,
+// 100 members; 0.12 ms the solve, 0.6 ms more: the model in double-double,
+// two residuals, two sweeps), the double-double solve about 1.5 ms
+// (bench/analysis/precise_bench.cpp). An ordinary frame does not come
+// here: the check in doubles (cell_screen.cpp) clears its cells first, at
+// a tenth of the solve.
 namespace {
 
 constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
