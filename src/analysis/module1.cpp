@@ -153,6 +153,7 @@ void Module1::writeForceTable(const FrameSolution& s) {
 
 bool Module1::FRAME_SOLVE() {
     solution_.reset();
+    mechanismRefused_ = false;
     try {
         solver_.start(input_);
         solver_.numberEquations();
@@ -172,6 +173,7 @@ bool Module1::FRAME_SOLVE() {
     } catch (const SolveError& e) {
         // Two causes have messages of their own; every other failure of the
         // solve is the one the user knows as an unstable frame.
+        mechanismRefused_ = e.cause() == SolveFailure::Mechanism;
         switch (e.cause()) {
             case SolveFailure::NothingFreeOrNothingFixed: desktop_.showMessage(kSupportMessage, Icon::Warning); break;
             case SolveFailure::ZeroLengthMember: desktop_.showMessage(kZeroLengthMessage, Icon::Warning); break;
@@ -212,11 +214,15 @@ void Module1::DISP_SHOW() {
     }
 }
 
+// The solver keeps what its last frame found until it starts the next one; a
+// run whose reader failed never starts it, so the run's own mark decides.
 std::vector<int> Module1::movingNodes() const {
+    if (!mechanismRefused_) return {};
     return pf::movingNodes(nodeEquations(), solver_.nf(), solver_.mechanismFinding());
 }
 
 std::vector<NodeMotion> Module1::mechanismMotion() const {
+    if (!mechanismRefused_) return {};
     return nodeMotions(nodeEquations(), solver_.nf(), solver_.mechanismFinding());
 }
 
@@ -231,6 +237,9 @@ bool Module1::CALC_EXE() {
     desktop_.setBusyPointer(WindowName::MAIN, true);
     tables_.flags.GRID_BUSY = 1;
     const int t0 = desktop_.clock().secondsSinceMidnight();
+    // Whatever this run fails on, an earlier run's mechanism is no longer
+    // what the last run found.
+    mechanismRefused_ = false;
 
     // Both readers run so that each table reports its own input error; a
     // solve on arrays that a failed reader left half-filled would print

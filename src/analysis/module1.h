@@ -43,9 +43,9 @@ public:
     // solve failed or none ran.
     const FrameInput& input() const { return input_; }
     const FrameSolution* solution() const { return solution_ ? &*solution_ : nullptr; }
-    // When the last solve refused the frame as a mechanism: the nodes that
-    // move in its motion (in node order) and the motion of each, for a
-    // figure to draw; empty otherwise.
+    // When the last run (or solve) was refused as a mechanism: the nodes
+    // that move in its motion (in node order) and the motion of each, for a
+    // figure to draw; empty otherwise, whatever an earlier run found.
     std::vector<int> movingNodes() const;
     std::vector<NodeMotion> mechanismMotion() const;
 
@@ -60,6 +60,9 @@ private:
     FrameInput input_;
     FrameSolver solver_;
     std::optional<FrameSolution> solution_;
+    // The last run or solve failed as a mechanism, so the solver's finding
+    // belongs to it.
+    bool mechanismRefused_ = false;
     // The last row of each result table that may hold text: rows past a
     // smaller model's count are emptied without walking the whole table.
     int dispRowsShown_ = 0;

@@ -27,6 +27,22 @@ QString qtFileFilter(const std::string& filter) {
     return choices.join(QStringLiteral(";;"));
 }
 
+QString filterSuffix(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) return {};
+    const QStringList patterns = qtFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& p : patterns) {
+        if (!p.startsWith(QLatin1String("*."))) continue;
+        const QString suffix = p.mid(2);
+        if (!suffix.isEmpty() && !suffix.contains(QLatin1Char('*')) && !suffix.contains(QLatin1Char('?')) &&
+            !suffix.contains(QLatin1Char('['))) {
+            return suffix;
+        }
+    }
+    return {};
+}
+
 CommonDialog::CommonDialog(QWidget* window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("CommonDialog1"));
 }
@@ -46,7 +62,15 @@ void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) cons
     // file (Qt's default, left as it is).
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(spec.kind == DialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    // A name typed without an extension takes the chosen type's: "frame"
+    // with SVG chosen is frame.svg, which the figure is then saved as. A
+    // choice that names none (All Files) keeps the program's own.
+    const QString ownSuffix = QString::fromStdString(spec.defaultExt);
+    dialog.setDefaultSuffix(ownSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, ownSuffix] {
+        const QString chosen = filterSuffix(dialog.selectedNameFilter());
+        dialog.setDefaultSuffix(chosen.isEmpty() ? ownSuffix : chosen);
+    });
     if (!lastPath_.isEmpty()) dialog.selectFile(lastPath_);
 }
 

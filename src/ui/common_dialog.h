@@ -15,6 +15,12 @@ namespace pf {
 // A label that does not already name its pattern gets it appended.
 QString qtFileFilter(const std::string& filter);
 
+// The extension a filter of that list gives a name typed without one: the
+// first of its patterns that names one plainly ("SVG ファイル (*.svg)
+// (*.svg)" → "svg", "Models (*.rix *.txt)" → "rix"); empty for every file
+// ("*") or a pattern such as "*.r?x".
+QString filterSuffix(const QString& qtFilter);
+
 // A file dialog component (CommonDialog1 of MAIN and of main_exe): a
 // non-visual child of its window that shows the open or save dialog and
 // keeps the path chosen last, which it offers again the next time.
@@ -29,8 +35,9 @@ public:
     std::optional<QString> ask(const FileDialogSpec& spec);
     const QString& lastPath() const { return lastPath_; }
 
-    // Sets a dialog up as ask shows it: title, filter, default extension,
-    // open or save, and the path chosen last.
+    // Sets a dialog up as ask shows it: title, filter, default extension
+    // (following the filter the user chooses), open or save, and the path
+    // chosen last.
     void prepare(QFileDialog& dialog, const FileDialogSpec& spec) const;
     void remember(const QString& path) { lastPath_ = path; }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -232,6 +233,79 @@ TEST_F(FigureSourceTest, AMechanismShowsItsMotionUntilTheModelIsEdited) {
     const FigureSheet edited = figureSheet(*program, {});
     EXPECT_EQ(edited.svg.find("class=\"mechanism"), std::string::npos);
     EXPECT_EQ(edited.note.find("不安定架構です。"), std::string::npos);
+}
+
+// What the figure draws dashed, and what the batch names as moving, is what
+// the last run found. A run after the mechanism that fails for another cause
+// leaves no motion: the run clears the edit mark, so the figure would
+// otherwise draw the earlier model's motion over this one. Each case leads
+// from the mechanism run to a run that fails otherwise, as a user gets there.
+TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pf-figure-stale-motion";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string other = (dir / "other.rix").string();
+    {
+        // Another model, saved with a coordinate that does not read.
+        test::RecordingDesktop quiet;
+        Program p(quiet);
+        typePortal(p.tables);
+        p.tables.nodeGrid.writeCell(2, 2, "4..0");
+        quiet.dialogAnswers.push_back(other);
+        ASSERT_TRUE(p.saveModel());
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Program&, test::RecordingDesktop&)> next;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a node cell that does not read",
+         [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "6..0"); }, "入力に誤りがあります。"},
+        {"a member cell that does not read",
+         [](Program& p, test::RecordingDesktop&) { p.tables.memberGrid.writeCell(1, 5, "abc"); }, "入力に誤りがあります。"},
+        {"another model opened, whose node table does not read",
+         [&](Program& p, test::RecordingDesktop& d) {
+             d.answers.push_back(Answer::No);  // 保存しますか？
+             d.dialogAnswers.push_back(other);
+             ASSERT_TRUE(p.openModel());
+         },
+         "入力に誤りがあります。"},
+        {"nothing fixed",
+         [](Program& p, test::RecordingDesktop&) {
+             for (const int node : {1, 4}) {
+                 for (int c = 3; c <= 5; ++c) p.tables.nodeGrid.writeCell(node, c, "0");
+             }
+         },
+         "全ての支持条件を0、又は1には出来ません。"},
+        {"a member of no length",
+         [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "0"); }, "部材長を0には出来ません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingDesktop d;
+        Program p(d);
+        // The mechanism of the test above: node 3 swings about node 2.
+        typePortal(p.tables);
+        p.tables.NE_TEXT.setText("2");
+        p.tables.memberGrid.writeCell(2, 3, "0");
+        p.tables.memberGrid.writeCell(2, 4, "0");
+        ASSERT_FALSE(p.run());
+        ASSERT_EQ(p.module1.movingNodes(), std::vector<int>{3});
+        ASSERT_NE(figureSheet(p, {}).svg.find("class=\"mechanism\""), std::string::npos);
+
+        c.next(p, d);
+        ASSERT_FALSE(p.run());
+        EXPECT_EQ(d.messageTexts().back(), c.message);
+        EXPECT_EQ(p.resultsState(), ResultsState::Failed);
+        EXPECT_FALSE(p.editedSinceRun());
+        EXPECT_TRUE(p.module1.movingNodes().empty());
+        EXPECT_TRUE(p.module1.mechanismMotion().empty());
+        const FigureSheet sheet = figureSheet(p, {});
+        EXPECT_EQ(sheet.svg.find("class=\"mechanism"), std::string::npos);
+        EXPECT_EQ(sheet.note, "前回の計算は失敗しました。荷重図のみを描いています。");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {

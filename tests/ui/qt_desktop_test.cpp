@@ -1,13 +1,16 @@
 #include "ui/qt_desktop.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "program/figure_source.h"
 #include "ui/common_dialog.h"
 #include "ui/desktop_program.h"
 #include "ui_fixture.h"
@@ -22,6 +25,20 @@ TEST(QtFileFilter, TurnsLabelPatternPairsIntoQtsFilterList) {
     EXPECT_EQ(qtFileFilter("CSV File (*.csv)|*.csv|All Files (*.*)|*.*|"), "CSV File (*.csv) (*.csv);;All Files (*.*) (*)");
     EXPECT_EQ(qtFileFilter("Models|*.rix;*.txt|"), "Models (*.rix *.txt)");
     EXPECT_EQ(qtFileFilter(""), "");
+}
+
+// The extension each choice gives a name typed without one, from the list as
+// qtFileFilter shapes it.
+TEST(QtFileFilter, SuffixIsTheFirstPlainExtensionOfTheChoice) {
+    const QStringList figure = qtFileFilter(figureDialog().filter).split(QStringLiteral(";;"));
+    ASSERT_EQ(figure.size(), 3);
+    EXPECT_EQ(filterSuffix(figure[0]), "pdf");
+    EXPECT_EQ(filterSuffix(figure[1]), "svg");
+    EXPECT_EQ(filterSuffix(figure[2]), "png");
+    EXPECT_EQ(filterSuffix(qtFileFilter("Models|*.rix;*.txt|")), "rix");
+    EXPECT_EQ(filterSuffix(qtFileFilter("All Files (*.*)|*.*|")), "");  // every file: no extension of its own
+    EXPECT_EQ(filterSuffix(qtFileFilter("Old|*.r?x;*.csv|")), "csv");
+    EXPECT_EQ(filterSuffix(QStringLiteral("Plain")), "");
 }
 
 // The dialog as CommonDialog1 shows it (set up, never opened).
@@ -53,6 +70,67 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
     EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(dialog.selectedFiles().value(0), last);
+}
+
+// 図の保存 as a user goes through it: the file type chosen with the keyboard,
+// a name typed and Enter. A name typed without an extension takes the chosen
+// type's; one typed with its own keeps it; a choice that names no extension
+// (All Files) leaves the program's own.
+TEST(CommonDialogTest, ANameTypedWithoutExtensionTakesTheChosenTypes) {
+    const FileDialogSpec model{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|", "rix"};
+    struct Case {
+        const char* name;
+        FileDialogSpec spec;
+        std::vector<Qt::Key> choose;  // keys pressed on the file type box
+        const char* typed;
+        const char* saved;
+        bool typedFirst = false;  // the name typed before the type is chosen
+    };
+    const Case cases[] = {
+        {"SVG", figureDialog(), {Qt::Key_Down}, "frame", "frame.svg"},
+        {"PNG", figureDialog(), {Qt::Key_Down, Qt::Key_Down}, "frame", "frame.png"},
+        {"PDF again after SVG", figureDialog(), {Qt::Key_Down, Qt::Key_Up}, "frame", "frame.pdf"},
+        {"PDF left as offered", figureDialog(), {}, "frame", "frame.pdf"},
+        {"SVG chosen, PDF typed", figureDialog(), {Qt::Key_Down}, "frame.pdf", "frame.pdf"},
+        {"SVG chosen, a dotted name", figureDialog(), {Qt::Key_Down}, "frame.v2", "frame.v2"},
+        {"PNG chosen after the name", figureDialog(), {Qt::Key_Down, Qt::Key_Down}, "frame", "frame.png", true},
+        {"All Files", model, {Qt::Key_Down}, "model", "model.rix"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        CommonDialog component(&window);
+        component.remember(dir.filePath(QStringLiteral("last.") + QString::fromStdString(c.spec.defaultExt)));
+        bool driven = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* types = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+            auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!types || !name) {
+                if (dialog) dialog->reject();
+                return;
+            }
+            const auto typeName = [&] {
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            };
+            if (c.typedFirst) typeName();
+            types->setFocus();
+            for (const Qt::Key key : c.choose) QTest::keyClick(types, key);
+            if (!c.typedFirst) typeName();
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_Return);
+            driven = true;
+        });
+        const std::optional<QString> chosen = component.ask(c.spec);
+        ASSERT_TRUE(driven);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QFileInfo(*chosen).fileName().toStdString(), c.saved);
+        EXPECT_EQ(QFileInfo(*chosen).absolutePath(), QDir(dir.path()).absolutePath());
+    }
 }
 
 TEST(QtDesktopMessage, BoxHasTheTitleTheOkButtonAndTheIconAsked) {
