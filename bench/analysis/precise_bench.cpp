@@ -68,6 +68,20 @@ void BM_CellScreen(benchmark::State& state) {
     state.counters["holds"] = Module1Internals::screenAgain(model.m1, screen);
 }
 
+// FRAME_SOLVE alone, the readers' work done once before: what the check
+// adds to, with it and without.
+void BM_FrameSolveOnlyChecked(benchmark::State& state) {
+    Model model;
+    if (!prepare(state, model, true)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(model.m1.FRAME_SOLVE());
+}
+
+void BM_FrameSolveOnlyUnchecked(benchmark::State& state) {
+    Model model;
+    if (!prepare(state, model, false)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(model.m1.FRAME_SOLVE());
+}
+
 // The solve in double-double from the typed decimals, with its own check:
 // what a frame the check refuses costs on top.
 void BM_PreciseSolve(benchmark::State& state) {
@@ -92,6 +106,8 @@ void BM_ExactMechanism(benchmark::State& state) {
 
 BENCHMARK(BM_FrameSolveChecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSolveUnchecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSolveOnlyChecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSolveOnlyUnchecked)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellScreen)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreciseSolve)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactMechanism)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);

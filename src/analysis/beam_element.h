@@ -84,6 +84,14 @@ public:
         if (magnitudes) return stiffnessProduct<1>(d, std::fabs(a_), std::fabs(b_), std::fabs(b2_), std::fabs(b3_));
         return stiffnessProduct<-1>(d, a_, b_, b2_, b3_);
     }
+    // J·|k|·J·(t, t, 0, t, t, 0) / t, J the pattern of the rotation ([1 1 0;
+    // 1 1 0; 0 0 1] at each end): what a translation t of both ends
+    // weighs in a bound, whatever the end conditions (those of a member
+    // rigid at both ends, the largest).
+    Vector6 translationMajorant() const {
+        const double t = 2 * std::fabs(a_) + 24 * std::fabs(b3_), r = 12 * std::fabs(b2_);
+        return {t, t, r, t, t, r};
+    }
     // Displacements (or forces) turned from global to member axes.
     Vector6 toLocal(const Vector6& g) const {
         return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2], c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};

@@ -54,7 +54,7 @@ namespace pf {
 // number, times kSafety. Both come from one pass over the factors. A
 // number's bound is 2·|its d| + kSafety·|its p|: the factors' own error is
 // about cond·1e-16 of d, and a frame whose ‖D⁻¹p‖∞ / ‖D·g‖∞ (a lower
-// estimate of the scaled inverse's norm, D = diag(K̃)^-1/2) passes 1e10
+// estimate of the scaled inverse's norm, D the pivots^-1/2) passes 1e10
 // goes to the full check.
 //
 // The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
@@ -290,20 +290,24 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
     const std::size_t n = static_cast<std::size_t>(nf) + 1, nodes = input.nodes.size();
     const std::size_t members = input.members.size();
     auto isFree = [nf](int e) { return e >= 1 && e <= nf; };
+    // The rounding of each row's sum: the load and five terms a member.
+    rowRounding_.assign(nodes, 3);
+    for (const MemberInput& mi : input.members) {
+        rowRounding_[static_cast<std::size_t>(mi.ni - 1)] += 5;
+        rowRounding_[static_cast<std::size_t>(mi.nj - 1)] += 5;
+    }
+    for (double& r : rowRounding_) r = gamma(r);
     residual_.assign(n, 0.0);
-    size_.assign(n, 0.0);
-    model_.assign(n, 0.0);
-    diagonal_.assign(n, 0.0);
-    terms_.assign(n, 1.0);
+    floor_.assign(n, 0.0);
     for (std::size_t k = 0; k < nodes; ++k) {
+        const NodeInput& node = input.nodes[k];
         for (std::size_t d = 0; d < 3; ++d) {
-            const double load = input.nodes[k].load[d];
-            if (outsideRelativeRounding(load, input.nodes[k].loadText[d])) return false;
+            const double load = node.load[d];
+            if (outsideRelativeRounding(load, node.loadText[d])) return false;
             const int e = solution.equation[3 * k + d];
             if (!isFree(e)) continue;
             residual_[static_cast<std::size_t>(e)] = load;
-            size_[static_cast<std::size_t>(e)] = std::fabs(load);
-            model_[static_cast<std::size_t>(e)] = kInput * std::fabs(load);
+            floor_[static_cast<std::size_t>(e)] = (rowRounding_[k] + kInput) * std::fabs(load);
         }
     }
     nodeError_.resize(nodes);
@@ -319,41 +323,44 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
             return false;
         }
         MemberFigures& mf = member_[m];
-        Vector6 um{};
-        for (std::size_t p = 0; p < 6; ++p) {
-            const std::size_t node = static_cast<std::size_t>((p < 3 ? mi.ni : mi.nj) - 1);
-            mf.eq[p] = solution.equation[3 * node + p % 3];
-            um[p] = solution.displacement[node][p % 3];
+        const std::size_t ni = static_cast<std::size_t>(mi.ni - 1), nj = static_cast<std::size_t>(mi.nj - 1);
+        const std::array<double, 3>& ui = solution.displacement[ni];
+        const std::array<double, 3>& uj = solution.displacement[nj];
+        const Vector6 um{ui[0], ui[1], ui[2], uj[0], uj[1], uj[2]};
+        for (std::size_t p = 0; p < 3; ++p) {
+            mf.eq[p] = solution.equation[3 * ni + p];
+            mf.eq[p + 3] = solution.equation[3 * nj + p];
         }
         // δ: the I end's translation taken out of both ends.
         const Vector6 delta{0, 0, um[2], um[3] - um[0], um[4] - um[1], um[5]};
         const BeamElement& el = elements[m];
-        const double L = el.length();
-        const double geometry =
-            nodeError_[static_cast<std::size_t>(mi.ni - 1)] + nodeError_[static_cast<std::size_t>(mi.nj - 1)];
-        mf.rho = geometry / L + 2 * kUnit;
+        mf.rho = (nodeError_[ni] + nodeError_[nj]) / el.length() + 2 * kUnit;
         mf.eta = 2 * (10 * mf.rho + 40 * kUnit);
-        mf.ofDelta = majorant(el, delta);
-        mf.ofU = majorant(el, um);
+        const Vector6 ofDelta = majorant(el, delta);
+        // J|k|J·|u| <= J|k|J·|δ| + J|k|J·|t|, t the I end's translation.
+        const Vector6 ofT = el.translationMajorant();
+        const double t = std::fabs(um[0]) + std::fabs(um[1]);
+        // What the cells' bounds take from the model and the rounding, before
+        // the error of u is known (see the top of this file).
+        const double g6 = gamma(6);
+        const double model = 2 * mf.eta + 5 * mf.rho + 8 * kUnit + 9 * g6;
+        for (std::size_t p = 0; p < 6; ++p) {
+            const double ofU = ofDelta[p] + t * ofT[p];
+            mf.forceBound[p] = 9 * g6 * ofU + model * ofDelta[p];
+            mf.reactionBound[p] = 3 * g6 * ofU + (3 * g6 + mf.eta) * ofDelta[p];
+        }
         const Matrix6& kg = stiffness[m];
-        for (int p = 0; p < 6; ++p) {
-            const int row = mf.eq[static_cast<std::size_t>(p)];
+        for (std::size_t p = 0; p < 6; ++p) {
+            const int row = mf.eq[p];
             if (!isFree(row)) continue;
-            const double* const kp = kg[static_cast<std::size_t>(p)].data();
-            const double v = kp[2] * delta[2] + kp[3] * delta[3] + kp[4] * delta[4] + kp[5] * delta[5];
+            const double* const kp = kg[p].data();
             const std::size_t r = static_cast<std::size_t>(row);
-            residual_[r] -= v;
-            size_[r] += mf.ofDelta[static_cast<std::size_t>(p)];
-            model_[r] += (mf.eta + kUnit) * mf.ofDelta[static_cast<std::size_t>(p)];
-            diagonal_[r] += kp[p];
-            terms_[r] += 5;  // four products and their sum into the row
+            residual_[r] -= kp[2] * delta[2] + kp[3] * delta[3] + kp[4] * delta[4] + kp[5] * delta[5];
+            floor_[r] += (rowRounding_[p < 3 ? ni : nj] + mf.eta + kUnit) * ofDelta[p];
         }
     }
-    floor_.assign(n, 0.0);
     for (std::size_t i = 1; i < n; ++i) {
-        if (!(diagonal_[i] > 0) || !std::isfinite(diagonal_[i]) || !std::isfinite(residual_[i])) return false;
-        floor_[i] = gamma(terms_[i] + 2) * size_[i] + model_[i];
-        if (!std::isfinite(floor_[i])) return false;
+        if (!std::isfinite(residual_[i]) || !std::isfinite(floor_[i])) return false;
     }
     return true;
 }
@@ -364,17 +371,20 @@ bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
     const std::size_t n = static_cast<std::size_t>(nf) + 1;
     d_.assign(n, 0.0);
     p_.assign(n, 0.0);
-    double floorNorm = 0;  // squared, as probeNorm
     for (std::size_t i = 1; i < n; ++i) {
         d_[i] = residual_[i];
         p_[i] = sign(i) * floor_[i];
-        floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / diagonal_[i]);
     }
     solvePairs(factor, nf, d_.data(), p_.data());
-    double probeNorm = 0;
+    // Scaled by the pivots, which a stable frame's elimination leaves
+    // positive: the figure is a guard, any fair scaling serves.
+    double floorNorm = 0, probeNorm = 0;  // squared
     for (std::size_t i = 1; i < n; ++i) {
         if (!std::isfinite(d_[i]) || !std::isfinite(p_[i])) return false;
-        probeNorm = std::max(probeNorm, p_[i] * p_[i] * diagonal_[i]);
+        const double pivot = factor.row(static_cast<int>(i))[i];
+        if (!(pivot > 0)) return false;
+        floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / pivot);
+        probeNorm = std::max(probeNorm, p_[i] * p_[i] * pivot);
     }
     floorNorm = std::sqrt(floorNorm);
     probeNorm = std::sqrt(probeNorm);
@@ -412,7 +422,6 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
         }
     }
     reaction_.assign(nodes, {});
-    const double g6 = gamma(6);
     for (std::size_t m = 0; m < members; ++m) {
         const MemberFigures& mf = member_[m];
         const BeamElement& el = elements[m];
@@ -423,11 +432,10 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             pm[p] = p_[static_cast<std::size_t>(mf.eq[p])];
         }
         const Vector6 forceOfD = el.stiffnessTimes(el.toLocal(dm)), forceOfP = el.stiffnessTimes(el.toLocal(pm));
-        const double model = 2 * mf.eta + 5 * mf.rho + 8 * kUnit + 9 * g6;
         const MemberSolution& ms = solution.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) +
-                                 9 * g6 * mf.ofU[p] + model * mf.ofDelta[p];
+                                 mf.forceBound[p];
             if (p % 3 == 2) {
                 checkMoment(ms.local[p], bound);
             } else {
@@ -435,14 +443,17 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             }
         }
         // Into the reactions at its fixed ends, in global axes.
+        if (isFree(mf.eq[0]) && isFree(mf.eq[1]) && isFree(mf.eq[2]) && isFree(mf.eq[3]) && isFree(mf.eq[4]) &&
+            isFree(mf.eq[5])) {
+            continue;
+        }
         const Vector6 globalOfD = toGlobal(el, forceOfD), globalOfP = toGlobal(el, forceOfP);
         const MemberInput& mi = input.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             if (isFree(mf.eq[p])) continue;
             ReactionFigures& r = reaction_[static_cast<std::size_t>((p < 3 ? mi.ni : mi.nj) - 1)];
             const std::size_t d = p % 3;
-            r.bound[d] += 2 * std::fabs(globalOfD[p]) + kSafety * std::fabs(globalOfP[p]) + 3 * g6 * mf.ofU[p] +
-                          (3 * g6 + mf.eta) * mf.ofDelta[p];
+            r.bound[d] += 2 * std::fabs(globalOfD[p]) + kSafety * std::fabs(globalOfP[p]) + mf.reactionBound[p];
             r.size[d] += std::fabs(ms.global[p]);
             r.terms[d] += 1;
         }

@@ -31,7 +31,7 @@ class CellScreen {
 public:
     // What the last screen saw, for tests and benchmarks.
     struct Report {
-        double floor = 0;          // ‖D·g‖∞: the residual's floor, scaled by D = diag(K)^-1/2
+        double floor = 0;          // ‖D·g‖∞: the residual's floor, scaled by D = diag(pivots)^-1/2
         double growth = 0;         // ‖D⁻¹·p‖∞ / ‖D·g‖∞: a lower estimate of ‖(DKD)⁻¹‖∞
         double closestMargin = 0;  // the least (distance to a rounding boundary) / bound over the cells
         int cellsUndecided = 0;    // cells nearer their boundary than their bound
@@ -49,10 +49,10 @@ public:
 private:
     struct MemberFigures {
         std::array<int, 6> eq{};
-        double rho = 0;     // relative bound on the error of its geometry
-        double eta = 0;     // relative bound on |K_typed − K_double|, against J·|k|·J
-        Vector6 ofDelta{};  // J·|k|·J·|δ|, δ its deformation
-        Vector6 ofU{};      // J·|k|·J·|u|, u its end displacements
+        double rho = 0;          // relative bound on the error of its geometry
+        double eta = 0;          // relative bound on |K_typed − K_double|, against J·|k|·J
+        Vector6 forceBound{};    // each end force's bound, but for the error of u
+        Vector6 reactionBound{}; // its share in a reaction's bound, the same way
     };
     struct ReactionFigures {
         std::array<double, 3> bound{}, size{};
@@ -68,7 +68,8 @@ private:
     std::vector<MemberFigures> member_;
     std::vector<double> nodeError_;  // per node: the coordinates' errors in cm, summed
     std::vector<ReactionFigures> reaction_;
-    std::vector<double> residual_, size_, model_, diagonal_, terms_, floor_;
+    std::vector<double> residual_, floor_;
+    std::vector<double> rowRounding_;  // per node: γ of its rows' sums
     std::vector<double> d_, p_;  // the correction and the probe
     std::vector<double> values_, bounds_;  // every printed cell's number and its bound
 };
