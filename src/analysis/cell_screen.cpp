@@ -34,8 +34,8 @@ namespace pf {
 // sums, and ηₘ bounds |Kₘ − K̃ₘ| relative to J|kₘ|J (J is the pattern of
 // the rotation, [1 1 0; 1 1 0; 0 0 1] at each end, which bounds |T| and
 // the error of T alike). Taken from δ rather than u, g does not grow with
-// how far the frame sways as a whole: on the largest benchmark model the
-// floor falls about a hundredfold.
+// how far the frame sways as a whole: the products a·u of a stiff member
+// carried along by the sway cancel before they are rounded, not after.
 //
 // ηₘ. Every number typed reaches the solve within 2.01·2^-53 of itself (the
 // nearest double, then ×100 for m to cm). A coordinate's error counts
@@ -229,11 +229,12 @@ inline __attribute__((always_inline)) void dots(const double* a, const double* x
 }
 
 // x <- K⁻¹·x for two right-hand sides at once, x0 and x1, with the factors
-// the elimination left (the sweeps of solveWithEliminated, precise_solve.h;
-// `inverse` receives the pivots' reciprocals). Each row waits only for the
-// one number its neighbour just gave, subtracted last: the rest of its sum
-// is under way meanwhile, and a multiplication by the reciprocal pivot
-// takes a third of a division's wait.
+// the elimination left (the sweeps of solveWithEliminated, precise_solve.h).
+// Each row waits only for the one number its neighbour just gave,
+// subtracted last: the rest of its sum is under way meanwhile, and so is
+// the pivot's reciprocal, whose multiplication waits a third of a
+// division. (Subtracting each row from the rows below instead, forward,
+// measured a tenth slower.)
 __attribute__((target_clones("fma", "default"))) void solvePairs(const ProfileMatrix& factor, int nf, double* x0,
                                                                    double* x1) {
     double t0 = 0, t1 = 0;
