@@ -92,7 +92,7 @@ FamilyFrame moved(FamilyFrame f, std::int64_t dx, std::int64_t dy) {
         return metresFromTenthMillimetres(static_cast<std::int64_t>(std::llround(std::stod(metres) * 10000)) + by);
     };
     for (auto& row : f.nodes) row[0] = shift(row[0], dx), row[1] = shift(row[1], dy);
-    f.name += "_moved_" + std::to_string(dx / 10000) + "m";
+    f.name += "_moved_" + metresFromTenthMillimetres(dx) + "m";
     return f;
 }
 
@@ -140,6 +140,9 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
         for (std::int64_t km : {100, 1000}) nearMechanisms.push_back(moved(prattTruss(depth), km * 10000000 + 1234, 7));
     }
     for (const FamilyFrame& f : ordinaryFrames(3, 10, 3000)) nearMechanisms.push_back(f);
+    // A vee 1000 km out whose coordinates no double holds: 6 of its double
+    // cells are wrong, from the model's distance alone.
+    nearMechanisms.push_back(moved(twoBars(std::int64_t{1000} * 10000000, 1), 1, 3));
     // A slender cantilever 0.5 m long 1000 km out, pulled along its axis:
     // the doubles' coordinates turn it by about 1e-10, enough to move its
     // tip across by a few tenths of a millimetre, which the double residual
