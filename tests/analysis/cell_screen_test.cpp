@@ -145,8 +145,9 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
     nearMechanisms.push_back(moved(twoBars(std::int64_t{1000} * 10000000, 1), 1, 3));
     // A slender cantilever 0.5 m long 1000 km out, pulled along its axis:
     // the doubles' coordinates turn it by about 1e-10, enough to move its
-    // tip across by a few tenths of a millimetre, which the double residual
-    // cannot see; only the bound on the model's distance can.
+    // tip across by more than a printed digit (one cell is wrong), which
+    // the double residual cannot see; only the bound on the model's
+    // distance can.
     nearMechanisms.push_back(finish({"SlenderCantileverFarOut", "", "",
                                      {{"1000000.1234", "999999.4567", "1", "1", "1", "0", "0", "0"},
                                       {"1000000.6234", "999999.4570", "0", "0", "0", "100000", "60", "0"}},
