@@ -49,12 +49,9 @@ struct Model {
     Module1 m1{tables, desktop};
 };
 
-void solveLoop(benchmark::State& state, bool plain) {
-    Model model;
-    const int columns = static_cast<int>(state.range(0));
-    const int levels = static_cast<int>(state.range(1));
-    typeFrame(model.tables, columns, levels, static_cast<int>(state.range(2)));
-    if (plain) Module1Internals::usePlainElimination(model.m1);
+// The readers and FRAME_SOLVE on the frame typed: once to see that it
+// solves, then timed.
+void timeSolves(benchmark::State& state, Model& model) {
     if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
         state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
         return;
@@ -65,6 +62,14 @@ void solveLoop(benchmark::State& state, bool plain) {
         ok = model.m1.FRAME_SOLVE() && ok;
         benchmark::DoNotOptimize(ok);
     }
+}
+
+void solveLoop(benchmark::State& state, bool plain) {
+    Model model;
+    typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+              static_cast<int>(state.range(2)));
+    if (plain) Module1Internals::usePlainElimination(model.m1);
+    timeSolves(state, model);
     state.counters["NP"] = model.m1.NP;
     state.counters["NE"] = model.m1.NE;
     state.counters["NF"] = model.m1.solution() ? model.m1.solution()->nf : 0;
@@ -91,16 +96,7 @@ void BM_MechanismTest(benchmark::State& state) {
 void BM_FrameSolveRing(benchmark::State& state) {
     Model model;
     typeRing(model.tables, 100);
-    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
-        state.SkipWithError(("the ring does not solve: " + model.desktop.last).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        bool ok = model.m1.NODE_READ();
-        ok = model.m1.MEMB_READ() && ok;
-        ok = model.m1.FRAME_SOLVE() && ok;
-        benchmark::DoNotOptimize(ok);
-    }
+    timeSolves(state, model);
 }
 BENCHMARK(BM_FrameSolveRing)->Unit(benchmark::kMicrosecond);
 

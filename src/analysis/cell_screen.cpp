@@ -335,8 +335,9 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
         // δ: the I end's translation taken out of both ends.
         const Vector6 delta{0, 0, um[2], um[3] - um[0], um[4] - um[1], um[5]};
         const BeamElement& el = elements[m];
-        mf.rho = (nodeError_[ni] + nodeError_[nj]) / el.length() + 2 * kUnit;
-        mf.eta = 2 * (10 * mf.rho + 40 * kUnit);
+        // ρ, the geometry's relative error, and η (see the top of this file).
+        const double rho = (nodeError_[ni] + nodeError_[nj]) / el.length() + 2 * kUnit;
+        const double eta = 2 * (10 * rho + 40 * kUnit);
         const Vector6 ofDelta = majorant(el, delta);
         // J|k|J·|u| <= J|k|J·|δ| + J|k|J·|t|, t the I end's translation.
         const Vector6 ofT = el.translationMajorant();
@@ -344,11 +345,11 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
         // What the cells' bounds take from the model and the rounding, before
         // the error of u is known (see the top of this file).
         const double g6 = gamma(6);
-        const double model = 2 * mf.eta + 5 * mf.rho + 8 * kUnit + 9 * g6;
+        const double model = 2 * eta + 5 * rho + 8 * kUnit + 9 * g6;
         for (std::size_t p = 0; p < 6; ++p) {
             const double ofU = ofDelta[p] + t * ofT[p];
             mf.forceBound[p] = 9 * g6 * ofU + model * ofDelta[p];
-            mf.reactionBound[p] = 3 * g6 * ofU + (3 * g6 + mf.eta) * ofDelta[p];
+            mf.reactionBound[p] = 3 * g6 * ofU + (3 * g6 + eta) * ofDelta[p];
         }
         const Matrix6& kg = stiffness[m];
         for (std::size_t p = 0; p < 6; ++p) {
@@ -357,7 +358,7 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
             const double* const kp = kg[p].data();
             const std::size_t r = static_cast<std::size_t>(row);
             residual_[r] -= kp[2] * delta[2] + kp[3] * delta[3] + kp[4] * delta[4] + kp[5] * delta[5];
-            floor_[r] += (rowRounding_[p < 3 ? ni : nj] + mf.eta + kUnit) * ofDelta[p];
+            floor_[r] += (rowRounding_[p < 3 ? ni : nj] + eta + kUnit) * ofDelta[p];
         }
     }
     for (std::size_t i = 1; i < n; ++i) {
@@ -387,11 +388,8 @@ bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
         floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / pivot);
         probeNorm = std::max(probeNorm, p_[i] * p_[i] * pivot);
     }
-    floorNorm = std::sqrt(floorNorm);
-    probeNorm = std::sqrt(probeNorm);
-    report_.floor = floorNorm;
-    report_.growth = floorNorm > 0 ? probeNorm / floorNorm : 0;
-    return report_.growth < kLargestGrowth;
+    // ‖D⁻¹p‖∞ / ‖D·g‖∞, a lower estimate of the scaled inverse's norm.
+    return floorNorm > 0 ? std::sqrt(probeNorm / floorNorm) < kLargestGrowth : true;
 }
 
 // Stage 3: every printed cell against its bound.

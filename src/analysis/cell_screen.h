@@ -31,8 +31,6 @@ class CellScreen {
 public:
     // What the last screen saw, for tests and benchmarks.
     struct Report {
-        double floor = 0;          // ‖D·g‖∞: the residual's floor, scaled by D = diag(pivots)^-1/2
-        double growth = 0;         // ‖D⁻¹·p‖∞ / ‖D·g‖∞: a lower estimate of ‖(DKD)⁻¹‖∞
         double closestMargin = 0;  // the least (distance to a rounding boundary) / bound over the cells
         int cellsUndecided = 0;    // cells nearer their boundary than their bound
     };
@@ -49,8 +47,6 @@ public:
 private:
     struct MemberFigures {
         std::array<int, 6> eq{};
-        double rho = 0;          // relative bound on the error of its geometry
-        double eta = 0;          // relative bound on |K_typed − K_double|, against J·|k|·J
         Vector6 forceBound{};    // each end force's bound, but for the error of u
         Vector6 reactionBound{}; // its share in a reaction's bound, the same way
     };

@@ -178,8 +178,6 @@ public:
     const EquationVector& loads() const { return load_; }
     const EquationVector& displacements() const { return disp_; }
     const MechanismTest& mechanism() const { return mechanism_; }
-    // What the first look at the printed cells saw in the last checkResults().
-    const CellScreen& screen() const { return screen_; }
     // The exact test's finding when the last decideStability() needed it
     // (a mechanism's motion among it); empty otherwise.
     const MechanismFinding& mechanismFinding() const { return finding_; }
