@@ -3,10 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFocusEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>

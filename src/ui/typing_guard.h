@@ -21,10 +21,11 @@ namespace pf {
 //   commands: an edit box does not take them for its own undo.
 // - Japanese input: a composition open when the focus leaves a box is
 //   committed once, in that box; the copy the input method sends late,
-//   addressed to whatever has the focus by then, is dropped. A composition
-//   cancelled with Escape stays cancelled: the input method may commit the
-//   cancelled text when the focus next moves ("柱" stored became "は", "model.rix" saved as
-//   "model.rixｍ"), and that commit is dropped.
+//   after an empty event and addressed to whatever has the focus by then,
+//   is dropped. A composition cancelled with Escape stays cancelled: the
+//   input method commits the cancelled text when the focus next moves (a
+//   stored "柱" became "は", "model.rix" was saved as "model.rixｍ"), and
+//   that commit is dropped.
 class TypingGuard : public QObject {
     Q_OBJECT
 
