@@ -119,6 +119,13 @@ bool TypingGuard::keyPress(QWidget* widget, QKeyEvent* key) {
         settled_.clear();
     }
     if (openMainMenu(widget, key)) return true;
+    if (isCommandKey(key) && qobject_cast<QLineEdit*>(widget) && !QApplication::activeModalWidget()) {
+        // Left over by the application (its undo has nothing to undo): the
+        // box does not undo its own typing instead, which would make the
+        // same key mean two things. A dialog's name field keeps its own.
+        key->accept();
+        return true;
+    }
     if (key->text().isEmpty() || typesText(key) || !qobject_cast<QLineEdit*>(widget)) return false;
     // The same key without its text: Ctrl+C still copies, Ctrl+A still
     // selects, but Alt+M types no "m".

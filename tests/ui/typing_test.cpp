@@ -165,6 +165,15 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
         EXPECT_EQ(triggered, (std::vector<std::string>{"undo", "redo", "save as"}));
         EXPECT_EQ(box->text(), "45");
     }
+    // With nothing to undo the key does nothing: the box's own undo does
+    // not take it.
+    for (QAction* action : main->actions()) action->setEnabled(action->text() != QStringLiteral("undo"));
+    activate(&members);
+    members.Text2->setFocus();
+    members.Text2->selectAll();
+    QTest::keyClicks(members.Text2, "24");
+    QTest::keyClick(members.Text2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(members.Text2->text(), "24");
     // Ctrl+S saves from the cell editor, what it holds included.
     activate(&nodes);
     nodes.Text1->setFocus();
