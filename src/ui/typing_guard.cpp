@@ -60,26 +60,22 @@ TypingGuard& TypingGuard::instance() {
 }
 
 void TypingGuard::settle(QWidget* box) {
+    // The input method, when it still owns the composition, commits it here
+    // itself; one that has let it go (the box lost the focus) is told to
+    // forget it, and the box keeps the text.
+    if (composingIn(box) && box->hasFocus()) QGuiApplication::inputMethod()->commit();
     if (composingIn(box)) {
-        // The input method, when it still owns the composition, commits it
-        // here itself; one that has let it go (the box lost the focus) is
-        // told to forget it, and the box keeps the text.
-        if (box->hasFocus()) QGuiApplication::inputMethod()->commit();
-        if (composingIn(box)) {
-            const QString text = open_;
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(box, &commit);
-            if (box->hasFocus()) QGuiApplication::inputMethod()->reset();
-            composing_ = nullptr;
-            open_.clear();
-            settled_ = text;
-        } else if (committedIn_ == box && !lastCommit_.isEmpty()) {
-            settled_ = lastCommit_;
-        }
+        const QString text = open_;
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(box, &commit);
+        if (box->hasFocus()) QGuiApplication::inputMethod()->reset();
+        composing_ = nullptr;
+        open_.clear();
+        settled_ = text;
     } else if (committedIn_ == box && !lastCommit_.isEmpty()) {
-        // Confirmed just before the focus left: the input method may still
-        // send its copy to the next box.
+        // Committed just before the focus left (by the user, or by the
+        // input method asked above): its copy may still come to the next box.
         settled_ = lastCommit_;
     }
     if (committedIn_ == box) lastCommit_.clear();
