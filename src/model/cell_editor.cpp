@@ -1,20 +1,31 @@
 #include "model/cell_editor.h"
 
+#include <algorithm>
+
 #include "model/failure.h"
 
 namespace pf {
 
 void editorStore(TextGrid& grid, const std::string& boxText) { grid.setText(boxText); }
 
-EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& boxText) {
+EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& boxText, bool ctrl) {
     if (keyCode != kKeyEnter && keyCode != kKeyLeft && keyCode != kKeyUp && keyCode != kKeyRight &&
-        keyCode != kKeyDown) {
+        keyCode != kKeyDown && keyCode != kKeyHome && keyCode != kKeyEnd) {
         return EditorKeyResult::NotHandled;
     }
     editorStore(grid, boxText);
+    const int lastCol = grid.colCount() - 1;
     try {
         switch (keyCode) {
             case kKeyEnter:
+                if (grid.col() < lastCol) {
+                    grid.setCol(grid.col() + 1);
+                } else {
+                    // Refused in the last row before anything moves.
+                    grid.setRow(grid.row() + 1);
+                    grid.setCol(1);
+                }
+                break;
             case kKeyRight: grid.setCol(grid.col() + 1); break;
             case kKeyLeft:
                 if (grid.col() > 1) grid.setCol(grid.col() - 1);
@@ -23,11 +34,34 @@ EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& bo
                 if (grid.row() > 1) grid.setRow(grid.row() - 1);
                 break;
             case kKeyDown: grid.setRow(grid.row() + 1); break;
+            case kKeyHome:
+                if (ctrl) {
+                    grid.moveTo(1, 1);
+                } else {
+                    grid.setCol(1);
+                }
+                break;
+            case kKeyEnd:
+                if (ctrl) {
+                    grid.moveTo(lastFilledRow(grid), lastCol);
+                } else {
+                    grid.setCol(lastCol);
+                }
+                break;
         }
     } catch (const Failure&) {
         return EditorKeyResult::Refused;
     }
     return EditorKeyResult::Moved;
+}
+
+int lastFilledRow(const TextGrid& grid) {
+    for (int r = grid.rowCount() - 1; r > 1; --r) {
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (!grid.cell(r, c).empty()) return r;
+        }
+    }
+    return 1;
 }
 
 namespace {
@@ -69,7 +103,32 @@ bool isBlock(std::string_view text) {
     return block.size() > 1 || block.front().size() > 1;
 }
 
-void pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+PasteFit pasteFit(const TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+    PasteFit fit;
+    fit.rows = static_cast<int>(block.size());
+    for (const auto& row : block) fit.cols = std::max(fit.cols, static_cast<int>(row.size()));
+    const int roomRows = grid.rowCount() - grid.row();
+    const int roomCols = grid.colCount() - grid.col();
+    fit.rowsLeftOut = std::max(0, fit.rows - roomRows);
+    fit.colsLeftOut = std::max(0, fit.cols - roomCols);
+    return fit;
+}
+
+std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit) {
+    std::string text;
+    const auto part = [&text](int pasted, int leftOut, int most, const char* unit) {
+        if (leftOut == 0) return;
+        if (!text.empty()) text += '\n';
+        text += "貼り付けた " + std::to_string(pasted) + " " + unit + "のうち " + std::to_string(leftOut) + " " + unit +
+                "は表に入りません（最大 " + std::to_string(most) + " " + unit + "）。";
+    };
+    part(fit.rows, fit.rowsLeftOut, grid.rowCount() - 1, "行");
+    part(fit.cols, fit.colsLeftOut, grid.colCount() - 1, "列");
+    return text;
+}
+
+PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+    const PasteFit fit = pasteFit(grid, block);
     const int top = grid.row();
     const int left = grid.col();
     for (std::size_t i = 0; i < block.size(); ++i) {
@@ -82,6 +141,7 @@ void pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& blo
         }
     }
     grid.moveTo(top, left);
+    return fit;
 }
 
 std::string copiedBlock(const TextGrid& grid, int top, int left, int bottom, int right) {

@@ -1,5 +1,10 @@
 #include "program/program.h"
 
+#include <array>
+
+#include "model/cell_value.h"
+#include "model/failure.h"
+
 namespace pf {
 
 namespace {
@@ -74,6 +79,55 @@ bool confirm(Flags& flags, Read read) {
     return hide;
 }
 
+// A command walks the tables through their current cells; the user's
+// current cell in each table is put back afterwards, so that the keys go
+// on where the user left off (a run would otherwise leave the node table
+// on its last node's load). The grids stay busy while it moves back, so
+// that no editor takes the focus. A run that failed on a cell that does
+// not read leaves that table on it: the user is to see the cell.
+class KeepCurrentCells {
+public:
+    explicit KeepCurrentCells(Tables& tables) : tables_(tables) {
+        for (std::size_t i = 0; i < kGrids; ++i) {
+            const TextGrid& grid = this->grid(i);
+            cells_[i] = {grid.row(), grid.col()};
+        }
+    }
+    KeepCurrentCells(const KeepCurrentCells&) = delete;
+    KeepCurrentCells& operator=(const KeepCurrentCells&) = delete;
+    ~KeepCurrentCells() {
+        const int busyBefore = tables_.flags.GRID_BUSY;
+        tables_.flags.GRID_BUSY = 1;
+        for (std::size_t i = 0; i < kGrids; ++i) {
+            TextGrid& grid = this->grid(i);
+            if (i < 2 && failed_ && !reads(grid.text())) continue;
+            grid.moveTo(cells_[i][0], cells_[i][1]);
+        }
+        tables_.flags.GRID_BUSY = busyBefore;
+    }
+    void failed() { failed_ = true; }
+
+private:
+    static constexpr std::size_t kGrids = 4;
+    // The entry tables first: only their cells are read.
+    TextGrid& grid(std::size_t i) {
+        TextGrid* grids[kGrids] = {&tables_.nodeGrid, &tables_.memberGrid, &tables_.dispGrid, &tables_.forceGrid};
+        return *grids[i];
+    }
+    static bool reads(const std::string& text) {
+        try {
+            realCellValue(text);
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
+    }
+
+    Tables& tables_;
+    std::array<std::array<int, 2>, kGrids> cells_{};
+    bool failed_ = false;
+};
+
 }  // namespace
 
 bool Program::confirmNodes() {
@@ -135,6 +189,7 @@ bool Program::openAtStart(const std::string& path) {
 
 bool Program::saveModel() {
     storeEdits();
+    const KeepCurrentCells keep(tables);
     if (!files.F_SAVE()) return false;
     const bool pathChanged = modelPath_ != dialogs.chosen();
     modelPath_ = dialogs.chosen();
@@ -148,7 +203,9 @@ bool Program::saveModel() {
 
 bool Program::run() {
     storeEdits();
+    KeepCurrentCells keep(tables);
     const bool ok = module1.CALC_EXE();
+    if (!ok) keep.failed();
     editedSinceRun_ = false;
     if (!ok) emptyResults();
     setResultsState(ok ? ResultsState::Current : ResultsState::Failed);
@@ -160,6 +217,7 @@ bool Program::exportResults() {
     if (resultsState_ == ResultsState::Edited && desktop.ask(kExportEdited, Question::YesNo) != Answer::Yes) {
         return false;
     }
+    const KeepCurrentCells keep(tables);
     return files.exportResults();
 }
 

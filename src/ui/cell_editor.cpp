@@ -4,8 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QInputMethod>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,6 +16,7 @@
 #include "model/cell_editor.h"
 #include "model/failure.h"
 #include "ui/grid_view.h"
+#include "ui/typing_guard.h"
 #include "ui/window_style.h"
 
 namespace pf {
@@ -31,6 +31,8 @@ int virtualKey(int qtKey) {
         case Qt::Key_Up: return kKeyUp;
         case Qt::Key_Right: return kKeyRight;
         case Qt::Key_Down: return kKeyDown;
+        case Qt::Key_Home: return kKeyHome;
+        case Qt::Key_End: return kKeyEnd;
         default: return 0;
     }
 }
@@ -39,49 +41,11 @@ bool isArrow(int qtKey) {
     return qtKey == Qt::Key_Left || qtKey == Qt::Key_Right || qtKey == Qt::Key_Up || qtKey == Qt::Key_Down;
 }
 
-// A composition settled by the program (the box moved to another cell, or
-// the user clicked another box while composing) may still reach the
-// application from the input method a moment later, now addressed to
-// whatever has the focus: the clicked cell's text would be replaced by it,
-// or the Fc box would get it a second time ("2はしら1"). The next input
-// method event anywhere, when it commits exactly that text and nothing
-// else, is that late copy and is dropped.
-class LateCommitFilter : public QObject {
-public:
-    static LateCommitFilter& instance() {
-        static LateCommitFilter* filter = [] {
-            auto* f = new LateCommitFilter(qApp);
-            qApp->installEventFilter(f);
-            return f;
-        }();
-        return *filter;
-    }
-    void expect(const QString& text) { settled_ = text; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (settled_.isEmpty()) return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::InputMethod) {
-            const auto* im = static_cast<QInputMethodEvent*>(event);
-            const bool lateCopy = im->commitString() == settled_ && im->preeditString().isEmpty();
-            settled_.clear();
-            if (lateCopy) return true;
-        } else if (event->type() == QEvent::KeyPress) {
-            settled_.clear();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    using QObject::QObject;
-    QString settled_;
-};
-
 }  // namespace
 
-CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, QWidget* window,
+CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, Desktop& desktop, QWidget* window,
                        const QRect& initialPlace)
-    : QLineEdit(window), grid_(grid), cells_(grid.textGrid()), flags_(flags), editsDue_(editsDue) {
+    : QLineEdit(window), grid_(grid), cells_(grid.textGrid()), flags_(flags), editsDue_(editsDue), desktop_(desktop) {
     setObjectName(QStringLiteral("Text1"));
     setFrame(false);
     // It shows the text of the cell it lies on, in the cell's face.
@@ -94,7 +58,7 @@ CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, QWidget
     // The box edits the current cell from the start: empty over a cell that
     // already holds text, it would empty the cell when the user leaves it.
     setText(QString::fromStdString(cells_.text()));
-    LateCommitFilter::instance();
+    TypingGuard::instance();
     token_ = cells_.currentCellChanged.connect([this] { placeAndLoad(); });
     // 開く moves onto a cell before it writes it, so the box loads the text
     // the cell had: a remark would show empty, and the next Enter would
@@ -129,30 +93,7 @@ void CellEditor::storeEdit() {
     storing_ = false;
 }
 
-void CellEditor::settleComposition() {
-    if (preedit_.isEmpty()) {
-        // Confirmed just before the focus left: the input method may still
-        // send its copy to the next box.
-        if (!lastCommitted_.isEmpty()) LateCommitFilter::instance().expect(lastCommitted_);
-        lastCommitted_.clear();
-        return;
-    }
-    // The input method, if it owns the box's composition now, commits it
-    // here itself; one that does not (the box has lost the focus) or that
-    // would answer later is told to forget it, and the box keeps the text.
-    if (hasFocus()) QGuiApplication::inputMethod()->commit();
-    if (!preedit_.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(preedit_);
-        QLineEdit::inputMethodEvent(&commit);
-        if (hasFocus()) QGuiApplication::inputMethod()->reset();
-        LateCommitFilter::instance().expect(preedit_);
-        preedit_.clear();
-    } else if (!lastCommitted_.isEmpty()) {
-        LateCommitFilter::instance().expect(lastCommitted_);
-    }
-    lastCommitted_.clear();
-}
+void CellEditor::settleComposition() { TypingGuard::instance().settle(this); }
 
 void CellEditor::takeKeys() {
     grid_.scrollToCurrent();
@@ -217,19 +158,17 @@ void CellEditor::comeIntoView() {
     if (parked_) followCell();
 }
 
-bool CellEditor::event(QEvent* event) {
-    // Qt asks the input method to commit before the focus goes elsewhere;
-    // whatever is still open is settled here, in the cell it was typed in.
-    if (event->type() == QEvent::FocusAboutToChange) settleComposition();
-    return QLineEdit::event(event);
+void CellEditor::focusInEvent(QFocusEvent* event) {
+    // Tab from the count box: the keys go to the current cell, which may
+    // have been scrolled away.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) takeKeys();
+    QLineEdit::focusInEvent(event);
 }
 
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
     selectLoaded();
     comeIntoView();
     QLineEdit::inputMethodEvent(event);
-    if (!event->commitString().isEmpty()) lastCommitted_ = event->commitString();
-    preedit_ = event->preeditString();
 }
 
 void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }
@@ -257,15 +196,15 @@ void CellEditor::pasteClipboard() {
     const int busyBefore = flags_.GRID_BUSY;
     // Written as a command writes: the box follows without the focus dance.
     flags_.GRID_BUSY = 1;
-    pasteBlock(cells_, block);
+    const PasteFit fit = pasteBlock(cells_, block);
     flags_.GRID_BUSY = busyBefore;
-    const int rows = std::min<int>(static_cast<int>(block.size()), cells_.rowCount() - cells_.row());
-    std::size_t widest = 0;
-    for (const auto& row : block) widest = std::max(widest, row.size());
-    const int cols = std::min<int>(static_cast<int>(widest), cells_.colCount() - cells_.col());
-    grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + rows - 1, cells_.col() + cols - 1);
+    grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + fit.rows - fit.rowsLeftOut - 1,
+                      cells_.col() + fit.cols - fit.colsLeftOut - 1);
     load();
     setFocus();
+    // What fits is in the table; the rest would otherwise vanish unseen.
+    const std::string leftOut = pasteLeftOutMessage(cells_, fit);
+    if (!leftOut.empty()) desktop_.showMessage(leftOut, Icon::Warning);
 }
 
 void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
@@ -283,7 +222,6 @@ void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     selectLoaded();
-    lastCommitted_.clear();
     if (!event->text().isEmpty()) comeIntoView();
     if (event->key() == Qt::Key_Escape) {
         // Back to the cell as it is stored.
@@ -296,16 +234,20 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Copy) && copyBlock()) return;
     bool loaded = false;
-    // Modifiers are not looked at: Shift+Enter acts as Enter. Shift with an
-    // arrow moves as the arrow does and also selects the block from the
-    // cell where the Shift selection began.
-    if (const int key = virtualKey(event->key())) {
+    // Shift+Enter acts as Enter. Shift with an arrow moves as the arrow
+    // does and also selects the block from the cell where the Shift
+    // selection began. Ctrl with Home or End goes to the table's first or
+    // last cell; Shift with them selects within the box's text.
+    const bool home = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    const int key = home && (event->modifiers() & Qt::ShiftModifier) ? 0 : virtualKey(event->key());
+    if (key) {
         settleComposition();
         const int fromRow = cells_.row();
         const int fromCol = cells_.col();
         try {
             storing_ = true;
-            const EditorKeyResult result = editorKeyDown(cells_, key, text().toStdString());
+            const EditorKeyResult result =
+                editorKeyDown(cells_, key, text().toStdString(), event->modifiers().testFlag(Qt::ControlModifier));
             storing_ = false;
             if (result == EditorKeyResult::Moved) {
                 grid_.scrollToCurrent();

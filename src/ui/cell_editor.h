@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "model/desktop.h"
 #include "model/tables.h"
 #include "model/text_grid.h"
 
@@ -21,7 +22,9 @@ public:
     // initialPlace: where the box stands on its window until the current
     // cell first changes. editsDue is raised before every command: the box
     // stores what it holds.
-    CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, QWidget* window, const QRect& initialPlace);
+    // A paste that does not fit is told through desktop.
+    CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, Desktop& desktop, QWidget* window,
+               const QRect& initialPlace);
     ~CellEditor() override;
 
     // Stores the box's text into the current cell as Enter does, an open
@@ -37,7 +40,7 @@ public:
     void pasteClipboard();
 
 protected:
-    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -61,6 +64,7 @@ private:
     TextGrid& cells_;
     Flags& flags_;
     Signal<>& editsDue_;
+    Desktop& desktop_;
     Signal<>::Token token_;
     Signal<int, int>::Token textToken_;
     Signal<>::Token dueToken_;
@@ -68,8 +72,6 @@ private:
     bool parked_ = false;   // its cell is out of view: the box waits outside the window
     bool storing_ = false;  // the box itself is writing the current cell
     bool selectPending_ = false;  // loaded during a command's walk, not selected yet
-    QString preedit_;         // the input method's open composition, shown in the box
-    QString lastCommitted_;   // what the input method last committed here, until a key
 };
 
 }  // namespace pf

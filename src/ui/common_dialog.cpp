@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/typing_guard.h"
+
 namespace pf {
 
 QString qtFileFilter(const std::string& filter) {
@@ -53,6 +55,8 @@ void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) cons
     // language (English on most systems). Chosen first: it decides which
     // dialog the settings below go to.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Its name field takes Japanese input like every edit box of the program.
+    TypingGuard::instance();
     dialog.setWindowTitle(QString::fromStdString(spec.title));
     dialog.setNameFilter(qtFileFilter(spec.filter));
     // The choices read exactly as their labels; their patterns stay hidden.

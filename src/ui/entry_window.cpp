@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 #include "program/program.h"
@@ -15,19 +16,24 @@ namespace pf {
 EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout) : program_(program) {
     setObjectName(QString::fromLatin1(layout.name));
     setWindowTitle(QString::fromLatin1(layout.caption));
-    // The controls have fixed places: a smaller window would only hide
-    // columns with no way to reach them, a larger one show nothing more.
-    setFixedSize(twips(layout.width), twips(layout.height));
+    // The controls above the grid have fixed places; the grid takes the
+    // rest of the window, so that a taller window shows more rows. Smaller
+    // than its layout the window would hide columns with no way to reach
+    // them.
+    resize(twips(layout.width), twips(layout.height));
+    setMinimumSize(size());
+    const QRect place = twipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight);
+    gridPlace_ = place.topLeft();
+    gridMargins_ = QMargins(0, 0, twips(layout.width) - place.right() - 1, twips(layout.gridLeft));
 
     Command2 = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
     Command1 = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
 
     MSFlexGrid1 = new GridView(grid, program_.tables.flags, this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    // Taller than the room below it: the window's edge cuts the grid off.
-    MSFlexGrid1->setGeometry(twipsRect(layout.gridLeft, layout.gridTop, layout.gridWidth, layout.gridHeight));
+    placeGrid();
 
-    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, this,
+    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, program_.desktop, this,
                            twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
 
     connect(Command2, &QPushButton::clicked, this, &EntryWindow::back);
@@ -35,6 +41,20 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
         CommandWindow owner(this);
         if (confirm()) hide();
     });
+}
+
+// The grid ends inside the window, its last row included: row 100 of a
+// full table scrolls into view whole, never cut off by the window's edge.
+void EntryWindow::placeGrid() {
+    const QRect room = rect().marginsRemoved(gridMargins_);
+    MSFlexGrid1->setGeometry(QRect(gridPlace_, room.bottomRight()));
+}
+
+void EntryWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeGrid();
+    // The current cell stays in view as the grid shrinks.
+    if (Text1 && Text1->hasFocus()) MSFlexGrid1->scrollToCurrent();
 }
 
 // What the editor holds is stored before the window goes: the user left

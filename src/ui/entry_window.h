@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 
 #include "model/text_grid.h"
@@ -39,11 +41,16 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     Program& program_;
 
 private:
     void back();
+    void placeGrid();
+
+    QPoint gridPlace_;      // the grid's top-left corner
+    QMargins gridMargins_;  // from the grid's right and bottom to the window's edges
 
     bool shownBefore_ = false;
 };

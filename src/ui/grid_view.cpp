@@ -243,15 +243,6 @@ void GridView::scrollToCurrent() {
     const int c = grid_.col();
     if (r < 1 || c < 1) return;
     scrollTo(model_.index(r - 1, c - 1), QAbstractItemView::EnsureVisible);
-    // The entry grids reach below the edge of their window, which cuts off
-    // their last rows: scroll on until the cell clears that edge too.
-    if (const QWidget* window = parentWidget()) {
-        const int shownBottom = window->height() - y();
-        QScrollBar* bar = verticalScrollBar();
-        while (cellRect(r, c).bottom() >= shownBottom && bar->value() < bar->maximum()) {
-            bar->setValue(bar->value() + 1);
-        }
-    }
 }
 
 QRect GridView::cellRect(int row, int col) const {

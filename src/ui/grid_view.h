@@ -34,7 +34,7 @@ private:
 
 // A grid control: a table with one fixed heading row and one fixed label
 // column whose current cell is the TextGrid's current cell, both ways. It
-// stays in its fixed rectangle and scrolls inside it.
+// scrolls inside the rectangle its window gives it.
 class GridView : public QTableView {
     Q_OBJECT
 

@@ -15,6 +15,7 @@
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
 #include "ui/results_window.h"
+#include "ui/typing_guard.h"
 #include "ui/window_placement.h"
 #include "ui/window_style.h"
 
@@ -43,6 +44,9 @@ QAction* addEntry(QMenu* menu, const char* name, const QString& caption, const Q
 
 MainWindow::MainWindow(Program& program) : program_(program) {
     setObjectName(QStringLiteral("MAIN"));
+    // Alt+letter opens these menus from every window; no key held with Alt
+    // or Ctrl types into an edit box.
+    TypingGuard::instance();
     showModelFile();
 
     // Captions as the users know them, with the access keys and shortcuts

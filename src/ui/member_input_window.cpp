@@ -61,12 +61,14 @@ MemberInputWindow::MemberInputWindow(Program& program)
     connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
     connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
 
-    setTabOrder(NE_TEXT, Command2);
-    setTabOrder(Command2, Command1);
-    setTabOrder(Command1, MSFlexGrid1);
-    setTabOrder(MSFlexGrid1, Text1);
+    // From the count straight to the table: the count is typed first, the
+    // rows next.
+    setTabOrder(NE_TEXT, Text1);
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
+    setTabOrder(Text3, Command2);
+    setTabOrder(Command2, Command1);
+    setTabOrder(Command1, MSFlexGrid1);
     NE_TEXT->setFocus();
 }
 

@@ -22,10 +22,12 @@ NodeInputWindow::NodeInputWindow(Program& program)
     Text1->raise();
     focusOnClick(Label1, NP_TEXT);
 
-    setTabOrder(NP_TEXT, Command1);
+    // From the count straight to the table: the count is typed first, the
+    // rows next.
+    setTabOrder(NP_TEXT, Text1);
+    setTabOrder(Text1, Command1);
     setTabOrder(Command1, MSFlexGrid1);
-    setTabOrder(MSFlexGrid1, Text1);
-    setTabOrder(Text1, Command2);
+    setTabOrder(MSFlexGrid1, Command2);
     NP_TEXT->setFocus();
 }
 

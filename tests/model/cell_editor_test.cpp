@@ -13,13 +13,17 @@ struct EditorCase {
     int key;
     EditorKeyResult result;
     int endRow, endCol;
+    bool ctrl = false;
 };
 
 TEST(EditorKeyDown, StoresThenMovesOrIsRefused) {
     const EditorCase cases[] = {
         {"Enter in column 1", 3, 1, kKeyEnter, EditorKeyResult::Moved, 3, 2},
         {"Right in column 1", 1, 1, kKeyRight, EditorKeyResult::Moved, 1, 2},
-        {"Enter in the last column", 2, 9, kKeyEnter, EditorKeyResult::Refused, 2, 9},
+        // Typing a table row after row with Enter alone.
+        {"Enter in the last column", 2, 9, kKeyEnter, EditorKeyResult::Moved, 3, 1},
+        {"Enter in the last column of the last row", 100, 9, kKeyEnter, EditorKeyResult::Refused, 100, 9},
+        {"Enter in the last row before its last column", 100, 4, kKeyEnter, EditorKeyResult::Moved, 100, 5},
         {"Right in the last column", 2, 9, kKeyRight, EditorKeyResult::Refused, 2, 9},
         {"Left in column 1", 2, 1, kKeyLeft, EditorKeyResult::Moved, 2, 1},
         {"Left in column 4", 2, 4, kKeyLeft, EditorKeyResult::Moved, 2, 3},
@@ -27,13 +31,22 @@ TEST(EditorKeyDown, StoresThenMovesOrIsRefused) {
         {"Up in row 5", 5, 3, kKeyUp, EditorKeyResult::Moved, 4, 3},
         {"Down in row 99", 99, 2, kKeyDown, EditorKeyResult::Moved, 100, 2},
         {"Down in row 100", 100, 2, kKeyDown, EditorKeyResult::Refused, 100, 2},
+        {"Home", 7, 6, kKeyHome, EditorKeyResult::Moved, 7, 1},
+        {"Home in column 1", 7, 1, kKeyHome, EditorKeyResult::Moved, 7, 1},
+        {"End", 7, 2, kKeyEnd, EditorKeyResult::Moved, 7, 9},
+        {"End in row 100", 100, 2, kKeyEnd, EditorKeyResult::Moved, 100, 9},
+        {"Ctrl+Home", 57, 6, kKeyHome, EditorKeyResult::Moved, 1, 1, true},
+        // Row 12 holds the last text (a remark); the typed cell counts too.
+        {"Ctrl+End", 3, 2, kKeyEnd, EditorKeyResult::Moved, 12, 9, true},
+        {"Ctrl+End from below the last text", 40, 2, kKeyEnd, EditorKeyResult::Moved, 40, 9, true},
     };
     for (const auto& c : cases) {
         Tables t;
         TextGrid& g = t.nodeGrid;
+        g.writeCell(12, 9, "柱");
         g.setRow(c.startRow);
         g.setCol(c.startCol);
-        EXPECT_EQ(editorKeyDown(g, c.key, "typed"), c.result) << c.name;
+        EXPECT_EQ(editorKeyDown(g, c.key, "typed", c.ctrl), c.result) << c.name;
         EXPECT_EQ(g.cell(c.startRow, c.startCol), "typed") << c.name;
         EXPECT_EQ(g.row(), c.endRow) << c.name;
         EXPECT_EQ(g.col(), c.endCol) << c.name;
@@ -45,6 +58,16 @@ TEST(EditorKeyDown, OtherKeysStoreNothing) {
     EXPECT_EQ(editorKeyDown(t.memberGrid, 65, "x"), EditorKeyResult::NotHandled);
     EXPECT_EQ(editorKeyDown(t.memberGrid, 9, "x"), EditorKeyResult::NotHandled);
     EXPECT_EQ(t.memberGrid.cell(1, 1), "");
+}
+
+TEST(LastFilledRow, IsTheLastRowWithAnyText) {
+    Tables t;
+    EXPECT_EQ(lastFilledRow(t.nodeGrid), 1);
+    t.nodeGrid.writeCell(100, 9, "x");
+    t.nodeGrid.writeCell(4, 1, "0");
+    EXPECT_EQ(lastFilledRow(t.nodeGrid), 100);
+    t.nodeGrid.writeCell(100, 9, "");
+    EXPECT_EQ(lastFilledRow(t.nodeGrid), 4);
 }
 
 TEST(EditorKeyDown, EmptyBoxEmptiesTheCell) {
@@ -100,6 +123,48 @@ TEST(PasteBlock, FillsRightwardsAndDownwardsWithinTheTableAndStaysOnTheFirstCell
     EXPECT_EQ(g.col(), 7);
     EXPECT_GT(moves, 0);  // walked through the current cell
     EXPECT_EQ(g.cell(98, 7), "");
+}
+
+// What is left out of a paste is counted, so that the user is told.
+TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
+    const auto lines = [](int rows, int cols) {
+        std::string text;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) text += (c ? "\t" : "") + std::to_string(r);
+            text += "\r\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        int row, col, rows, cols;
+        PasteFit fit;
+        const char* message;
+    } cases[] = {
+        {"fits", 1, 1, 100, 8, {100, 8, 0, 0}, ""},
+        {"fits to the last cell", 91, 5, 10, 4, {10, 4, 0, 0}, ""},
+        {"rows beyond row 100", 1, 1, 120, 3, {120, 3, 20, 0},
+         "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。"},
+        {"from row 95", 95, 1, 10, 1, {10, 1, 4, 0}, "貼り付けた 10 行のうち 4 行は表に入りません（最大 100 行）。"},
+        {"columns beyond column 8", 2, 6, 2, 5, {2, 5, 0, 2}, "貼り付けた 5 列のうち 2 列は表に入りません（最大 8 列）。"},
+        {"both", 100, 8, 2, 2, {2, 2, 1, 1},
+         "貼り付けた 2 行のうち 1 行は表に入りません（最大 100 行）。\n"
+         "貼り付けた 2 列のうち 1 列は表に入りません（最大 8 列）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tables t;
+        TextGrid& g = t.memberGrid;
+        g.moveTo(c.row, c.col);
+        const PasteFit fit = pasteBlock(g, pastedBlock(lines(c.rows, c.cols)));
+        EXPECT_EQ(fit.rows, c.fit.rows);
+        EXPECT_EQ(fit.cols, c.fit.cols);
+        EXPECT_EQ(fit.rowsLeftOut, c.fit.rowsLeftOut);
+        EXPECT_EQ(fit.colsLeftOut, c.fit.colsLeftOut);
+        EXPECT_EQ(pasteLeftOutMessage(g, fit), c.message);
+        // What fits is pasted all the same.
+        EXPECT_EQ(g.cell(100, 8), c.row + c.rows > 100 && c.col + c.cols > 8 ? std::to_string(100 - c.row) : "");
+    }
 }
 
 TEST(CopiedBlock, IsTabSeparatedWithEveryRowEnded) {

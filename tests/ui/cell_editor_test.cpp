@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <functional>
@@ -58,11 +59,17 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
         {"DownInRow99", false, 99, 4, Qt::Key_Down, {}, 100, 4, false},
         {"LeftInColumn1StaysAndReloads", false, 3, 1, Qt::Key_Left, {}, 3, 1, false},
         {"UpInRow1StaysAndReloads", false, 1, 3, Qt::Key_Up, {}, 1, 3, false},
-        {"EnterInTheLastNodeColumn", false, 3, 9, Qt::Key_Return, {}, 3, 9, true},
+        // Enter from the remark goes on to the next row, as a table is typed.
+        {"EnterInTheLastNodeColumn", false, 3, 9, Qt::Key_Return, {}, 4, 1, false},
         {"RightInTheLastNodeColumn", false, 3, 9, Qt::Key_Right, {}, 3, 9, true},
-        {"EnterInTheLastMemberColumn", true, 3, 8, Qt::Key_Return, {}, 3, 8, true},
+        {"EnterInTheLastMemberColumn", true, 3, 8, Qt::Key_Return, {}, 4, 1, false},
+        {"EnterInTheLastCellOfTheTable", true, 100, 8, Qt::Key_Return, {}, 100, 8, true},
         {"EnterInColumn7OfMembers", true, 3, 7, Qt::Key_Return, {}, 3, 8, false},
         {"DownInRow100", false, 100, 2, Qt::Key_Down, {}, 100, 2, true},
+        {"Home", false, 7, 6, Qt::Key_Home, {}, 7, 1, false},
+        {"End", true, 7, 2, Qt::Key_End, {}, 7, 8, false},
+        {"CtrlHome", false, 57, 6, Qt::Key_Home, Qt::ControlModifier, 1, 1, false},
+        {"CtrlEndToTheLastRowWithText", false, 3, 2, Qt::Key_End, Qt::ControlModifier, 100, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,16 +463,185 @@ TEST_F(CellEditorTest, BeforeItsFirstMoveTheBoxScrollsWithRowOne) {
     EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
 }
 
-// The member grid reaches below its window's edge: a key never leaves the
-// box behind that edge.
-TEST_F(CellEditorTest, KeysKeepTheBoxAboveTheWindowsEdge) {
-    MemberInputWindow& members = showMembers();
-    for (int i = 0; i < 30; ++i) {
-        QTest::keyClick(members.Text1, Qt::Key_Down);
-        ASSERT_LE(members.Text1->geometry().bottom(), members.height() - 1) << "row " << tables().memberGrid.row();
-        ASSERT_TRUE(seen(members.Text1));
+// Row 100 of a full table comes wholly into view, inside the window,
+// whatever way the editor reaches it; the grid ends inside its window, and
+// a taller window shows more rows.
+TEST_F(CellEditorTest, EveryRowComesWhollyIntoView) {
+    struct Way {
+        const char* name;
+        std::function<void(EntryWindow&, TextGrid&)> reach;  // row 100 from a cell near the top
+    };
+    const std::vector<Way> ways = {
+        {"Down",
+         [](EntryWindow& w, TextGrid&) {
+             for (int i = 0; i < 99; ++i) QTest::keyClick(w.Text1, Qt::Key_Down);
+         }},
+        {"CtrlEnd", [](EntryWindow& w, TextGrid&) { QTest::keyClick(w.Text1, Qt::Key_End, Qt::ControlModifier); }},
+        {"EnterFromTheRemarkOfRow99",
+         [](EntryWindow& w, TextGrid& g) {
+             g.moveTo(99, g.colCount() - 1);
+             QTest::keyClick(w.Text1, Qt::Key_Return);
+         }},
+        {"AConfirmStoppingThere",
+         [this](EntryWindow& w, TextGrid& g) {
+             setCell(g, 100, 1, "x");
+             g.moveTo(1, 2);
+             (&g == &tables().nodeGrid ? tables().NP_TEXT : tables().NE_TEXT).setText("100");
+             w.Command1->click();
+         }},
+    };
+    for (const bool memberTable : {false, true}) {
+        EntryWindow& window = memberTable ? static_cast<EntryWindow&>(showMembers()) : showNodes();
+        TextGrid& grid = memberTable ? tables().memberGrid : tables().nodeGrid;
+        GridView& view = *window.MSFlexGrid1;
+        // A full table: every cell reads.
+        tables().flags.GRID_BUSY = 1;
+        for (int r = 1; r <= 100; ++r) {
+            for (int c = 1; c < grid.colCount() - 1; ++c) {
+                setCell(grid, r, c, memberTable && c <= 2 ? std::to_string(std::min(r + c - 1, 100)) : "1");
+            }
+        }
+        tables().flags.GRID_BUSY = 0;
+        ASSERT_LE(QRect(view.pos(), view.size()).bottom(), window.height() - 1);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(memberTable ? "members " : "nodes ") + way.name);
+            activate(&window);
+            view.verticalScrollBar()->setValue(0);
+            clickCell(view, 1, 2);
+            way.reach(window, grid);
+            QApplication::processEvents();
+            EXPECT_EQ(grid.row(), 100);
+            const QRect cell = view.cellRect(100, grid.col());
+            EXPECT_TRUE(view.viewport()->geometry().contains(cell));
+            EXPECT_TRUE(window.rect().contains(cell.translated(view.pos())));
+            EXPECT_TRUE(seen(window.Text1));
+            EXPECT_EQ(window.Text1->geometry(), editorPlaceFor(view));
+            desktop.messages.clear();
+        }
+        // Scrolled to the end by hand, the last row is the last one seen.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(view.viewport()->geometry().contains(view.cellRect(100, 1)));
+
+        const int shownRows = view.rowAt(view.viewport()->height() - 1) - view.rowAt(0);
+        window.resize(window.width(), window.height() + 200);
+        QApplication::processEvents();
+        EXPECT_EQ(view.geometry().bottom(), window.height() - 1 - (view.x()));
+        view.verticalScrollBar()->setValue(0);
+        EXPECT_GT(view.rowAt(view.viewport()->height() - 1) - view.rowAt(0), shownRows);
     }
-    EXPECT_EQ(tables().memberGrid.row(), 31);
+}
+
+// Tab from the count goes to the table's current cell, brought into view.
+TEST_F(CellEditorTest, TabFromTheCountGoesToTheCurrentCell) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    for (EntryWindow* window : {static_cast<EntryWindow*>(&nodes), static_cast<EntryWindow*>(&members)}) {
+        QLineEdit* count = window == &nodes ? static_cast<QLineEdit*>(nodes.NP_TEXT) : members.NE_TEXT;
+        SCOPED_TRACE(count->objectName().toStdString());
+        activate(window);
+        clickCell(*window->MSFlexGrid1, 60, 3);
+        window->MSFlexGrid1->verticalScrollBar()->setValue(0);
+        count->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(count, "60");
+        QTest::keyClick(count, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), window->Text1);
+        EXPECT_TRUE(seen(window->Text1));
+        QTest::keyClicks(window->Text1, "2.5");
+        QTest::keyClick(window->Text1, Qt::Key_Return);
+        EXPECT_EQ(window->MSFlexGrid1->textGrid().cell(60, 3), "2.5");
+    }
+}
+
+// A block larger than the table: what fits is pasted, and the user is
+// told how much was left out.
+TEST_F(CellEditorTest, APasteLargerThanTheTableSaysWhatWasLeftOut) {
+    NodeInputWindow& nodes = showNodes();
+    QString block;
+    for (int r = 1; r <= 120; ++r) block += QStringLiteral("%1\t0\r\n").arg(r);
+    QApplication::clipboard()->setText(block);
+    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    QTest::keyClick(nodes.Text1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。");
+    EXPECT_EQ(desktop.messages[0].icon, Icon::Warning);
+    EXPECT_EQ(tables().nodeGrid.cell(100, 1), "100");
+    EXPECT_EQ(tables().nodeGrid.cell(100, 2), "0");
+    EXPECT_EQ(tables().nodeGrid.row(), 1);
+    EXPECT_EQ(nodes.Text1->text(), "1");
+    // A block that fits says nothing.
+    desktop.messages.clear();
+    QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+    clickCell(*nodes.MSFlexGrid1, 99, 8);
+    QTest::keyClick(nodes.Text1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(tables().nodeGrid.cell(100, 9), "4");
+}
+
+// 実行, 保存 and 結果出力 walk the tables; the keys go on where the user
+// left off. A run that fails on a cell leaves that cell current, to be
+// seen.
+TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
+    QTemporaryDir dir;
+    const std::string model = writeModel(dir.filePath(QStringLiteral("frame.rix")), 3, 2);
+    desktop.dialogAnswers.push_back(model);
+    main->F_OPEN->trigger();
+    ASSERT_TRUE(desktop.messages.empty());
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    activate(&members);
+    clickCell(*members.MSFlexGrid1, 1, 6);
+    activate(&nodes);
+    clickCell(*nodes.MSFlexGrid1, 2, 3);
+    ASSERT_EQ(nodes.focusWidget(), nodes.Text1);
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Command> commands = {
+        {"run", [&] { main->CALC_EXE->trigger(); }},
+        {"save",
+         [&] {
+             desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
+             main->F_SAVE->trigger();
+         }},
+        {"export",
+         [&] {
+             desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("results.csv")).toStdString());
+             ResultsWindow& results = showResults();
+             results.Command2->click();
+         }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        const int dispRow = tables().dispGrid.row(), dispCol = tables().dispGrid.col();
+        c.run();
+        EXPECT_EQ(desktop.messages.size(), c.name == std::string("run") ? 1u : 0u);
+        desktop.messages.clear();
+        EXPECT_EQ(tables().nodeGrid.row(), 2);
+        EXPECT_EQ(tables().nodeGrid.col(), 3);
+        EXPECT_EQ(tables().memberGrid.row(), 1);
+        EXPECT_EQ(tables().memberGrid.col(), 6);
+        EXPECT_EQ(tables().dispGrid.row(), dispRow);
+        EXPECT_EQ(tables().dispGrid.col(), dispCol);
+        EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 3));
+        EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+        EXPECT_EQ(members.Text1->text().toStdString(), tables().memberGrid.cell(1, 6));
+        EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+    }
+    // A run that fails on a member's cell: that cell is current; the node
+    // table, which read, is where the user left it.
+    tables().flags.GRID_BUSY = 1;
+    setCell(tables().memberGrid, 2, 5, "E?");
+    tables().memberGrid.moveTo(1, 6);
+    tables().flags.GRID_BUSY = 0;
+    main->CALC_EXE->trigger();
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kInputError});
+    EXPECT_EQ(tables().memberGrid.row(), 2);
+    EXPECT_EQ(tables().memberGrid.col(), 5);
+    EXPECT_EQ(members.Text1->text(), "E?");
+    EXPECT_EQ(tables().nodeGrid.row(), 2);
+    EXPECT_EQ(tables().nodeGrid.col(), 3);
 }
 
 TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {

@@ -146,16 +146,21 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
 }
 
+// No child window shrinks below its layout; the entry windows grow to show
+// more rows, the results window keeps its size.
 TEST_F(DesktopHabitsTest, ChildWindowsKeepTheirSize) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     ResultsWindow& results = showResults();
     for (QWidget* w : {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
         const QSize size = w->size();
         EXPECT_EQ(w->minimumSize(), size);
-        EXPECT_EQ(w->maximumSize(), size);
         w->resize(size - QSize(100, 100));
         EXPECT_EQ(w->size(), size);
+        w->resize(size + QSize(0, 100));
+        EXPECT_EQ(w->size(), w == &results ? size : size + QSize(0, 100));
+        w->resize(size);
     }
 }
 

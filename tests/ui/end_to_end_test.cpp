@@ -62,13 +62,16 @@ TEST_F(EndToEndTest, PortalFrameTypedRunShownAndExported) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("portal.csv"));
     desktop.dialogAnswers.push_back(path.toStdString());
+    const QModelIndex dispCurrent = results.MSFlexGrid1->currentIndex();
+    const QModelIndex forceCurrent = results.MSFlexGrid2->currentIndex();
     results.Command2->click();
     EXPECT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.dialogs.back().owner, DialogOwner::main_exe);
     EXPECT_EQ(readFile(path), readFile(QStringLiteral(PLANEFRAME_FIXTURES "/portal_frame.csv")));
-    // The export's walk left both grids on the last cell it read.
-    EXPECT_EQ(results.MSFlexGrid1->currentIndex(), results.MSFlexGrid1->model()->index(3, 2));
-    EXPECT_EQ(results.MSFlexGrid2->currentIndex(), results.MSFlexGrid2->model()->index(2, 6));
+    // The export walks both grids and leaves their current cells where
+    // they were.
+    EXPECT_EQ(results.MSFlexGrid1->currentIndex(), dispCurrent);
+    EXPECT_EQ(results.MSFlexGrid2->currentIndex(), forceCurrent);
 }
 
 }  // namespace

@@ -30,23 +30,29 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
          {{"Command2", 0, 120, 855, 495, "戻る"},
           {"Command1", 960, 120, 1095, 495, "確定終了"},
           {"NP_TEXT", 3240, 120, 735, 390, ""},
-          {"MSFlexGrid1", 120, 960, 7575, 5535, nullptr},
           {"Text1", 720, 1200, 750, 270, ""}}},
         {&members,
          {8940, 6270},
          {{"Command2", 0, 120, 855, 495, "戻る"},
           {"Command1", 960, 120, 1095, 495, "確定終了"},
           {"NE_TEXT", 3240, 120, 735, 390, ""},
-          {"MSFlexGrid1", 120, 1200, 8055, 5535, nullptr},
           {"Text1", 720, 1440, 750, 270, ""}}},
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.window->objectName().toStdString());
-        EXPECT_EQ(w.window->size(), QSize(twips(w.client.width()), twips(w.client.height())));
-        // Nothing adapts the layout to the window's size.
-        for (const QSize size : {w.window->size() + QSize(300, 200), w.window->size() - QSize(200, 150)}) {
+        const QSize least(twips(w.client.width()), twips(w.client.height()));
+        EXPECT_EQ(w.window->size(), least);
+        // The grid fills the window below the controls, which keep their
+        // places; the window grows but does not shrink below its layout.
+        auto* grid = w.window->findChild<QWidget*>("MSFlexGrid1");
+        const QPoint corner = grid->pos();
+        const QMargins margins(0, 0, least.width() - grid->geometry().right() - 1, corner.x());
+        EXPECT_EQ(grid->width(), twips(w.window == &nodes ? 7575 : 8055));
+        for (const QSize size : {least + QSize(300, 200), least - QSize(200, 150)}) {
             w.window->resize(size);
             QApplication::processEvents();
+            EXPECT_EQ(w.window->size(), size.expandedTo(least));
+            EXPECT_EQ(grid->geometry(), QRect(corner, w.window->rect().marginsRemoved(margins).bottomRight()));
             for (const Control& c : w.controls) {
                 EXPECT_EQ(w.window->findChild<QWidget*>(c.name)->geometry(), twipsRect(c.left, c.top, c.width, c.height))
                     << c.name << " at " << size.width() << "x" << size.height();
@@ -189,10 +195,10 @@ TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
     MemberInputWindow& members = showMembers();
     EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
     EXPECT_EQ(tabOrder(nodes.NP_TEXT),
-              (std::vector<std::string>{"NP_TEXT", "Command1", "MSFlexGrid1", "Text1", "Command2"}));
+              (std::vector<std::string>{"NP_TEXT", "Text1", "Command1", "MSFlexGrid1", "Command2"}));
     EXPECT_EQ(members.focusWidget(), members.NE_TEXT);
     EXPECT_EQ(tabOrder(members.NE_TEXT),
-              (std::vector<std::string>{"NE_TEXT", "Command2", "Command1", "MSFlexGrid1", "Text1", "Text2", "Text3"}));
+              (std::vector<std::string>{"NE_TEXT", "Text1", "Text2", "Text3", "Command2", "Command1", "MSFlexGrid1"}));
 }
 
 // The grid shows the TextGrid as it is: headings with their blanks, row
