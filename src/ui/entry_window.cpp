@@ -9,12 +9,15 @@
 #include "ui/command_window.h"
 #include "ui/grid_view.h"
 #include "ui/window_style.h"
+#include "ui/window_title.h"
 
 namespace pf {
 
 EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout) : program_(program) {
     setObjectName(QString::fromLatin1(layout.name));
-    setWindowTitle(QString::fromLatin1(layout.caption));
+    caption_ = QString::fromUtf8(layout.caption);
+    showModelFile();
+    fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
     // The controls have fixed places: a smaller window would only hide
     // columns with no way to reach them, a larger one show nothing more.
     setFixedSize(twips(layout.width), twips(layout.height));
@@ -36,6 +39,10 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
         if (confirm()) hide();
     });
 }
+
+EntryWindow::~EntryWindow() { program_.modelFileChanged.disconnect(fileToken_); }
+
+void EntryWindow::showModelFile() { setWindowTitle(modelWindowTitle(caption_, program_.modelPath())); }
 
 // What the editor holds is stored before the window goes: the user left
 // the cell.

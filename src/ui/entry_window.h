@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "model/signal.h"
 #include "model/text_grid.h"
 
 class QPushButton;
@@ -27,12 +28,13 @@ public:
 protected:
     struct Layout {
         const char* name;
-        const char* caption;
+        const char* caption;  // what the window is: 節点, 部材
         int width, height;    // client area, twips
         int gridLeft, gridTop, gridWidth, gridHeight;
         int editorLeft, editorTop;  // the cell editor before the first move
     };
     EntryWindow(Program& program, TextGrid& grid, const Layout& layout);
+    ~EntryWindow() override;
 
     // Reads the table; true when it read cleanly and the window is to hide.
     virtual bool confirm() = 0;
@@ -44,8 +46,11 @@ protected:
 
 private:
     void back();
+    void showModelFile();
 
     bool shownBefore_ = false;
+    QString caption_;
+    Signal<>::Token fileToken_ = 0;
 };
 
 }  // namespace pf
