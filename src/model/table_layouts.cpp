@@ -39,8 +39,9 @@ std::string displacementGridFormat() {
 // The ends are named in the headings: two columns both headed "Ｎ(kN)" left
 // the reader to count columns to tell the I end's force from the J end's.
 std::string forceGridFormat() {
-    return withRowLabels("部材> |部材長(m)| I端 N(kN) | I端 Q(kN) | I端 M(kN・m) | J端 N(kN) | J端 Q(kN) | J端 M(kN・m) ",
-                         " 部材 ");
+    // No blanks around the headings: they set the columns' widths, and
+    // the seven columns fit the window's grid only so.
+    return withRowLabels("部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m)", " 部材 ");
 }
 
 const std::array<std::string, kForceCols>& forceFileHeadings() {

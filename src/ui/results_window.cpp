@@ -38,7 +38,10 @@ ResultsWindow::ResultsWindow(Program& program) : program_(program) {
     CommonDialog1 = new CommonDialog(this);
     // Under the member-force table, what its signs mean: a compressed
     // column shows a positive N at its I end, and N図 shows it negative.
-    Label1 = new QLabel(QString::fromUtf8(kForceSignNote), this);
+    // Two lines, a sentence each: a break inside "N図" would split it.
+    QString note = QString::fromUtf8(kForceSignNote);
+    note.replace(note.indexOf(QStringLiteral("。")), 1, QStringLiteral("。\n"));
+    Label1 = new QLabel(note, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

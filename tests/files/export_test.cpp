@@ -76,7 +76,7 @@ TEST_F(Export, ThePortalFrameGivesTheFixtureBytes) {
     ASSERT_TRUE(exportTo(dir.file("portal.csv")));
     // The grid names the ends in its headings; the file keeps the heading
     // row other tools read.
-    ASSERT_EQ(p.tables.forceGrid.cell(0, 2), " I端 N(kN) ");
+    ASSERT_EQ(p.tables.forceGrid.cell(0, 2), "I端 N(kN)");
     EXPECT_EQ(readBytes(dir.file("portal.csv")), readBytes(fixture("portal_frame.csv")));
     // The last cells read.
     EXPECT_EQ(std::pair(p.tables.dispGrid.row(), p.tables.dispGrid.col()), std::pair(4, 3));

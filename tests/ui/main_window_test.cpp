@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWi
 TEST_F(MainWindowTest, ResultsBeforeAnyRunShowHeadingsAndRowLabelsOnly) {
     ResultsWindow& results = showResults();
     EXPECT_EQ(shown(*results.MSFlexGrid1, 0, 3), "  θ (rad)   ");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), " I端 M(kN・m) ");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 6), " J端 Q(kN) ");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), "I端 M(kN・m)");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 6), "J端 Q(kN)");
     EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 0), " 部材 ");
     EXPECT_EQ(shown(*results.MSFlexGrid1, 100, 0), " 100 ");
     EXPECT_EQ(shown(*results.MSFlexGrid1, 1, 1), "");
