@@ -1181,6 +1181,7 @@ private:
             int count = 1;
         };
         std::vector<EndValue> ends;
+        std::vector<Number> middles;  // Q and N, once a member
         for (const SheetMember& sm : members_) {
             const auto v = forceAtEnds(kind, *sm.m);
             const Point a = endI(sm), b = endJ(sm);
@@ -1191,7 +1192,7 @@ private:
                 const Point mid = 0.5 * (a + b) + offset(v[0]) * n;
                 Attributes attrs{{"class", "value"}, {"data-kind", key}};
                 attrs.add(sm.data).add("data-value", text);
-                label(mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text, std::move(attrs));
+                middles.push_back({sm.m->number, mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, text, std::move(attrs)});
                 continue;
             }
             // The table's moments are the end moments on the member:
@@ -1211,7 +1212,13 @@ private:
                                 std::to_string(sm.m->number) + (e == 0 ? "i=" : "j=") + value});
             }
         }
-        if (kind != PanelKind::Moment) return;
+        if (kind != PanelKind::Moment) {
+            // Short members side by side (a beam of 100 members) leave no
+            // room for every member's figure: every k-th, said so.
+            const int step = thinned(std::move(middles), kValueSize, 30);
+            if (step > 1) setNote(texts_[noteIndex_].content + "　数値は " + std::to_string(step) + " 部材おきに表示（重なるため）");
+            return;
+        }
         std::vector<bool> merged(ends.size());
         for (std::size_t p = 0; p < ends.size(); ++p) {
             if (merged[p]) continue;

@@ -365,7 +365,19 @@ TEST(Diagram, LabelsOfCrowdedFramesNeitherOverlapNorCrossMembers) {
             if (k > 1) members.push_back({std::to_string(k - 1), std::to_string(k), "1", "1", "20000", "100", "10000"});
         }
         FinishedRun r(std::to_string(c.nodes), nodes, std::to_string(c.nodes - 1), members);
-        expectClearLabels(draw(r), c.what);
+        const Drawn d = draw(r);
+        expectClearLabels(d, c.what);
+        if (c.nodes == 100) {
+            // 14 px a member: every k-th node number, and the sheet says so;
+            // the first and the last are among them.
+            EXPECT_NE(d.svg.find("節点番号は "), std::string::npos);
+            std::set<std::string> numbers;
+            for (const auto& e : d.elements) {
+                if (e.panel == "panel-loads" && e.hasClass("node-number")) numbers.insert(e.text);
+            }
+            EXPECT_TRUE(numbers.count("1") && numbers.count("100")) << numbers.size();
+            EXPECT_LT(numbers.size(), 100u);
+        }
         // The load panel drawn alone (before a run) keeps them clear too.
         const FrameResult model = r.frame();
         const std::string alone = loadPanelSvg(model, {});
