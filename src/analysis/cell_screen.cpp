@@ -398,9 +398,9 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
     const int nf = solution.nf;
     const std::size_t nodes = input.nodes.size(), members = input.members.size();
     auto isFree = [nf](int e) { return e >= 1 && e <= nf; };
-    // Every cell's number and bound, each table's in turn: 3 a node, 6 a
-    // member, 3 a reaction at most.
-    const std::size_t cells = 6 * nodes + 6 * members;
+    // Every cell's number and bound, each table's in turn: 3 a node and its
+    // rotation once more in 10⁻³ rad, 6 a member, 3 a reaction at most.
+    const std::size_t cells = 7 * nodes + 6 * members;
     if (values_.size() < cells) values_.resize(cells), bounds_.resize(cells);
     std::size_t count = 0;
     auto check = [&](double value, double bound) {
@@ -417,7 +417,14 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             const int e = solution.equation[3 * k + d];
             if (!isFree(e)) continue;
             const std::size_t i = static_cast<std::size_t>(e);
-            check(solution.displacement[k][d], 2 * std::fabs(d_[i]) + kSafety * std::fabs(p_[i]));
+            const double bound = 2 * std::fabs(d_[i]) + kSafety * std::fabs(p_[i]);
+            check(solution.displacement[k][d], bound);
+            if (d == 2) {
+                // The report's 10⁻³ rad: the product's own rounding is one
+                // unit of it.
+                const double printed = solution.displacement[k][d] * 1000;
+                check(printed, bound * 1000 + kUnit * std::fabs(printed));
+            }
         }
     }
     reaction_.assign(nodes, {});

@@ -47,11 +47,14 @@ int endType(EndCondition e) {
     }
 }
 
-// The cells the run prints, formatted as the tables and the reactions file
-// format them.
+// The cells the run prints, formatted as the tables, the reactions file and
+// the report (rotations in 10⁻³ rad) format them.
 PrintedCells printedCells(const FrameSolution& s) {
     PrintedCells p;
-    for (const auto& d : s.displacement) p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+    for (const auto& d : s.displacement) {
+        p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+        p.rotationMilli.push_back(rotationMilliText(d[2]));
+    }
     for (const MemberSolution& m : s.members) {
         std::array<std::string, 6>& row = p.endForce.emplace_back();
         for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);

@@ -503,11 +503,17 @@ MechanismFinding findMechanism(const TypedFrame& frame) {
     return findMechanism(frame.nf, members);
 }
 
-bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor) {
+bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor, double multiplier) {
     const std::optional<ExactDecimal> printed = ExactDecimal::parse(cell);
     if (!printed || !isFinite(v.value) || !std::isfinite(v.bound)) return false;
-    const DoubleDouble value = divisor == 1 ? v.value : v.value / divisor;
-    const double bound = v.bound / divisor;
+    DoubleDouble value = divisor == 1 ? v.value : v.value / divisor;
+    double bound = v.bound / divisor;
+    if (multiplier != 1) {
+        // A product in double-double is off by a few units of 2^-104 of
+        // itself, far inside kBand.
+        value = value * multiplier;
+        bound *= multiplier;
+    }
     const double off = magnitude(value - printed->toDoubleDouble());
     return off + bound <= 0.005 + kBand * magnitude(value) + kTiny;
 }
@@ -517,6 +523,7 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
     for (const auto& d : s.displacement) {
         out.displacement.push_back(
             {formatFixed2(d[0].value.toDouble()), formatFixed2(d[1].value.toDouble()), formatFixed2(d[2].value.toDouble())});
+        out.rotationMilli.push_back(rotationMilliText(d[2].value.toDouble()));
     }
     for (const auto& f : s.endForce) {
         std::array<std::string, 6>& row = out.endForce.emplace_back();
@@ -539,6 +546,12 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     for (std::size_t k = 0; k < cells.displacement.size(); ++k) {
         for (int d = 0; d < 3; ++d) {
             if (!cellHolds(cells.displacement[k][d], s.displacement[k][d])) return false;
+        }
+    }
+    if (!cells.rotationMilli.empty()) {
+        if (cells.rotationMilli.size() != s.displacement.size()) return false;
+        for (std::size_t k = 0; k < cells.rotationMilli.size(); ++k) {
+            if (!cellHolds(cells.rotationMilli[k], s.displacement[k][2], 1, 1000)) return false;
         }
     }
     for (std::size_t m = 0; m < cells.endForce.size(); ++m) {

@@ -56,6 +56,10 @@ struct PreciseSolution {
 // kN·m). reaction may be empty when the caller prints none.
 struct PrintedCells {
     std::vector<std::array<std::string, 3>> displacement;
+    // Each node's rotation in 10⁻³ rad, as the report prints it beside the
+    // table's rad (a rotation of -0.00137 rad, 0.00 in the table, is -1.37
+    // there); may be empty when the caller prints none.
+    std::vector<std::string> rotationMilli;
     std::vector<std::array<std::string, 6>> endForce;
     std::vector<std::array<std::string, 3>> reaction;
 };
@@ -120,8 +124,8 @@ MechanismFinding findMechanism(const TypedFrame& frame);
 // value's error: it is when every value within the bound rounds to it at
 // the second decimal, or lies on the rounding boundary next to it (within
 // the band stated in precise_solve.cpp). `divisor` 100 for moments, shown
-// in kN·m from kN·cm.
-bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor = 1);
+// in kN·m from kN·cm; `multiplier` 1000 for rotations shown in 10⁻³ rad.
+bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor = 1, double multiplier = 1);
 
 // The cells the solution prints.
 PrintedCells cellsOf(const PreciseSolution& s, bool withReactions);

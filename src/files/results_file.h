@@ -29,7 +29,9 @@ struct ResultTexts {
 void takeResults(Tables& tables, ResultRows rows, ResultTexts& into);
 
 // The bytes of a results file (CP932, quoted items, CR LF) holding the
-// texts. Throws Failure for a text that CP932 cannot hold.
+// texts, but for the member-force heading row, which is the file's own
+// (forceFileHeadings): the grid names the ends, the file keeps the row other
+// tools read. Throws Failure for a text that CP932 cannot hold.
 std::string resultsFileBytes(const ResultTexts& texts);
 
 // The same bytes read straight from the tables, without a walk or a

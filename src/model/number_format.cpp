@@ -20,7 +20,7 @@ namespace {
 // zeros, so 1e20 shows 100000000000000000000.00, not the binary value's
 // expansion. One buffer on the stack, one string at the end.
 template <class F>
-std::string formatDigitwise(F value) {
+std::string formatDigitwise(F value, int power = 0) {
     if (!std::isfinite(value)) throw Failure(FailureKind::NonFinite, "value is not finite");
     char sci[64];
     const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
@@ -36,6 +36,7 @@ std::string formatDigitwise(F value) {
     ++s;
     if (*s == '+') ++s;
     std::from_chars(s, sciEnd, exponent);
+    exponent += power;  // the shortest form times 10^power, exactly
 
     // The value is 0.digits × 10^(exponent + 1): intLen digits before the
     // point. out holds a spare leading slot for a carry out of the first
@@ -159,6 +160,11 @@ std::string format(F value) {
 
 std::string formatFixed2(double value) { return format(value); }
 std::string formatFixed2(float value) { return format(value); }
+std::string formatFixed2Shifted(double value, int power) {
+    if (power < -20 || power > 20) throw Failure(FailureKind::OutsideArray, "a shift beyond the formats' reach");
+    // Zero's one digit is no leading digit to move the point past.
+    return formatDigitwise(value, value == 0 ? 0 : power);
+}
 std::string formatFixed2Digitwise(double value) { return formatDigitwise(value); }
 std::string formatFixed2Digitwise(float value) { return formatDigitwise(value); }
 

@@ -16,6 +16,17 @@ std::string formatFixed2(double value);
 // float (a 2.675 m member length shows 2.68).
 std::string formatFixed2(float value);
 
+// value × 10^power in the same pattern, the point moved on the shortest
+// form's digits, so that the scaling adds no rounding of its own: a
+// rotation of 0.001205 rad shows 1.21 in 10⁻³ rad, as 0.001205 would
+// show 0.00 in rad, half away from zero (the product in doubles,
+// 1.2049999999999998, would show 1.20). power within ±20.
+std::string formatFixed2Shifted(double value, int power);
+
+// A rotation (rad) as the report and the figure print it, in 10⁻³ rad; the
+// run checks this very text against the model (precise_solve.h).
+inline std::string rotationMilliText(double rad) { return formatFixed2Shifted(rad, 3); }
+
 // The same texts made the long way for every value: the shortest form's
 // digits laid out and rounded one by one. formatFixed2 takes this route only
 // for values it cannot settle with integers; kept as the reference that the

@@ -1,5 +1,6 @@
 #include "model/table_layouts.h"
 
+#include <array>
 #include <string_view>
 
 namespace pf {
@@ -35,9 +36,18 @@ std::string displacementGridFormat() {
     return withRowLabels("節点> |  X (cm)  |  Y (cm)  |  θ (rad)   ", " 節点 ");
 }
 
+// The ends are named in the headings: two columns both headed "Ｎ(kN)" left
+// the reader to count columns to tell the I end's force from the J end's.
 std::string forceGridFormat() {
-    return withRowLabels("部材> |部材長(m)| Ｎ(kN)  | Q(kN)  | M(kN・m)  | Ｎ(kN)  | Q(kN)  | M(kN・m)   ",
-                         " 部材 ");
+    // No blanks around the headings: they set the columns' widths, and
+    // the seven columns fit the window's grid only so.
+    return withRowLabels("部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m)", " 部材 ");
+}
+
+const std::array<std::string, kForceCols>& forceFileHeadings() {
+    static const std::array<std::string, kForceCols> headings = {
+        " 部材 ", "部材長(m)", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)  ", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)   "};
+    return headings;
 }
 
 }  // namespace pf

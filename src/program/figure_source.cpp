@@ -235,6 +235,19 @@ int reportRows(const TextBox& count, const TextGrid& grid, int lastCol) {
     return rowsOf(count, grid, lastCol, UnreadCell::Table::Nodes, ignored);
 }
 
+// The displacements as the table shows them, but for the rotation, in
+// 10⁻³ rad: a rotation of -0.00137 rad is 0.00 in the table's rad and
+// -1.37 here. The figure is the checked cell of the run (rotationMilli).
+ReportTable displacementTable(const TextGrid& grid, const FrameResult& frame) {
+    const int np = static_cast<int>(frame.nodes.size());
+    ReportTable t = tableOf("節点変位", grid, np, kDispCols - 2);
+    t.headings.push_back("θ (10⁻³ rad)");
+    for (int k = 0; k < np; ++k) {
+        t.rows[static_cast<std::size_t>(k)].push_back(rotationMilliText(frame.nodes[static_cast<std::size_t>(k)].displacement[2]));
+    }
+    return t;
+}
+
 ReportTable reactionsTable(const std::vector<Reaction>& reactions) {
     ReportTable t;
     t.title = "支点反力";
@@ -261,6 +274,18 @@ std::string aloneNote(ResultsState state) {
         case ResultsState::Current: break;
     }
     return "計算結果を図にできません。荷重図のみを描いています。";
+}
+
+// Why a printed report holds no results: what the page shows and why,
+// never what to do (a page on a desk has no menu to choose from).
+std::string reportNote(ResultsState state) {
+    switch (state) {
+        case ResultsState::NoRun: return "計算前の入力です。計算結果はありません。";
+        case ResultsState::Failed: return "計算が失敗したため、計算結果は載せていません。";
+        case ResultsState::Edited: return "計算後に入力が変更されたため、計算結果は載せていません。";
+        case ResultsState::Current: break;
+    }
+    return "計算結果を載せられません。";
 }
 
 std::string lower(std::string s) {
@@ -345,8 +370,9 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
         return sheet;
     }
     sheet.note = aloneNote(program.resultsState());
+    sheet.printedNote = reportNote(program.resultsState());
     const std::vector<std::array<double, 3>> motion = mechanismMotion(program, typed.frame);
-    if (!motion.empty()) sheet.note = kMechanismNote;
+    if (!motion.empty()) sheet.note = sheet.printedNote = kMechanismNote;
     if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title, motion.empty() ? nullptr : &motion);
     return sheet;
 }
@@ -354,24 +380,29 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
 CalculationReport calculationReport(const Program& program, const DiagramTitle& title) {
     CalculationReport report;
     const Tables& t = program.tables;
+    // The file named is the one last saved: tables edited since differ from
+    // it, and the report says so rather than pass for the file's.
+    std::string model = "モデル: " + (title.modelName.empty() ? std::string("(名前なし)") : title.modelName);
+    if (title.unsaved) model += "（" + std::string(kUnsavedNote) + "）";
     report.titleBlock = {
         "平面骨組の計算書",
-        "モデル: " + (title.modelName.empty() ? std::string("(名前なし)") : title.modelName),
+        model,
         "日付: " + title.date,
-        "単位: 座標 m、変位 cm、回転 rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4",
+        "単位: 座標 m、変位 cm、回転 10⁻³ rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4",
     };
     report.tables.push_back(
         tableOf("節点 (入力)", t.nodeGrid, reportRows(t.NP_TEXT, t.nodeGrid, kNodeCols - 1), kNodeCols - 1));
     report.tables.push_back(
         tableOf("部材 (入力)", t.memberGrid, reportRows(t.NE_TEXT, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
     if (const std::optional<RunFigures> run = currentResults(program)) {
-        const int np = static_cast<int>(run->frame.nodes.size());
         const int ne = static_cast<int>(run->frame.members.size());
-        report.tables.push_back(tableOf("節点変位", t.dispGrid, np, kDispCols - 1));
-        report.tables.push_back(tableOf("部材端力", t.forceGrid, ne, kForceCols - 1));
+        report.tables.push_back(displacementTable(t.dispGrid, run->frame));
+        ReportTable forces = tableOf("部材端力", t.forceGrid, ne, kForceCols - 1);
+        forces.note = kForceSignNote;
+        report.tables.push_back(std::move(forces));
         report.tables.push_back(reactionsTable(run->reactions));
     } else {
-        report.titleBlock.push_back(aloneNote(program.resultsState()));
+        report.titleBlock.push_back(reportNote(program.resultsState()));
     }
     return report;
 }

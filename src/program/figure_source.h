@@ -76,6 +76,9 @@ struct FigureSheet {
     std::string svg;
     bool withResults = false;
     std::string note;
+    // The same for a printed page, which says what it shows and why, never
+    // what to do next.
+    std::string printedNote;
     std::vector<std::string> unread;  // describe() of each unread cell
 };
 FigureSheet figureSheet(const Program& program, const DiagramTitle& title);
@@ -89,7 +92,9 @@ struct ReportTable {
     std::string title;                         // 節点 (入力)
     std::vector<std::string> headings;         // 節点, X (m), Y (m), ...
     std::vector<std::vector<std::string>> rows;  // label first, then the cells
+    std::string note;                          // one line under the table, or none
 };
+
 struct CalculationReport {
     std::vector<std::string> titleBlock;  // lines, the first the report's title
     std::vector<ReportTable> tables;

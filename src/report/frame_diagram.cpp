@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "model/failure.h"
 #include "model/number_format.h"
+#include "model/table_layouts.h"
 #include "report/label_placer.h"
 #include "report/svg_writer.h"
 
@@ -72,6 +74,7 @@ constexpr double kMargin = 96;      // px around the frame: supports, arrows, di
 constexpr double kNoteSize = 11;
 constexpr double kCaptionBand = 44;  // px above the margin for the caption and its note
 constexpr double kTitleBand = 48;    // px below the panels for the title block
+constexpr double kTitleLine = 17;    // px of one more line in it
 
 // What each panel's numbers mean, under its title.
 constexpr const char* kLoadNote = "荷重 (青)・反力 (赤)　kN, kN・m　[ ] 部材番号";
@@ -83,8 +86,9 @@ constexpr const char* kAxialNote = "軸方向力 (kN)　引張を正、圧縮を
 constexpr const char* kReactionNote = "支点が節点に及ぼす力　X, Y: kN　M: kN・m (反時計回りを正)";
 // The deformed shape's note with the longest figures it takes in an
 // ordinary frame; a longer one is set smaller to fit.
-constexpr const char* kWidestDeformedNote = "変形倍率 ×1e-07　最大変位 -9999.99 cm (節点 100 Y)　破線: 変形前";
-constexpr const char* kUnits = "単位　座標 m　変位 cm　回転 rad　力 kN　モーメント kN・m";
+constexpr const char* kWidestDeformedNote =
+    "変形倍率 ×1e-07　最大変位 -9999.99 cm (節点 100 Y)　最大回転 -99.99×10⁻³ rad (節点 100)　破線: 変形前";
+constexpr const char* kUnits = "単位　座標 m　変位 cm　回転 10⁻³ rad　力 kN　モーメント kN・m";
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -358,14 +362,17 @@ private:
             rows_ = (5 + cols_ - 1) / cols_;
         }
         width_ = cols_ * panelW_;
-        height_ = rows_ * panelH_ + kTitleBand;
+        // A sheet with the force diagrams says under the units what the
+        // member-force table's signs are beside them.
+        titleBand_ = request_.results ? kTitleBand + kTitleLine : kTitleBand;
+        height_ = rows_ * panelH_ + titleBand_;
         return true;
     }
 
     // Lines the panel's texts keep clear of; a panel without texts of its
     // own (変形図) need not keep them.
-    void keepClear(Point a, Point b) {
-        if (panelHasTexts_) placer_.avoid(a, b);
+    void keepClear(Point a, Point b, bool hard = false) {
+        if (panelHasTexts_) placer_.avoid(a, b, hard);
     }
 
     Point nodePoint(std::size_t k) const {
@@ -398,8 +405,22 @@ private:
         // back to it, so that it still reads as that member's or node's.
         const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
         const Point near{std::clamp(anchor.x, c->x - hw, c->x + hw), std::clamp(anchor.y, c->y - hh, c->y + hh)};
-        if (length(near - anchor) > gap + 10) svg_.line(anchor, near, {{"class", "leader"}});
+        if (length(near - anchor) > gap + 10) {
+            svg_.line(anchor, near, {{"class", "leader"}});
+            keepClear(anchor, near);
+        }
         texts_.push_back({*c, size, std::move(content), std::move(attributes)});
+    }
+
+    // Whether the text finds room within reach px beyond the gap from its
+    // anchor; the placer keeps the room taken.
+    bool fits(Point anchor, Point dir, double gap, double size, const std::string& content, double reach) {
+        const Box b = textBox({0, 0}, content, size);
+        const auto c = placer_.place(anchor, dir.x, dir.y, gap, b.x1 - b.x0, b.y1 - b.y0);
+        if (!c) return false;
+        const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
+        const Point near{std::clamp(anchor.x, c->x - hw, c->x + hw), std::clamp(anchor.y, c->y - hh, c->y + hh)};
+        return length(near - anchor) <= gap + reach;
     }
 
     void flushTexts() {
@@ -422,7 +443,7 @@ private:
     void frameLines(const char* cls) {
         for (const SheetMember& sm : members_) {
             svg_.line(endI(sm), endJ(sm), Attributes{{"class", cls}}.add(sm.data));
-            keepClear(endI(sm), endJ(sm));
+            keepClear(endI(sm), endJ(sm), true);
         }
     }
 
@@ -536,12 +557,40 @@ private:
     }
 
     // The panel's title, and below it what its numbers mean.
+    // The note's whole line is kept free, so that what the panel had to
+    // leave out can be added to it once the panel is drawn.
     void caption(const std::string& title, const std::string& note) {
         const double titleW = textWidth(title, kCaptionSize);
         const Point t{ox_ + 14 + titleW / 2, oy_ + 20};
         placer_.reserve(textBox(t, title, kCaptionSize));
         texts_.push_back({t, kCaptionSize, title, {{"class", "caption"}}});
-        leftText(ox_ + 14, oy_ + 38, ox_ + panelW_ - 14, note, kNoteSize, "caption-note");
+        // The whole band above the frame's margin: a figure pushed up there
+        // would stand among the captions.
+        const double left = ox_ + 14, y = oy_ + 38;
+        placer_.reserve({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + kCaptionBand});
+        noteIndex_ = texts_.size();
+        texts_.push_back({{left, y}, kNoteSize, {}, {{"class", "caption-note"}}});
+        setNote(note);
+    }
+
+    // The caption's note, set from its left edge and smaller when it would
+    // run past the panel's edge.
+    void setNote(const std::string& note) {
+        Text& t = texts_[noteIndex_];
+        const double left = ox_ + 14, width = panelW_ - 28;
+        double size = kNoteSize;
+        const double full = textWidth(note, size);
+        if (full > width && full > 0) size *= width / full;
+        t.content = note;
+        t.size = size;
+        t.centre.x = left + textWidth(note, size) / 2;
+    }
+
+    // Says under the panel's title how many texts found no free place
+    // (they are left out rather than drawn over others or over a member).
+    void noteDropped(int before) {
+        if (dropped_ == before) return;
+        setNote(texts_[noteIndex_].content + "　重なるため数値・番号 " + std::to_string(dropped_ - before) + " 個を省略");
     }
 
     // A straight arrow from tail to head, its head a filled triangle.
@@ -594,6 +643,7 @@ private:
     // --- Panels --------------------------------------------------------------
 
     void panel(int index, PanelKind kind) {
+        const int droppedBefore = dropped_;
         ox_ = (index % cols_) * panelW_;
         oy_ = (index / cols_) * panelH_;
         static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear",
@@ -610,6 +660,7 @@ private:
             case PanelKind::Axial: forcePanel(kind); break;
             case PanelKind::Reactions: reactionTable(); break;
         }
+        noteDropped(droppedBefore);
         flushTexts();
         svg_.close("g");
     }
@@ -619,8 +670,8 @@ private:
     void titleBlock() {
         const double top = rows_ * panelH_;
         svg_.open("g", {{"id", "title-block"}});
-        svg_.rect(4, top, width_ - 8, kTitleBand - 4, {{"class", "border"}});
-        placer_.reset({4, top, width_ - 4, top + kTitleBand - 4});
+        svg_.rect(4, top, width_ - 8, titleBand_ - 4, {{"class", "border"}});
+        placer_.reset({4, top, width_ - 4, top + titleBand_ - 4});
         const double first = top + 11, second = top + kTitleBand - 15;
         double right = width_ - 16;
         if (!request_.title.date.empty()) {
@@ -629,12 +680,14 @@ private:
             leftText(right - dateW, first, right, date, kNoteSize, "title-field");
             right -= dateW + 24;
         }
-        if (!request_.title.modelName.empty() && right > 40) {
-            const std::string model = fitted("モデル " + request_.title.modelName, right - 16, kNoteSize);
-            leftText(16, first, right, model, kNoteSize, "title-field");
+        std::string model = request_.title.modelName.empty() ? "" : "モデル " + request_.title.modelName;
+        if (request_.title.unsaved) model += model.empty() ? kUnsavedNote : "（" + std::string(kUnsavedNote) + "）";
+        if (!model.empty() && right > 40) {
+            leftText(16, first, right, fitted(model, right - 16, kNoteSize), kNoteSize, "title-field");
         }
         svg_.line({4, top + kTitleBand / 2 - 3}, {width_ - 4, top + kTitleBand / 2 - 3}, {{"class", "title-rule"}});
         leftText(16, second, width_ - 16, kUnits, kNoteSize, "title-field");
+        if (request_.results) leftText(16, second + kTitleLine, width_ - 16, kForceSignNote, kNoteSize, "title-field");
         flushTexts();
         svg_.close("g");
     }
@@ -668,6 +721,10 @@ private:
     // Loads: the arrow's head at the node, its tail out along the line of
     // action; a moment as an arc around the node.
     void loadArrows() {
+        // The arrows first, so that every figure keeps clear of all of them;
+        // then the figures, X, Y and M in turn, thinned where a crowd of
+        // loaded nodes leaves no room beside them.
+        std::array<std::vector<Number>, 3> values;
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
             const NodeResult& n = *nodes_[k].n;
             const Point p = nodePoint(k);
@@ -681,7 +738,7 @@ private:
                 Attributes a = Attributes{{"class", "load"}}.add(nodes_[k].data);
                 a.add("data-dir", d == 0 ? "x" : "y").add("data-value", withSign(text, v));
                 arrow(tail, head, a);
-                label(tail, -1 * dir, 3, kValueSize, text, std::move(a));
+                values[static_cast<std::size_t>(d)].push_back({n.number, tail, -1 * dir, 3, text, std::move(a)});
             }
             const std::string mText = figure(std::abs(n.load[2] / 100));
             if (mText != "0.00") {
@@ -689,8 +746,17 @@ private:
                 a.add("data-dir", "m").add("data-value", withSign(mText, n.load[2]));
                 const double sweep = n.load[2] > 0 ? 1.5 * kPi : -1.5 * kPi;
                 const Point mid = momentArrow(p, 17, n.load[2] > 0 ? -0.25 * kPi : 1.25 * kPi, sweep, a);
-                label(mid, unit(mid - p), 4, kValueSize, mText, std::move(a));
+                values[2].push_back({n.number, mid, unit(mid - p), 4, mText, std::move(a)});
             }
+        }
+        // One step for all kinds, so that a node shows all its loads or
+        // none. A figure may stand off on a short leader; a number, which
+        // says which node or member it is only by where it stands, may not.
+        std::vector<Number> all;
+        for (auto& kind : values) std::move(kind.begin(), kind.end(), std::back_inserter(all));
+        const int step = thinned(std::move(all), kValueSize, 30);
+        if (step > 1) {
+            setNote(texts_[noteIndex_].content + "　荷重値は " + std::to_string(step) + " 節点おきに表示（重なるため）");
         }
     }
 
@@ -741,18 +807,69 @@ private:
 
     // Member numbers beside their members' middles, node numbers up and to
     // the right of their nodes, placed last: they give way to the values.
+    // Where they do not all find room (a beam of 100 nodes 14 px apart),
+    // beside their anchors, every k-th is written instead, k the least of
+    // 2, 5, 10, ... with which all of those do, and the note says so: a
+    // row of numbers each on a leader to its node reads as none.
+    struct Number {
+        int number;
+        Point anchor, dir;
+        double gap;
+        std::string text;
+        Attributes attributes;
+    };
+
+    int thinned(std::vector<Number> numbers, double size, double reach) {
+        int last = 0;
+        for (const Number& n : numbers) last = std::max(last, n.number);
+        auto shown = [&](const Number& n, int k) { return k == 1 || n.number == 1 || n.number % k == 0 || n.number == last; };
+        const LabelPlacer before = placer_;
+        int step = 0;
+        for (const int k : {1, 2, 5, 10, 20, 50, 100}) {
+            bool all = true;
+            for (const Number& n : numbers) {
+                if (shown(n, k) && !fits(n.anchor, n.dir, n.gap, size, n.text, reach)) {
+                    all = false;
+                    break;
+                }
+            }
+            placer_ = before;
+            if (all) {
+                step = k;
+                break;
+            }
+        }
+        // None does: the tenth's, and those that still find no room are
+        // left out and counted.
+        if (step == 0) step = 10;
+        for (Number& n : numbers) {
+            if (shown(n, step)) label(n.anchor, n.dir, n.gap, size, std::move(n.text), std::move(n.attributes));
+        }
+        return step;
+    }
+
     void memberAndNodeNumbers() {
+        std::vector<Number> members, nodes;
         for (const SheetMember& sm : members_) {
-            const Point mid = 0.5 * (endI(sm) + endJ(sm));
             std::string number = "[";
             number += std::to_string(sm.m->number);
             number += ']';
-            label(mid, yAxis(sm), 5, kNumberSize, std::move(number), Attributes{{"class", "member-number"}}.add(sm.data));
+            members.push_back({sm.m->number, 0.5 * (endI(sm) + endJ(sm)), yAxis(sm), 5, std::move(number),
+                               Attributes{{"class", "member-number"}}.add(sm.data)});
         }
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
-            label(nodePoint(k), unit({1, -1}), 3, kNumberSize, std::to_string(nodes_[k].n->number),
-                  Attributes{{"class", "node-number"}}.add(nodes_[k].data));
+            nodes.push_back({nodes_[k].n->number, nodePoint(k), unit({1, -1}), 3, std::to_string(nodes_[k].n->number),
+                             Attributes{{"class", "node-number"}}.add(nodes_[k].data)});
         }
+        const int memberStep = thinned(std::move(members), kNumberSize, 10);
+        const int nodeStep = thinned(std::move(nodes), kNumberSize, 10);
+        std::string thinned;
+        if (nodeStep > 1) thinned += "節点番号は " + std::to_string(nodeStep) + " 個おき";
+        if (memberStep > 1) {
+            thinned += thinned.empty() ? "" : "、";
+            thinned += "部材番号は " + std::to_string(memberStep) + " 個おき";
+        }
+        if (!thinned.empty()) setNote(texts_[noteIndex_].content + "　" + thinned + "に表示（重なるため）");
     }
 
     // A mechanism's motion over the model: the moved frame dashed, each
@@ -971,6 +1088,19 @@ private:
         if (std::abs(between) > std::abs(nodal) && figure(std::abs(between)) != figure(std::abs(nodal))) {
             note += "　部材途中 " + figure(between) + " cm";
         }
+        // The largest rotation in 10⁻³ rad, the unit the report prints it in
+        // (the table's rad shows 0.00 for most frames).
+        double turned = 0;
+        int turnedAt = 0;
+        for (const SheetNode& sn : nodes_) {
+            if (std::abs(sn.n->displacement[2]) > std::abs(turned)) {
+                turned = sn.n->displacement[2];
+                turnedAt = sn.n->number;
+            }
+        }
+        if (turnedAt != 0 && rotationMilliText(std::abs(turned)) != "0.00") {
+            note += "　最大回転 " + rotationMilliText(turned) + "×10⁻³ rad (節点 " + std::to_string(turnedAt) + ")";
+        }
         caption("変形図", note + "　破線: 変形前");
         frameLines("undeformed");
         supports("support-mark");
@@ -1051,6 +1181,7 @@ private:
             int count = 1;
         };
         std::vector<EndValue> ends;
+        std::vector<Number> middles;  // Q and N, once a member
         for (const SheetMember& sm : members_) {
             const auto v = forceAtEnds(kind, *sm.m);
             const Point a = endI(sm), b = endJ(sm);
@@ -1061,7 +1192,7 @@ private:
                 const Point mid = 0.5 * (a + b) + offset(v[0]) * n;
                 Attributes attrs{{"class", "value"}, {"data-kind", key}};
                 attrs.add(sm.data).add("data-value", text);
-                label(mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text, std::move(attrs));
+                middles.push_back({sm.m->number, mid, (v[0] >= 0 ? 1.0 : -1.0) * n, 3, text, std::move(attrs)});
                 continue;
             }
             // The table's moments are the end moments on the member:
@@ -1081,7 +1212,13 @@ private:
                                 std::to_string(sm.m->number) + (e == 0 ? "i=" : "j=") + value});
             }
         }
-        if (kind != PanelKind::Moment) return;
+        if (kind != PanelKind::Moment) {
+            // Short members side by side (a beam of 100 members) leave no
+            // room for every member's figure: every k-th, said so.
+            const int step = thinned(std::move(middles), kValueSize, 30);
+            if (step > 1) setNote(texts_[noteIndex_].content + "　数値は " + std::to_string(step) + " 部材おきに表示（重なるため）");
+            return;
+        }
         std::vector<bool> merged(ends.size());
         for (std::size_t p = 0; p < ends.size(); ++p) {
             if (merged[p]) continue;
@@ -1119,10 +1256,12 @@ private:
     double shortestPx_ = 0;
     double panelW_ = 0, panelH_ = 0, width_ = 0, height_ = 0;
     int cols_ = 1, rows_ = 1;
+    double titleBand_ = kTitleBand;  // set by the layout, so declared before it
     bool laidOut_;  // the layout comes first: the writer needs the sheet's size
     SvgWriter svg_;
     LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
+    std::size_t noteIndex_ = 0;  // the caption note's place in texts_
     int dropped_ = 0;
     bool panelHasTexts_ = true;
     double arrowBiggest_ = 0;  // the largest force of the load panel

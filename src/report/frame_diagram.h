@@ -15,7 +15,13 @@ namespace pf {
 struct DiagramTitle {
     std::string modelName;
     std::string date;
+    // The tables hold edits not saved to that file: the sheet says so beside
+    // the name rather than pass for the file's.
+    bool unsaved = false;
 };
+
+// What a page says when the tables hold edits not yet saved.
+inline constexpr const char* kUnsavedNote = "入力は保存されていません";
 
 // The frame diagram of a finished run, an SVG document in UTF-8: five panels
 // (荷重図, 変形図, M図, Q図, N図) laid out in the rows and columns that suit the

@@ -9,6 +9,11 @@ namespace pf {
 namespace {
 
 constexpr double kBucket = 48;  // px
+// Rings tried around an anchor: out to some 100 px, beyond which a text
+// would no longer read as its anchor's even with a leader.
+constexpr int kRings = 12;
+// The rings that stand beside the anchor: within 8 px of the gap.
+constexpr int kNearRings = 3;
 // At most this many buckets a side: a panel is some 1600 px wide, so the
 // limit never bites on a sheet of ours; beyond it the last bucket takes
 // the rest (slower, never wrong).
@@ -83,9 +88,9 @@ void LabelPlacer::reset(Box panel) {
     for (auto& b : segmentBuckets_) b.clear();
 }
 
-void LabelPlacer::avoid(Point a, Point b) {
+void LabelPlacer::avoid(Point a, Point b, bool hard) {
     const int index = static_cast<int>(segments_.size());
-    segments_.push_back({a, b});
+    segments_.push_back({a, b, hard});
     // Every bucket of the segment's bounding box: a little more than the
     // segment touches, never less.
     const int c0 = column(std::min(a.x, b.x)), c1 = column(std::max(a.x, b.x));
@@ -122,12 +127,12 @@ bool crosses(Point a, Point b, const Box& box) {
 
 }  // namespace
 
-bool LabelPlacer::clearOfLines(const Box& b) const {
+bool LabelPlacer::clearOfLines(const Box& b, bool softToo) const {
     for (int r = row(b.y0); r <= row(b.y1); ++r) {
         for (int c = column(b.x0); c <= column(b.x1); ++c) {
             for (const int i : segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)]) {
                 const Segment& s = segments_[static_cast<std::size_t>(i)];
-                if (crosses(s.a, s.b, b)) return false;
+                if ((softToo || s.hard) && crosses(s.a, s.b, b)) return false;
             }
         }
     }
@@ -142,10 +147,11 @@ bool LabelPlacer::free(const Box& b) const {
     // Written so that a NaN edge is outside too.
     if (!(b.x0 >= panel_.x0 && b.y0 >= panel_.y0 && b.x1 <= panel_.x1 && b.y1 <= panel_.y1)) return false;
     if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return false;
-    for (int r = row(b.y0); r <= row(b.y1); ++r) {
-        for (int c = column(b.x0); c <= column(b.x1); ++c) {
+    const Box spaced{b.x0 - kTextGap, b.y0 - kTextGap, b.x1 + kTextGap, b.y1 + kTextGap};
+    for (int r = row(spaced.y0); r <= row(spaced.y1); ++r) {
+        for (int c = column(spaced.x0); c <= column(spaced.x1); ++c) {
             for (const int i : buckets_[static_cast<std::size_t>(r * columns_ + c)]) {
-                if (boxes_[static_cast<std::size_t>(i)].overlaps(b)) return false;
+                if (boxes_[static_cast<std::size_t>(i)].overlaps(spaced)) return false;
             }
         }
     }
@@ -164,20 +170,25 @@ void LabelPlacer::reserve(const Box& box) { add(box); }
 
 std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, double gap, double w, double h) {
     const double hw = w / 2, hh = h / 2;
-    for (const bool lines : {true, false}) {
-        if (auto c = search(anchor, dx, dy, gap, hw, hh, lines)) {
-            add({c->x - hw, c->y - hh, c->x + hw, c->y + hh});
-            return c;
+    // Beside the anchor first, crossing an arrow there if need be, before
+    // further out: a figure pushed away needs a leader back, and a row of
+    // leaders reads worse than a figure over an arrow's shaft.
+    for (const int rings : {kNearRings, kRings}) {
+        for (const bool soft : {true, false}) {
+            if (auto c = search(anchor, dx, dy, gap, hw, hh, soft, rings)) {
+                add({c->x - hw, c->y - hh, c->x + hw, c->y + hh});
+                return c;
+            }
         }
     }
     return std::nullopt;
 }
 
 std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, double gap, double hw, double hh,
-                                         bool lines) {
+                                         bool soft, int rings) {
     auto fits = [&](Point c) {
         const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-        return free(b) && (!lines || clearOfLines(b));
+        return free(b) && clearOfLines(b, soft);
     };
     if (dx == 0 && dy == 0) {
         if (fits(anchor)) return anchor;
@@ -191,7 +202,7 @@ std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, dou
         dx = 0;
         dy = -1;
     }
-    for (int ring = 0; ring < 8; ++ring) {
+    for (int ring = 0; ring < rings; ++ring) {
         const double reach = gap + ring * (ring < 3 ? 4.0 : 9.0);
         for (const Turn& turn : turns()) {
             const double ux = dx * turn.c - dy * turn.s, uy = dx * turn.s + dy * turn.c;

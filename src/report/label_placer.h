@@ -34,18 +34,25 @@ public:
 
     // Reserves a box (a caption) without asking.
     void reserve(const Box& box);
-    // A line that texts keep clear of when they can (a member, an arrow):
-    // a text crosses one only where no free spot is left without.
-    void avoid(Point a, Point b);
+    // A line that texts keep clear of. A soft one (an arrow, a diagram's
+    // outline) is crossed only where no free spot is left without; a hard
+    // one (a member) never: a figure over a member reads as a mark on it.
+    void avoid(Point a, Point b, bool hard = false);
     // The centre for a text of size w × h near anchor, its near edge gap
     // pixels away in direction (dx, dy) (a unit vector; (0, 0) centres the
-    // text on the anchor first). Nothing when no spot is free within reach.
+    // text on the anchor first). Texts keep kTextGap apart, so that node
+    // numbers 23 and 24 side by side never read as 2324. Nothing when no
+    // spot is free within reach.
     std::optional<Point> place(Point anchor, double dx, double dy, double gap, double w, double h);
+
+    // px kept between two texts.
+    static constexpr double kTextGap = 3;
 
 private:
     bool free(const Box& b) const;
-    bool clearOfLines(const Box& b) const;
-    std::optional<Point> search(Point anchor, double dx, double dy, double gap, double hw, double hh, bool lines);
+    bool clearOfLines(const Box& b, bool softToo) const;
+    std::optional<Point> search(Point anchor, double dx, double dy, double gap, double hw, double hh, bool soft,
+                                int rings);
     void add(const Box& b);
     // The buckets a box touches, clamped to the panel (a box outside it is
     // refused before any bucket is read).
@@ -58,6 +65,7 @@ private:
     std::vector<std::vector<int>> buckets_;  // row-major, columns_ × rows_
     struct Segment {
         Point a, b;
+        bool hard = false;
     };
     std::vector<Segment> segments_;
     std::vector<std::vector<int>> segmentBuckets_;  // as buckets_

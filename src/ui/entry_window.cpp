@@ -10,12 +10,15 @@
 #include "ui/command_window.h"
 #include "ui/grid_view.h"
 #include "ui/window_style.h"
+#include "ui/window_title.h"
 
 namespace pf {
 
 EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout) : program_(program) {
     setObjectName(QString::fromLatin1(layout.name));
-    setWindowTitle(QString::fromLatin1(layout.caption));
+    caption_ = QString::fromUtf8(layout.caption);
+    showModelFile();
+    fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
     // The controls above the grid have fixed places; the grid takes the
     // rest of the window, so that a taller window shows more rows. Smaller
     // than its layout the window would hide columns with no way to reach
@@ -42,6 +45,10 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
         if (confirm()) hide();
     });
 }
+
+EntryWindow::~EntryWindow() { program_.modelFileChanged.disconnect(fileToken_); }
+
+void EntryWindow::showModelFile() { setWindowTitle(modelWindowTitle(caption_, program_.modelPath())); }
 
 // The grid ends inside the window, its last row included: row 100 of a
 // full table scrolls into view whole, never cut off by the window's edge.

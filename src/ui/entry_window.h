@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "model/signal.h"
 #include "model/text_grid.h"
 
 class QPushButton;
@@ -29,12 +30,13 @@ public:
 protected:
     struct Layout {
         const char* name;
-        const char* caption;
+        const char* caption;  // what the window is: 節点, 部材
         int width, height;    // client area, twips
         int gridLeft, gridTop, gridWidth, gridHeight;
         int editorLeft, editorTop;  // the cell editor before the first move
     };
     EntryWindow(Program& program, TextGrid& grid, const Layout& layout);
+    ~EntryWindow() override;
 
     // Reads the table; true when it read cleanly and the window is to hide.
     virtual bool confirm() = 0;
@@ -47,12 +49,15 @@ protected:
 
 private:
     void back();
+    void showModelFile();
     void placeGrid();
 
     QPoint gridPlace_;      // the grid's top-left corner
     QMargins gridMargins_;  // from the grid's right and bottom to the window's edges
 
     bool shownBefore_ = false;
+    QString caption_;
+    Signal<>::Token fileToken_ = 0;
 };
 
 }  // namespace pf

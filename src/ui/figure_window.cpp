@@ -25,6 +25,7 @@
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"
 #include "ui/window_style.h"
+#include "ui/window_title.h"
 
 namespace pf {
 
@@ -175,6 +176,10 @@ void paintTable(PageFlow& flow, const ReportTable& table) {
         }
         flow.advance(rowH);
     }
+    if (!table.note.empty()) {
+        flow.advance(flow.mm());
+        flow.line(QString::fromStdString(table.note), reportFont(8));
+    }
 }
 
 // Qt's SVG module (6.4) gives every text the painter's stroke as an outline
@@ -263,7 +268,7 @@ void FigureView::paintEvent(QPaintEvent*) {
 FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     : program_(program), modelPath_(std::move(modelPath)) {
     setObjectName(QStringLiteral("main_fig"));
-    setWindowTitle(QStringLiteral("図"));
+    showModelFile();
     resize(twips(kWidth), twips(kHeight));
     // The buttons keep their places; below them everything grows with the
     // window.
@@ -296,7 +301,10 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     modelToken_ = program_.modelChanged.connect([this] { scheduleRedraw(); });
     resultsToken_ = program_.resultsStateChanged.connect([this] { scheduleRedraw(); });
     // A save under another name changes the title block.
-    fileToken_ = program_.modelFileChanged.connect([this] { scheduleRedraw(); });
+    fileToken_ = program_.modelFileChanged.connect([this] {
+        showModelFile();
+        scheduleRedraw();
+    });
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     connect(Command2, &QPushButton::clicked, this, &FigureWindow::saveFigure);
@@ -319,12 +327,25 @@ void FigureWindow::redrawIfStale() {
     if (stale_) redraw();
 }
 
+void FigureWindow::showModelFile() {
+    const QString path = modelPath_ ? modelPath_() : QString();
+    setWindowTitle(modelWindowTitle(QStringLiteral("図"), path.toStdString()));
+}
+
 DiagramTitle FigureWindow::title() const {
     DiagramTitle t;
     const QString path = modelPath_ ? modelPath_() : QString();
     if (!path.isEmpty()) t.modelName = QFileInfo(path).fileName().toStdString();
     t.date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    t.unsaved = program_.modelModified();
     return t;
+}
+
+// The report's name where a reader lists documents: the model's and what
+// it is, "portal.rix 計算書".
+QString FigureWindow::reportName() const {
+    const std::string model = title().modelName;
+    return model.empty() ? QStringLiteral("計算書") : QString::fromStdString(model) + QStringLiteral(" 計算書");
 }
 
 void FigureWindow::redraw() {
@@ -422,7 +443,7 @@ std::string FigureWindow::fileBytes(FigureFormat format) {
         QPdfWriter pdf(&buffer);
         setUpA4(pdf);
         pdf.setResolution(static_cast<int>(kReportDpi));
-        pdf.setTitle(QStringLiteral("図"));
+        pdf.setTitle(reportName());
         pdf.setCreator(QStringLiteral("planeframe"));
         if (!paintReport(pdf)) throw Failure(FailureKind::File, "the report cannot be painted");
     }
@@ -440,12 +461,16 @@ bool FigureWindow::paintReport(QPagedPaintDevice& device) {
         PageFlow flow(p, device, 1);
         // The figure alone on the first page, as large as the paper takes.
         const QRectF page(0, 0, device.width(), device.height() - 8 * flow.mm());
+        // Without results the page says why it shows the load panel alone.
+        if (!sheet_.withResults && !sheet_.printedNote.empty()) {
+            flow.line(QString::fromStdString(sheet_.printedNote), reportFont(10), 2 * flow.mm());
+        }
         if (Picture1->hasDrawing()) {
             const QRectF viewBox = Picture1->renderer().viewBoxF();
-            const QRectF target = fitted(viewBox.size(), page);
+            const QRectF target = fitted(viewBox.size(), page.adjusted(0, flow.y(), 0, 0));
             Picture1->renderer().render(&p, target);
             layTextUnder(p, sheet_.svg, viewBox, target);
-        } else {
+        } else if (sheet_.printedNote.empty()) {
             flow.line(QString::fromStdString(sheet_.note), reportFont(10));
         }
     }
@@ -476,7 +501,7 @@ void FigureWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     // What the dialog offers first; the paper the user then chooses wins.
     setUpA4(printer);
-    printer.setDocName(QStringLiteral("図"));
+    printer.setDocName(reportName());
     QPrintDialog dialog(&printer, this);
     if (!runPrintDialog(dialog)) return;
     if (!paintReport(printer)) program_.desktop.showMessage(kPrintFailed, Icon::None);

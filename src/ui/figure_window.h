@@ -108,6 +108,8 @@ private:
     void saveFigure();
     void print();
     DiagramTitle title() const;
+    QString reportName() const;
+    void showModelFile();
 
     Program& program_;
     std::function<QString()> modelPath_;

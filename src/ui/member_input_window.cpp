@@ -22,7 +22,7 @@ constexpr int kCalculatorDigits = 5;
 
 MemberInputWindow::MemberInputWindow(Program& program)
     : EntryWindow(program, program.tables.memberGrid,
-                  {"main_memb", "main_memb", 8940, 6270, 120, 1200, 8055, 5535, 720, 1440}) {
+                  {"main_memb", "部材", 8940, 6270, 120, 1200, 8055, 5535, 720, 1440}) {
     const QFont fontA = labelFontA();
     Label2 = makeLabel(this, "Label2", QStringLiteral("部材数＝"), fontA, 2280, 240);
     NE_TEXT = new CountBox(program.tables.NE_TEXT, this);

@@ -4,6 +4,7 @@
 
 #include "model/signal.h"
 
+class QLabel;
 class QPushButton;
 
 namespace pf {
@@ -26,6 +27,7 @@ public:
     GridView* MSFlexGrid1 = nullptr;  // displacements
     GridView* MSFlexGrid2 = nullptr;  // member end forces
     CommonDialog* CommonDialog1 = nullptr;
+    QLabel* Label1 = nullptr;         // the signs of the member forces
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,6 +37,7 @@ private:
 
     Program& program_;
     Signal<>::Token stateToken_;
+    Signal<>::Token fileToken_ = 0;
 };
 
 }  // namespace pf

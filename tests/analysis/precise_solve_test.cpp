@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/precise_solve.h"
+#include "model/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 #include "support/worked_examples.h"
@@ -118,6 +119,48 @@ TEST(CellCheck, HoldsOnlyWhenTheBoundCannotChangeTheCell) {
             << c.cell << " for " << c.value << " ± " << c.bound;
     }
     EXPECT_FALSE(cellHolds("1.00", {DoubleDouble(1), HUGE_VAL}));
+
+    // Rotations in 10⁻³ rad: the value and its bound are scaled by 1000
+    // before the cell is judged.
+    struct Scaled {
+        const char* cell;
+        double value, bound;
+        bool holds;
+    };
+    const Scaled scaled[] = {
+        {"-1.37", -0.00137, 0, true},       {"-1.37", -0.001372, 1e-6, true},  {"-1.37", -0.001372, 4e-6, false},
+        {"-1.36", -0.00137, 0, false},      {"0.00", -0.00137, 0, false},      {"1.21", 0.0012051, 0, true},
+        {"1.20", 0.0012051, 0, false},      {"0.00", 0.000004, 0, true},
+    };
+    for (const Scaled& c : scaled) {
+        EXPECT_EQ(cellHolds(c.cell, {DoubleDouble(c.value), c.bound}, 1, 1000), c.holds)
+            << c.cell << " for " << c.value << " ± " << c.bound;
+    }
+}
+
+// The report's rotations in 10⁻³ rad are printed cells like any other: a
+// solution's own pass, one that is off by a cent of them does not.
+TEST(CellCheck, RotationsInThousandthsAreCheckedAtTheirScale) {
+    int checked = 0;
+    for (const WorkedExample& ex : workedExamples()) {
+        SCOPED_TRACE(ex.name);
+        const std::optional<PreciseSolution> s = PreciseFrame(typedFrame(ex)).solve();
+        ASSERT_TRUE(s);
+        PrintedCells cells = cellsOf(*s, true);
+        ASSERT_EQ(cells.rotationMilli.size(), cells.displacement.size());
+        EXPECT_TRUE(cellsHold(cells, *s));
+        for (std::size_t k = 0; k < cells.rotationMilli.size(); ++k) {
+            if (cells.rotationMilli[k] == "0.00") continue;
+            // One cent off in the thousandths, a millionth of a radian that
+            // the table's rad never shows, is caught.
+            ++checked;
+            PrintedCells wrong = cells;
+            const double shown = std::stod(cells.rotationMilli[k]);
+            wrong.rotationMilli[k] = formatFixed2(shown + 0.01);
+            EXPECT_FALSE(cellsHold(wrong, *s)) << "node " << k + 1 << " " << wrong.rotationMilli[k];
+        }
+    }
+    EXPECT_GT(checked, 5);
 }
 
 // A start that is not a solution is refined to one; an approximate inverse

@@ -74,6 +74,8 @@ std::string expectedCsv(const WorkedExample& ex) {
     auto table = [&](const TextGrid& grid, const Rows& rows) {
         std::vector<std::string> heading;
         for (int c = 0; c < grid.colCount(); ++c) heading.push_back(grid.cell(0, c));
+        // The member-force headings are the file's own, whatever the grid shows.
+        if (&grid == &t.forceGrid) heading.assign(forceFileHeadings().begin(), forceFileHeadings().end());
         line(heading);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             std::vector<std::string> items = {grid.cell(static_cast<int>(r) + 1, 0)};

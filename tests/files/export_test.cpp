@@ -74,6 +74,9 @@ TEST_F(Export, WithoutARunOnlyTheHeadingsAreWritten) {
 TEST_F(Export, ThePortalFrameGivesTheFixtureBytes) {
     run(workedExamples()[5]);
     ASSERT_TRUE(exportTo(dir.file("portal.csv")));
+    // The grid names the ends in its headings; the file keeps the heading
+    // row other tools read.
+    ASSERT_EQ(p.tables.forceGrid.cell(0, 2), "I端 N(kN)");
     EXPECT_EQ(readBytes(dir.file("portal.csv")), readBytes(fixture("portal_frame.csv")));
     // The last cells read.
     EXPECT_EQ(std::pair(p.tables.dispGrid.row(), p.tables.dispGrid.col()), std::pair(4, 3));
@@ -143,9 +146,9 @@ TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
     // A text that CP932 cannot hold, and a folder that does not exist.
     p.tables.NP_TEXT.setText("0");
     p.program->confirmNodes();
-    p.tables.forceGrid.setRow(0);
-    p.tables.forceGrid.setCol(1);
-    p.tables.forceGrid.setText("naïve");
+    p.tables.dispGrid.setRow(0);
+    p.tables.dispGrid.setCol(1);
+    p.tables.dispGrid.setText("naïve");
     EXPECT_FALSE(exportTo(dir.file("keep.csv")));
     EXPECT_FALSE(exportTo(dir.file("missing/results.csv")));
     EXPECT_EQ(readBytes(dir.file("keep.csv")), old);

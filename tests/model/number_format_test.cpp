@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/failure.h"
@@ -36,6 +37,27 @@ TEST(FormatFixed2, SinglePrecisionUsesTheFloatsShortestForm) {
     EXPECT_EQ(formatFixed2(3.0f), "3.00");
     EXPECT_EQ(formatFixed2(static_cast<float>(std::sqrt(2.0))), "1.41");
     EXPECT_EQ(formatFixed2(1.005f), "1.01");
+}
+
+// Rotations in 10⁻³ rad: the point moved on the shortest form's digits,
+// with no product's rounding between the value and its text.
+TEST(FormatFixed2, ShiftedMovesThePointOnTheShortestForm) {
+    const struct {
+        double value;
+        int power;
+        std::string text;
+    } cases[] = {
+        {-0.00137, 3, "-1.37"}, {0.001205, 3, "1.21"},  // 0.001205 * 1000 is 1.2049999999999998
+        {-0.001465, 3, "-1.47"}, {0.0000049, 3, "0.00"}, {-0.000004, 3, "0.00"}, {0.000005, 3, "0.01"},
+        {0.0, 3, "0.00"},        {-0.0, 3, "0.00"},       {0.5, 3, "500.00"},      {12.5, 3, "12500.00"},  {1e-300, 3, "0.00"},   {1234.5, -3, "1.23"},
+        {0.125, 0, "0.13"},      {1e300, 3, "1" + std::string(303, '0') + ".00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatFixed2Shifted(c.value, c.power), c.text) << c.value << " e" << c.power;
+    }
+    EXPECT_EQ(formatFixed2(0.001205 * 1000), "1.20");  // what the shift avoids
+    EXPECT_EQ(rotationMilliText(-0.00137), "-1.37");
+    EXPECT_THROW(formatFixed2Shifted(std::numeric_limits<double>::quiet_NaN(), 3), Failure);
 }
 
 TEST(FormatFixed2, NonFiniteIsAFailure) {

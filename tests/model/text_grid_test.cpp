@@ -16,8 +16,12 @@ TEST(TextGrid, FormatStringFillsHeadingsAndLabels) {
     EXPECT_EQ(t.nodeGrid.cell(1, 0), " 1 ");
     EXPECT_EQ(t.nodeGrid.cell(100, 0), " 100 ");
     EXPECT_EQ(t.memberGrid.cell(0, 8), "  備考    ");
-    EXPECT_EQ(t.forceGrid.cell(0, 4), " M(kN・m)  ");
-    EXPECT_EQ(t.forceGrid.cell(0, 7), " M(kN・m)   ");
+    // The member-force headings name the end each force acts at.
+    EXPECT_EQ(t.forceGrid.cell(0, 1), "部材長(m)");
+    EXPECT_EQ(t.forceGrid.cell(0, 2), "I端 N(kN)");
+    EXPECT_EQ(t.forceGrid.cell(0, 4), "I端 M(kN・m)");
+    EXPECT_EQ(t.forceGrid.cell(0, 5), "J端 N(kN)");
+    EXPECT_EQ(t.forceGrid.cell(0, 7), "J端 M(kN・m)");
     EXPECT_EQ(t.dispGrid.cell(0, 3), "  θ (rad)   ");
     EXPECT_EQ(t.dispGrid.cell(0, 0), " 節点 ");
     EXPECT_EQ(t.forceGrid.cell(0, 0), " 部材 ");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <sstream>
 
 #include "model/failure.h"
+#include "model/number_format.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
@@ -306,6 +309,91 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
         EXPECT_EQ(sheet.note, "前回の計算は失敗しました。荷重図のみを描いています。");
     }
     std::filesystem::remove_all(dir);
+}
+
+const ReportTable& tableTitled(const CalculationReport& report, const std::string& title) {
+    for (const ReportTable& t : report.tables) {
+        if (t.title == title) return t;
+    }
+    throw std::runtime_error("no table " + title);
+}
+
+// The report names the ends in the member-force headings, says under the
+// table what their signs mean (and the N図 of the same run bears it out),
+// and prints rotations in 10⁻³ rad, the run's checked cell, agreeing with
+// the table's rad.
+TEST_F(FigureSourceTest, ReportNamesTheEndsStatesTheSignsAndPrintsRotationsInThousandths) {
+    typePortal(tables);
+    ASSERT_TRUE(program->run());
+    const CalculationReport report = calculationReport(*program, {"portal.rix", "2026-12-13"});
+    const ReportTable& forces = tableTitled(report, "部材端力");
+    EXPECT_EQ(forces.headings, (std::vector<std::string>{"部材", "部材長(m)", "I端 N(kN)", "I端 Q(kN)", "I端 M(kN・m)",
+                                                         "J端 N(kN)", "J端 Q(kN)", "J端 M(kN・m)"}));
+    EXPECT_EQ(forces.note,
+              "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。N図は引張を正として描いています。");
+
+    // The note's claim, member by member: a positive N at I is compression
+    // and N図 shows it negative; a positive N at J is tension.
+    const std::optional<RunFigures> run = currentResults(*program);
+    ASSERT_TRUE(run);
+    const std::string sheet = figureSheet(*program, {}).svg;
+    int compressed = 0, stretched = 0;
+    for (const MemberResult& m : run->frame.members) {
+        const auto& row = forces.rows[static_cast<std::size_t>(m.number - 1)];
+        const double nI = std::stod(row[2]), nJ = std::stod(row[5]);
+        ASSERT_EQ(nI, -nJ) << m.number;
+        if (nI == 0) continue;
+        const bool compression = m.axial() < 0;
+        EXPECT_EQ(nI > 0, compression) << m.number;
+        EXPECT_EQ(nJ > 0, !compression) << m.number;
+        (compression ? compressed : stretched) += 1;
+        const std::string drawn = "data-kind=\"N\" data-member=\"" + std::to_string(m.number) + "\" data-value=\"" +
+                                  formatFixed2(-nI) + "\"";
+        EXPECT_NE(sheet.find(drawn), std::string::npos) << drawn;
+    }
+    EXPECT_GT(compressed, 0);
+    EXPECT_GT(stretched, 0);
+
+    const ReportTable& disp = tableTitled(report, "節点変位");
+    EXPECT_EQ(disp.headings, (std::vector<std::string>{"節点", "X (cm)", "Y (cm)", "θ (10⁻³ rad)"}));
+    ASSERT_EQ(disp.rows.size(), 4u);
+    int turned = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::string milli = disp.rows[k][3];
+        const double rad = run->frame.nodes[k].displacement[2];
+        EXPECT_NEAR(std::stod(milli), rad * 1000, 0.005 + 1e-12) << milli;
+        EXPECT_NEAR(std::stod(milli) / 1000, std::stod(tables.dispGrid.cell(static_cast<int>(k) + 1, 3)), 0.005 + 1e-9);
+        turned += milli != "0.00";
+    }
+    EXPECT_EQ(turned, 2);  // the two top nodes
+    EXPECT_NE(std::find(report.titleBlock.begin(), report.titleBlock.end(),
+                        "単位: 座標 m、変位 cm、回転 10⁻³ rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4"),
+              report.titleBlock.end());
+}
+
+// The report's title block says when the tables differ from the file it
+// names, and a report without results says what the page shows and why,
+// never what to do.
+TEST_F(FigureSourceTest, ReportSaysWhatItShowsOfTheModelAsItStands) {
+    typePortal(tables);
+    auto titleBlock = [&](bool unsaved) { return calculationReport(*program, {"portal.rix", "2026-12-13", unsaved}).titleBlock; };
+    EXPECT_EQ(titleBlock(false)[1], "モデル: portal.rix");
+    EXPECT_EQ(titleBlock(true)[1], "モデル: portal.rix（入力は保存されていません）");
+    EXPECT_EQ(calculationReport(*program, {"", "", true}).titleBlock[1], "モデル: (名前なし)（入力は保存されていません）");
+
+    auto lastLine = [&] { return titleBlock(false).back(); };
+    EXPECT_EQ(lastLine(), "計算前の入力です。計算結果はありません。");
+    ASSERT_TRUE(program->run());
+    tables.nodeGrid.writeCell(2, 6, "25");
+    EXPECT_EQ(lastLine(), "計算後に入力が変更されたため、計算結果は載せていません。");
+    EXPECT_EQ(figureSheet(*program, {}).printedNote, lastLine());
+    tables.memberGrid.writeCell(1, 5, "abc");
+    ASSERT_FALSE(program->run());
+    EXPECT_EQ(lastLine(), "計算が失敗したため、計算結果は載せていません。");
+    for (const std::string& line : titleBlock(false)) {
+        EXPECT_EQ(line.find("実行"), std::string::npos) << line;
+        EXPECT_EQ(line.find("してください"), std::string::npos) << line;
+    }
 }
 
 TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {

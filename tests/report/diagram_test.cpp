@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -293,15 +294,19 @@ TEST(Diagram, MaximumDisplacementIsTheTablesFigure) {
     FinishedRun portal(workedExamples()[5]);
     const Drawn p = draw(portal);
     ASSERT_EQ(readRows(portal.tables.dispGrid, 4, 3)[1][0], "3.49");
-    EXPECT_NE(noteOf(p).find("最大変位 3.49 cm (節点 2 X)　破線"), std::string::npos) << noteOf(p);
+    // The largest rotation too, in the 10⁻³ rad of the report: the table's
+    // -0.01 rad is -8.26 there.
+    EXPECT_NE(noteOf(p).find("最大変位 3.49 cm (節点 2 X)　最大回転 -8.26×10⁻³ rad (節点 2)　破線"), std::string::npos)
+        << noteOf(p);
     // A 4 m beam on a pin and a roller bent by equal and opposite end
     // moments of 10 kN·m: its nodes do not move, its middle deflects by
-    // M L² / 8EI = 1000 · 400² / (8 · 20000 · 500) = 2 cm.
+    // M L² / 8EI = 1000 · 400² / (8 · 20000 · 500) = 2 cm, and its ends turn
+    // by M L / 2EI = 0.02 rad, node 1 the first of the two.
     FinishedRun beam("2", {{"0", "0", "1", "1", "0", "0", "0", "10"}, {"4", "0", "0", "1", "0", "0", "0", "-10"}}, "1",
                      {{"1", "2", "1", "1", "20000", "10", "500"}});
     const std::string note = noteOf(draw(beam));
     EXPECT_NE(note.find("最大変位 0.00 cm　部材途中 "), std::string::npos) << note;
-    EXPECT_NE(note.find("2.00 cm　破線"), std::string::npos) << note;
+    EXPECT_NE(note.find("2.00 cm　最大回転 20.00×10⁻³ rad (節点 1)　破線"), std::string::npos) << note;
 }
 
 // The reactions table's figures stand flush right in their columns, so
@@ -319,6 +324,64 @@ TEST(Diagram, ReactionFiguresAlignOnTheDecimalPoint) {
     for (const auto& [x, cells] : columns) {
         EXPECT_EQ(cells.size(), 3u) << x;  // nodes 1 and 4, then 合計
         for (const auto& c : cells) EXPECT_EQ(c.substr(c.size() - 3, 1), ".") << c;
+    }
+}
+
+// Crowded frames, where labels fight for room: every label stays clear of
+// every other and of every member; one left out for want of room is
+// counted, and the sheet then says what it left out.
+void expectClearLabels(const Drawn& d, const std::string& what) {
+    ASSERT_FALSE(d.elements.empty()) << what;
+    // Apart by a little more than touching: node numbers 23 and 24 edge to
+    // edge read as 2324.
+    EXPECT_EQ(overlappingTexts(d.elements, 2), std::vector<std::string>{}) << what;
+    EXPECT_EQ(textsCrossingMembers(d.elements), std::vector<std::string>{}) << what;
+    const auto placement = std::find_if(d.elements.begin(), d.elements.end(),
+                                        [](const Element& e) { return e.attr("id") == "placement"; });
+    ASSERT_NE(placement, d.elements.end()) << what;
+    if (placement->attr("data-dropped-labels") != "0") {
+        EXPECT_NE(d.svg.find("省略"), std::string::npos) << what << ": labels left out without a word";
+    }
+}
+
+TEST(Diagram, LabelsOfCrowdedFramesNeitherOverlapNorCrossMembers) {
+    struct Crowd {
+        const char* what;
+        int nodes;
+        double spacing;  // m
+        bool everyLoad;  // X, Y and M on every node, not Y alone
+    };
+    for (const Crowd& c : {Crowd{"a 100-node beam, 1 m apart", 100, 1.0, false},
+                           Crowd{"20 nodes 0.1 m apart, loaded every way", 20, 0.1, true},
+                           Crowd{"100 nodes 0.1 m apart, loaded every way", 100, 0.1, true}}) {
+        SCOPED_TRACE(c.what);
+        Rows nodes, members;
+        for (int k = 1; k <= c.nodes; ++k) {
+            // Pinned at the start, a roller every tenth node and at the end.
+            const bool roller = k % 10 == 1 || k == c.nodes;
+            const std::string x = formatFixed2((k - 1) * c.spacing);
+            nodes.push_back({x, "0", k == 1 ? "1" : "0", roller ? "1" : "0", "0", c.everyLoad ? "5" : "0", "-10",
+                             c.everyLoad ? "2" : "0"});
+            if (k > 1) members.push_back({std::to_string(k - 1), std::to_string(k), "1", "1", "20000", "100", "10000"});
+        }
+        FinishedRun r(std::to_string(c.nodes), nodes, std::to_string(c.nodes - 1), members);
+        const Drawn d = draw(r);
+        expectClearLabels(d, c.what);
+        if (c.nodes == 100) {
+            // 14 px a member: every k-th node number, and the sheet says so;
+            // the first and the last are among them.
+            EXPECT_NE(d.svg.find("節点番号は "), std::string::npos);
+            std::set<std::string> numbers;
+            for (const auto& e : d.elements) {
+                if (e.panel == "panel-loads" && e.hasClass("node-number")) numbers.insert(e.text);
+            }
+            EXPECT_TRUE(numbers.count("1") && numbers.count("100")) << numbers.size();
+            EXPECT_LT(numbers.size(), 100u);
+        }
+        // The load panel drawn alone (before a run) keeps them clear too.
+        const FrameResult model = r.frame();
+        const std::string alone = loadPanelSvg(model, {});
+        expectClearLabels({alone, parseXml(alone), {}, model}, std::string(c.what) + ", load panel alone");
     }
 }
 

@@ -100,8 +100,16 @@ TEST(LoadPanel, TitleBlockHoldsTheModelTheDateAndTheUnits) {
     for (const auto& e : doc) {
         if (e.panel == "title-block" && e.name == "text") fields.push_back(e.text);
     }
-    EXPECT_EQ(fields, (std::vector<std::string>{"日付 2026-12-13 14:05", "モデル " + name,
-                                                "単位　座標 m　変位 cm　回転 rad　力 kN　モーメント kN・m"}));
+    const std::string units = "単位　座標 m　変位 cm　回転 10⁻³ rad　力 kN　モーメント kN・m";
+    EXPECT_EQ(fields, (std::vector<std::string>{"日付 2026-12-13 14:05", "モデル " + name, units}));
+    // Tables edited since the file was saved: the name alone would pass the
+    // sheet off as the file's.
+    fields.clear();
+    for (const auto& e : parseXml(loadPanelSvg(portal(), {name, "2026-12-13 14:05", true}))) {
+        if (e.panel == "title-block" && e.name == "text") fields.push_back(e.text);
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"日付 2026-12-13 14:05", "モデル " + name + "（入力は保存されていません）",
+                                                units}));
     // Without a name or a date, the units alone.
     const auto bare = parseXml(loadPanelSvg(portal(), {}));
     fields.clear();

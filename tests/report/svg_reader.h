@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -176,8 +177,9 @@ inline std::vector<double> geometry(const Element& e) {
     return out;
 }
 
-// Pairs of texts whose boxes overlap, as readable lines.
-inline std::vector<std::string> overlappingTexts(const std::vector<Element>& elements) {
+// Pairs of texts whose boxes overlap, or come closer than margin px, as
+// readable lines.
+inline std::vector<std::string> overlappingTexts(const std::vector<Element>& elements, double margin = 0) {
     std::vector<TextBox> boxes;
     for (const auto& e : elements) {
         if (e.name == "text") boxes.push_back(boxOf(e));
@@ -186,7 +188,54 @@ inline std::vector<std::string> overlappingTexts(const std::vector<Element>& ele
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const auto &p = boxes[a], &q = boxes[b];
-            if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) out.push_back(p.text + " / " + q.text);
+            if (p.x0 < q.x1 + margin && q.x0 < p.x1 + margin && p.y0 < q.y1 + margin && q.y0 < p.y1 + margin) {
+                out.push_back(p.text + " / " + q.text);
+            }
+        }
+    }
+    return out;
+}
+
+// Texts whose boxes a member line of their own panel passes through, as
+// readable lines ("12 over member 11"). A line that only touches a box's
+// edge does not count.
+inline std::vector<std::string> textsCrossingMembers(const std::vector<Element>& elements) {
+    struct Line {
+        double x1, y1, x2, y2;
+        std::string panel, member;
+    };
+    std::vector<Line> lines;
+    for (const auto& e : elements) {
+        if (e.name == "line" && e.hasClass("member")) {
+            lines.push_back({std::stod(e.attr("x1")), std::stod(e.attr("y1")), std::stod(e.attr("x2")),
+                             std::stod(e.attr("y2")), e.panel, e.attr("data-member")});
+        }
+    }
+    // Liang–Barsky: whether the segment enters the box shrunk by a hair.
+    auto crosses = [](const Line& l, const TextBox& b) {
+        const double x0 = b.x0 + 0.25, y0 = b.y0 + 0.25, x1 = b.x1 - 0.25, y1 = b.y1 - 0.25;
+        double t0 = 0, t1 = 1;
+        const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {l.x1 - x0, x1 - l.x1, l.y1 - y0, y1 - l.y1};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    std::vector<std::string> out;
+    for (const auto& e : elements) {
+        if (e.name != "text") continue;
+        const TextBox b = boxOf(e);
+        for (const Line& l : lines) {
+            if (l.panel == e.panel && crosses(l, b)) out.push_back(e.panel + ": " + e.text + " over member " + l.member);
         }
     }
     return out;

@@ -11,6 +11,7 @@
 #include "model/cell_editor.h"
 #include "support/worked_examples.h"
 #include "ui/desktop_program.h"
+#include "ui/figure_window.h"
 #include "ui/window_placement.h"
 #include "ui/window_style.h"
 #include "ui_fixture.h"
@@ -40,6 +41,41 @@ TEST_F(DesktopHabitsTest, TitleNamesTheFileAndMarksChanges) {
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
     main->F_SAVE->trigger();
     EXPECT_EQ(title(), "saved.rix - 平面応力解析");
+}
+
+// The other windows are titled for what they show, with the model's file
+// name beside it, and follow an open and a save under another name; their
+// object names stay the program's own.
+TEST_F(DesktopHabitsTest, WindowsAreTitledForWhatTheyShowWithTheModelsFileName) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    ResultsWindow& results = showResults();
+    main->CALC_FIG->trigger();
+    QWidget& figure = *main->main_fig();
+    struct Titled {
+        QWidget* window;
+        const char* name;
+        const char* kind;
+    };
+    const Titled windows[] = {{&nodes, "main_inp", "節点"},
+                              {&members, "main_memb", "部材"},
+                              {&results, "main_exe", "計算結果"},
+                              {&figure, "main_fig", "図"}};
+    auto expectTitles = [&](const std::string& file) {
+        for (const Titled& w : windows) {
+            EXPECT_EQ(w.window->objectName().toStdString(), w.name);
+            EXPECT_EQ(w.window->windowTitle().toStdString(), file.empty() ? w.kind : std::string(w.kind) + " — " + file)
+                << w.name;
+        }
+    };
+    expectTitles("");
+    desktop.dialogAnswers.push_back(mixed);
+    main->F_OPEN->trigger();
+    expectTitles("model_mixed.rix");
+    QTemporaryDir dir;
+    desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
+    main->F_SAVE->trigger();
+    expectTitles("saved.rix");
 }
 
 // 終了 and MAIN's close button ask about changed tables; キャンセル keeps
@@ -80,15 +116,15 @@ TEST_F(DesktopHabitsTest, TheResultsWindowSaysWhenItsResultsAreOutOfDate) {
     typeModel(tables(), workedExamples()[5]);
     main->CALC_EXE->trigger();
     ResultsWindow& results = showResults();
-    EXPECT_EQ(results.windowTitle(), "main_exe");
+    EXPECT_EQ(results.windowTitle(), "計算結果");
     setCell(tables().memberGrid, 1, 6, "123.5");
-    EXPECT_EQ(results.windowTitle(), "main_exe - 入力変更前の結果");
+    EXPECT_EQ(results.windowTitle(), "計算結果 - 入力変更前の結果");
     EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
     results.Command2->click();  // the question dismissed: nothing written
     ASSERT_EQ(desktop.questions.size(), 1u);
     EXPECT_TRUE(desktop.dialogs.empty());
     main->CALC_EXE->trigger();
-    EXPECT_EQ(results.windowTitle(), "main_exe");
+    EXPECT_EQ(results.windowTitle(), "計算結果");
 
     // A failed run leaves nothing of the last results to read.
     tables().NP_TEXT.setText("");

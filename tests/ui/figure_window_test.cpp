@@ -63,6 +63,14 @@ protected:
         }
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+    // The document title a reader lists the PDF by.
+    static QString pdfTitle(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {path});
+        p.waitForFinished(30000);
+        const auto m = QRegularExpression(QStringLiteral(R"(Title:\s+([^\n]*))")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    }
     static int pageCount(const QString& path) {
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {path});
@@ -306,6 +314,14 @@ TEST_F(FigureWindowTest, SavesAReportPdfAnSvgAndAPng) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
     EXPECT_TRUE(a4Landscape(pdf));
+    // Never saved: the report is a 計算書 of no file, and says its input
+    // is not saved; the member forces name their ends and their signs.
+    EXPECT_EQ(pdfTitle(pdf), QStringLiteral("計算書"));
+    for (const char* expected : {"入力は保存されていません", "I端 N(kN)", "J端 M(kN・m)", "θ (10⁻³ rad)",
+                                 "N が正なら I端では圧縮、J端では引張"}) {
+        EXPECT_TRUE(text.simplified().remove(QLatin1Char(' ')).contains(QString::fromUtf8(expected).remove(QLatin1Char(' '))))
+            << expected;
+    }
 
     QFile svg(dir.filePath(QStringLiteral("portal.SVG")));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
@@ -347,6 +363,25 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
     EXPECT_TRUE(text.contains(QStringLiteral("部材 (入力)")));
     EXPECT_TRUE(text.contains(QStringLiteral("計算前")));
     EXPECT_FALSE(text.contains(QStringLiteral("節点変位")));
+    // The page says why it has no results; it asks the reader for nothing.
+    EXPECT_TRUE(figurePage.contains(QStringLiteral("計算結果はありません")));
+    EXPECT_FALSE(text.contains(QStringLiteral("実行")));
+
+    // Saved and edited after the run: named for its file, and the pages say
+    // what they leave out and why.
+    desktop.dialogAnswers = {dir.filePath(QStringLiteral("portal.rix")).toStdString()};
+    main->F_SAVE->trigger();
+    main->CALC_EXE->trigger();
+    setCell(tables().nodeGrid, 2, 6, "25");
+    desktop.dialogAnswers = {dir.filePath(QStringLiteral("stale.pdf")).toStdString()};
+    figure.Command2->click();
+    const QString stale = dir.filePath(QStringLiteral("stale.pdf"));
+    EXPECT_EQ(pdfTitle(stale), QStringLiteral("portal.rix 計算書"));
+    EXPECT_EQ(figure.windowTitle(), QStringLiteral("図 — portal.rix"));
+    const QString staleText = pdfText(stale);
+    EXPECT_TRUE(staleText.contains(QStringLiteral("計算後に入力が変更されたため、計算結果は載せていません。")));
+    EXPECT_TRUE(staleText.contains(QStringLiteral("入力は保存されていません")));
+    EXPECT_FALSE(staleText.contains(QStringLiteral("実行")));
 }
 
 // Tables longer than a page go on over the next pages, their headings

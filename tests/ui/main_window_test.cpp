@@ -73,9 +73,9 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
         const char* name;
         const char* caption;
     };
-    for (const Show& s : {Show{&MainWindow::NODE_SET, WindowName::main_inp, "main_inp", "main"},
-                          Show{&MainWindow::MEMB_SET, WindowName::main_memb, "main_memb", "main_memb"},
-                          Show{&MainWindow::CALC_PRT, WindowName::main_exe, "main_exe", "main_exe"}}) {
+    for (const Show& s : {Show{&MainWindow::NODE_SET, WindowName::main_inp, "main_inp", "節点"},
+                          Show{&MainWindow::MEMB_SET, WindowName::main_memb, "main_memb", "部材"},
+                          Show{&MainWindow::CALC_PRT, WindowName::main_exe, "main_exe", "計算結果"}}) {
         SCOPED_TRACE(s.name);
         (main.get()->*s.action)->trigger();
         QWidget* first = main->windowNamed(s.window);
@@ -151,7 +151,8 @@ TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWi
 TEST_F(MainWindowTest, ResultsBeforeAnyRunShowHeadingsAndRowLabelsOnly) {
     ResultsWindow& results = showResults();
     EXPECT_EQ(shown(*results.MSFlexGrid1, 0, 3), "  θ (rad)   ");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), " M(kN・m)  ");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), "I端 M(kN・m)");
+    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 6), "J端 Q(kN)");
     EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 0), " 部材 ");
     EXPECT_EQ(shown(*results.MSFlexGrid1, 100, 0), " 100 ");
     EXPECT_EQ(shown(*results.MSFlexGrid1, 1, 1), "");

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QStyle>
 #include <cfloat>
 
@@ -14,7 +15,15 @@ class ResultsWindowTest : public UiTest {};
 
 TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     ResultsWindow& results = showResults();
-    EXPECT_EQ(results.size(), QSize(twips(10485), twips(6360)));
+    EXPECT_EQ(results.size(), QSize(twips(10485), twips(6870)));
+    // Under the member-force table, the line on its signs.
+    EXPECT_EQ(results.Label1->text().toStdString(),
+              "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。\nN図は引張を正として描いています。");
+    // The seven columns of the member forces fit the grid, headings whole.
+    const int lastRight = results.MSFlexGrid2->columnViewportPosition(6) + results.MSFlexGrid2->columnWidth(6);
+    EXPECT_LE(lastRight, results.MSFlexGrid2->viewport()->width());
+    EXPECT_EQ(results.Label1->geometry(), twipsRect(3720, 6300, 6615, 510));
+    EXPECT_TRUE(results.Label1->isVisible());
     EXPECT_EQ(results.Command1->text(), "戻る");
     EXPECT_EQ(results.Command1->geometry(), twipsRect(120, 120, 975, 495));
     EXPECT_EQ(results.Command2->text(), "結果出力");
