@@ -110,11 +110,14 @@ enum class SolveFailure : std::uint8_t {
 // single handler catches it with the rest.
 class SolveError : public Failure {
 public:
-    SolveError(SolveFailure cause, const std::string& what);
+    SolveError(SolveFailure cause, const std::string& what, int member = 0);
     SolveFailure cause() const { return cause_; }
+    // The member it concerns (1-based), 0 for none: a zero length names it.
+    int member() const { return member_; }
 
 private:
     SolveFailure cause_;
+    int member_;
 };
 
 struct SolveResult {
