@@ -133,7 +133,10 @@ bool Module1::MEMB_READ() {
 std::optional<CellFault> Module1::readLoads() {
     std::vector<CellFault> faults;
     TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
-    for (int k = 1; k <= NP; ++k) {
+    // The rows the node reader sized: a count a failed read left above them
+    // never reaches here, as the numbering refuses it first.
+    const int rows = std::min(NP, static_cast<int>(input_.nodes.size()));
+    for (int k = 1; k <= rows; ++k) {
         if (!reader.nodeLoads(k, input_.nodes[static_cast<std::size_t>(k - 1)])) return faults.front();
     }
     return std::nullopt;
