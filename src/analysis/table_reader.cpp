@@ -9,9 +9,7 @@
 
 namespace pf {
 
-namespace {
-
-bool blank(std::string_view text) {
+bool blankCell(std::string_view text) {
     // The ideographic space is a blank to the cell grammar too.
     std::string_view s = text;
     for (;;) {
@@ -22,6 +20,8 @@ bool blank(std::string_view text) {
         s.remove_prefix(3);
     }
 }
+
+namespace {
 
 std::optional<double> realOf(std::string_view text) {
     try {
@@ -52,7 +52,7 @@ std::string heading(std::string_view format, int col) {
 }
 
 CellFault::Why unreadable(std::string_view text) {
-    return blank(text) ? CellFault::Why::Empty : CellFault::Why::NotANumber;
+    return blankCell(text) ? CellFault::Why::Empty : CellFault::Why::NotANumber;
 }
 
 }  // namespace

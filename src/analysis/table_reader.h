@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/frame_solve.h"
@@ -44,6 +45,10 @@ struct CellFault {
 
     bool operator==(const CellFault&) const = default;
 };
+
+// Whether a cell holds nothing but blanks (the ideographic space among
+// them): such a cell is empty to every reader.
+bool blankCell(std::string_view text);
 
 // One line, without a closing 。: for the list under the figure and, with
 // one, for the line under a message box's first line.

@@ -23,12 +23,10 @@ constexpr int kNodePlaceCols = 5;
 constexpr int kNodeLoadCols = 3;
 constexpr int kMemberReadCols = 7;
 
-bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
 int lastTypedRow(const TextGrid& grid, int lastCol) {
     for (int r = kMaxRows; r >= 1; --r) {
         for (int c = 1; c <= lastCol; ++c) {
-            if (!blank(grid.cell(r, c))) return r;
+            if (!blankCell(grid.cell(r, c))) return r;
         }
     }
     return 0;
@@ -41,7 +39,7 @@ int rowsOf(const TextBox& count, const TextGrid& grid, int lastCol, UnreadCell::
            std::vector<UnreadCell>& unread) {
     const std::string& text = count.text();
     const int typed = lastTypedRow(grid, lastCol);
-    if (blank(text) && typed == 0) return 0;
+    if (blankCell(text) && typed == 0) return 0;
     const CountRead read = readCount(table, text);
     if (read.fault) {
         unread.push_back(*read.fault);
@@ -52,7 +50,7 @@ int rowsOf(const TextBox& count, const TextGrid& grid, int lastCol, UnreadCell::
 
 bool rowIsBlank(const TextGrid& grid, int row, int lastCol) {
     for (int c = 1; c <= lastCol; ++c) {
-        if (!blank(grid.cell(row, c))) return false;
+        if (!blankCell(grid.cell(row, c))) return false;
     }
     return true;
 }

@@ -131,6 +131,36 @@ TEST_F(FigureSourceTest, RowsThatDoNotReadAreLeftOutAndListed) {
     }
 }
 
+// The figure, the run and the confirm read through one reader: the line the
+// figure lists for a cell is the line under the run's message, and the
+// confirm's, for every kind of cell.
+TEST_F(FigureSourceTest, TheFigureListsACellInTheRunsAndTheConfirmsWords) {
+    const struct {
+        int table, row, col;  // table 1 nodes, 2 members
+        const char* text;
+        bool confirmReadsIt;  // the loads are read by the run alone
+    } cases[] = {
+        {1, 2, 2, "4..0", true}, {1, 4, 5, "2", true},    {1, 3, 7, "20kN", false}, {1, 2, 6, "", false},
+        {2, 2, 2, "7", true},    {2, 1, 4, "-1", true},   {2, 3, 5, "2万", true},     {2, 1, 1, "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.table) + ":" + std::to_string(c.row) + "," + std::to_string(c.col));
+        test::RecordingDesktop d;
+        Program p(d);
+        typePortal(p.tables);
+        (c.table == 1 ? p.tables.nodeGrid : p.tables.memberGrid).writeCell(c.row, c.col, c.text);
+        const TypedModel m = typedModel(p.tables);
+        ASSERT_EQ(m.unread.size(), 1u);
+        const std::string message = "入力に誤りがあります。\n" + describe(m.unread[0]) + "。";
+
+        EXPECT_FALSE(p.run());
+        EXPECT_EQ(d.messageTexts(), std::vector<std::string>{message});
+        d.messages.clear();
+        EXPECT_EQ(c.table == 1 ? p.confirmNodes() : p.confirmMembers(), !c.confirmReadsIt);
+        EXPECT_EQ(d.messageTexts(), c.confirmReadsIt ? std::vector<std::string>{message} : std::vector<std::string>{});
+    }
+}
+
 // The counts decide the rows; a count that does not read is listed and
 // the rows typed are still drawn.
 TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
