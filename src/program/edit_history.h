@@ -58,6 +58,9 @@ public:
     // The model was saved as it stands: this place in the history is clean.
     void markClean();
     bool isClean() const { return clean_ == done_; }
+    // How many steps were done when the model was saved; nothing when that
+    // place was dropped.
+    std::optional<std::size_t> cleanAt() const { return clean_; }
     // A model opened: nothing before it can be undone, and it is clean.
     void clear();
 
