@@ -130,7 +130,10 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
     const auto lines = [](int rows, int cols) {
         std::string text;
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) text += (c ? "\t" : "") + std::to_string(r);
+            for (int c = 0; c < cols; ++c) {
+                if (c) text += '\t';
+                text += std::to_string(r);
+            }
             text += "\r\n";
         }
         return text;
