@@ -9,13 +9,16 @@
 
 #include "model/desktop.h"
 #include "model/signal.h"
+#include "program/edit_history.h"
 
 class QAction;
 class QMenu;
+class QUndoStack;
 
 namespace pf {
 
 class CommonDialog;
+class EditStack;
 class FigureWindow;
 class MemberInputWindow;
 class NodeInputWindow;
@@ -34,8 +37,12 @@ public:
 
     QMenu* F_IO = nullptr;
     QAction* F_OPEN = nullptr;
-    QAction* F_SAVE = nullptr;
+    QAction* F_SAVE = nullptr;    // 上書き保存
+    QAction* F_SAVEAS = nullptr;  // 名前を付けて保存
     QAction* F_END = nullptr;
+    QMenu* EDIT = nullptr;
+    QAction* EDIT_UNDO = nullptr;  // 元に戻す
+    QAction* EDIT_REDO = nullptr;  // やり直し
     QMenu* NODE = nullptr;
     QAction* NODE_SET = nullptr;
     QMenu* MEMB = nullptr;
@@ -64,6 +71,9 @@ public:
     // planeframe MODEL.rix: the model opened at start, as 開く would open it.
     bool openAtStart(const QString& path);
 
+    // The program's edit history as the undo stack the menu follows.
+    QUndoStack& undoStack();
+
 signals:
     // 終了: the program is to end now (the unsaved changes dealt with).
     void programEnded();
@@ -74,6 +84,12 @@ protected:
 private:
     void openModel();
     void saveModel();
+    void saveModelAs();
+    void undoEdit();
+    void redoEdit();
+    // After an undo or redo: the window of the table or count it changed,
+    // in front, its keys on what changed.
+    void showReplayed(EditedText where);
     void endProgram();
     void runAnalysis();
     void present(QWidget& window);
@@ -83,6 +99,7 @@ private:
     Program& program_;
     bool ending_ = false;
     Signal<>::Token fileToken_;
+    EditStack* edits_ = nullptr;
     std::optional<std::array<QPoint, 3>> childPlaces_;
     QSet<QWidget*> placed_;
     std::unique_ptr<NodeInputWindow> main_inp_;
