@@ -671,20 +671,23 @@ void FileGroup::commit() {
         syncAll();
         for (const auto& f : files_) f->nameNewFile();
         for (const auto& f : files_) f->put();
-        // One flush per folder, after all the renames into it.
-        std::vector<std::pair<dev_t, ino_t>> flushed;
+        // One flush per folder, after all the renames into it: it carries
+        // every one of them, so each file in it is then on disk, also when
+        // a later folder's flush fails.
         for (const auto& f : files_) {
             if (!f->renamed_ || !f->dirSyncable_) continue;
             struct stat st {};
-            if (fs_.fstatat(f->dir_, "", &st, AT_EMPTY_PATH) == 0) {
-                const std::pair folder{st.st_dev, st.st_ino};
-                if (std::find(flushed.begin(), flushed.end(), folder) != flushed.end()) {
-                    f->folderFlushed_ = true;  // by an earlier file's flush, which succeeded
-                    continue;
-                }
-                flushed.push_back(folder);
-            }
+            f->folderKnown_ = fs_.fstatat(f->dir_, "", &st, AT_EMPTY_PATH) == 0;
+            f->folder_ = {st.st_dev, st.st_ino};
+        }
+        for (const auto& f : files_) {
+            if (!f->renamed_ || !f->dirSyncable_ || f->folderFlushed_) continue;
             f->flushFolder();
+            for (const auto& g : files_) {
+                if (g->renamed_ && f->folderKnown_ && g->folderKnown_ && g->folder_ == f->folder_) {
+                    g->folderFlushed_ = true;
+                }
+            }
         }
     } catch (...) {
         // Every new file not yet renamed goes, not only the failed one's.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/failure.h"
@@ -183,6 +184,8 @@ private:
     bool done_ = false;
     bool renamed_ = false;
     bool folderFlushed_ = false;  // with the rename in it
+    bool folderKnown_ = false;    // and then which folder, for a group's one flush each:
+    std::pair<dev_t, ino_t> folder_{};
     bool inPlaceBegun_ = false;   // the first old byte may be overwritten
     bool inPlaceDone_ = false;    // every new byte written and flushed
 };

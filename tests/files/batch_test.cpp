@@ -404,7 +404,7 @@ TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
     saveModel(portal, dir.file("portal.rix"));
     const std::string old = "\"old\"\r\n";
     // In the order the run adds them to its group: reactions, diagram, results.
-    const std::string reactions = dir.file("sub/r.csv"), diagram = dir.file("frame.svg"), results = dir.file("out.csv");
+    const std::string reactions = dir.file("r.csv"), diagram = dir.file("sub/frame.svg"), results = dir.file("out.csv");
     const std::string unsure = "新しい内容に置き換えました（置き換えがディスクに残ったかは分かりません）";
     const std::string failed = "ファイルの書き込みに失敗しました。";
 
@@ -421,12 +421,13 @@ TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
           "planeframe-batch: " + reactions + ": " + unsure, "planeframe-batch: " + diagram + ": " + unsure,
           "planeframe-batch: " + results + ": " + unsure},
          {true, true, true}},
-        // sub/ is flushed, then the folder of the other two fails.
+        // The folder of the reactions and the results is flushed once, for
+        // both; then the diagram's fails.
         {"the second folder's flush fails", 2, 0,
          {"<completion>", failed,
           "planeframe-batch: " + diagram + ": フォルダをディスクに書き出せません（ディスクの読み書きに失敗しました）",
           "planeframe-batch: " + reactions + ": 新しい内容に置き換えました", "planeframe-batch: " + diagram + ": " + unsure,
-          "planeframe-batch: " + results + ": " + unsure},
+          "planeframe-batch: " + results + ": 新しい内容に置き換えました"},
          {true, true, true}},
         {"the second rename fails", 0, 2,
          {"<completion>", failed,
@@ -452,7 +453,8 @@ TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
         EXPECT_EQ(readBytes(results) == expectedCsv(portal), c.isNew[2]) << c.name;
         EXPECT_EQ(readBytes(reactions) != old, c.isNew[0]) << c.name;
         EXPECT_EQ(readBytes(diagram).rfind("<?xml", 0) == 0, c.isNew[1]) << c.name;
-        EXPECT_EQ(sortedNames(dir), (Lines{"frame.svg", "out.csv", "portal.rix", "sub"})) << c.name;
+        EXPECT_EQ(sortedNames(dir), (Lines{"out.csv", "portal.rix", "r.csv", "sub"})) << c.name;
+        EXPECT_EQ(namesIn(dir.file("sub")), Lines{"frame.svg"}) << c.name;
     }
 }
 
