@@ -85,6 +85,9 @@ public:
     // Opens the model named on the command line, as 開く would with that
     // file chosen: a file that does not read gives 開く's message.
     bool openAtStart(const std::string& path);
+    // The same for a file chosen without the dialog (ファイル > 最近使った
+    // ファイル): the question about unsaved changes first, then the file.
+    bool openPath(const std::string& path);
 
     // The model file last opened or saved ("" before any), and whether the
     // tables changed since.

@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPalette>
+#include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+#include <array>
+#include <optional>
 
 #include "program/program.h"
 #include "ui/command_window.h"
@@ -14,10 +18,10 @@
 #include "ui/figure_window.h"
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
+#include "ui/program_settings.h"
 #include "ui/results_window.h"
 #include "ui/typing_guard.h"
 #include "ui/window_placement.h"
-#include "ui/window_style.h"
 
 namespace pf {
 
@@ -56,6 +60,14 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     F_OPEN = addEntry(F_IO, "F_OPEN", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
     F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
     F_END = addEntry(F_IO, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The model files used last, just above 終了; listed afresh each time
+    // ファイル opens, as another copy of the program may have added one.
+    F_RECENT = new QMenu(QStringLiteral("最近使ったファイル(&R)"), F_IO);
+    F_RECENT->setObjectName(QStringLiteral("F_RECENT"));
+    F_RECENT->menuAction()->setObjectName(QStringLiteral("F_RECENT"));
+    F_IO->insertMenu(F_END, F_RECENT);
+    connect(F_IO, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
     NODE = addMenu(bar, "NODE", QStringLiteral("節点(&N)"));
     NODE_SET = addEntry(NODE, "NODE_SET", QStringLiteral("設定(&S)"));
     MEMB = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
@@ -66,15 +78,13 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果(&R)"));
     CALC_FIG = addEntry(DISP, "CALC_FIG", QStringLiteral("図"));
 
-    // The client area shows nothing but white.
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    client->setPalette(pal);
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
-    resize(twips(7755), twips(6165) + bar->sizeHint().height());
+    // MAIN is its menu bar and nothing else: an empty client area below it
+    // (once 7755×6165 twips) only hid the child windows' count boxes and
+    // buttons on a small screen whenever MAIN came to the front. Its size
+    // follows the menu bar, whatever menus are added to it.
+    bar->installEventFilter(this);
+    fitToMenu();
+    placeMain();
 
     CommonDialog1 = new CommonDialog(this);
 
@@ -99,7 +109,10 @@ MainWindow::MainWindow(Program& program) : program_(program) {
         program_.storeEdits();
         present(figureWindow());
     });
-    fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
+    fileToken_ = program_.modelFileChanged.connect([this] {
+        showModelFile();
+        noteModelFile();
+    });
 }
 
 MainWindow::~MainWindow() { program_.modelFileChanged.disconnect(fileToken_); }
@@ -112,6 +125,65 @@ void MainWindow::showModelFile() {
     setWindowTitle(path.isEmpty() ? QStringLiteral("平面応力解析[*]")
                                   : QStringLiteral("%1[*] - 平面応力解析").arg(QFileInfo(path).fileName()));
     setWindowModified(program_.modelModified());
+}
+
+// The menu bar on one line, and no more.
+void MainWindow::fitToMenu() { setFixedSize(menuBar()->sizeHint()); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar()) {
+        switch (event->type()) {
+            case QEvent::ActionAdded:
+            case QEvent::ActionRemoved:
+            case QEvent::ActionChanged:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+                // Once the menu bar has taken the change in.
+                QMetaObject::invokeMethod(this, &MainWindow::fitToMenu, Qt::QueuedConnection);
+                break;
+            default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A model file opened or saved, its tables as they are in it, is the
+// newest of the recent files, and the model's own dialog offers it next.
+void MainWindow::noteModelFile() {
+    if (program_.modelPath().empty() || program_.modelModified()) return;
+    const QString path = QString::fromStdString(program_.modelPath());
+    settings::addRecentFile(path);
+    CommonDialog1->remember(path);
+}
+
+void MainWindow::fillRecentMenu() {
+    F_RECENT->clear();
+    const QStringList files = settings::recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&3 /home/u/frames/portal.rix": the digit is the entry's key; an
+        // & in a folder's name is shown as it is.
+        QString shown = QDir::toNativeSeparators(files[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = F_RECENT->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setData(files[i]);
+        connect(entry, &QAction::triggered, this, [this, path = files[i]] { openRecent(path); });
+    }
+    F_RECENT->menuAction()->setEnabled(!files.isEmpty());
+}
+
+// As 開く with that file chosen: 保存しますか？ first when the tables
+// changed. A file gone since (moved, deleted, on a drive not mounted) gets
+// 開く's message and leaves the list.
+void MainWindow::openRecent(const QString& path) {
+    nodeInputWindow();
+    memberInputWindow();
+    CommandWindow owner(this);
+    const bool opened = program_.openPath(path.toStdString());
+    if (opened) {
+        settings::addRecentFile(path);
+    } else if (!QFileInfo::exists(path)) {
+        settings::removeRecentFile(path);
+    }
 }
 
 bool MainWindow::openAtStart(const QString& path) {
@@ -163,31 +235,111 @@ void MainWindow::present(QWidget& window) {
     window.activateWindow();
 }
 
-// The child windows open where they cover neither MAIN's menu bar nor one
-// another's buttons: the places are planned for all three when the first
-// opens, from where MAIN stands then.
+namespace {
+
+QList<QRect> availableAreas() {
+    QList<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
+    return areas;
+}
+
+// A window's buttons on its client area: those it carries along its top.
+QRect buttonsOf(const QWidget& window) {
+    QRect buttons;
+    for (const QPushButton* b : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        buttons |= b->geometry();
+    }
+    return buttons;
+}
+
+bool resizable(const QWidget& window) { return window.minimumSize() != window.maximumSize(); }
+
+}  // namespace
+
+// Where the window manager draws its edges around a window of ours.
+QMargins MainWindow::frameEdges() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// MAIN opens where it stood when the program last ended, pulled back onto
+// the screen if that screen is smaller now or gone; the first time at the
+// top left of the screen, where the child windows plan around it.
+void MainWindow::placeMain() {
+    const QList<QRect> areas = availableAreas();
+    if (areas.isEmpty()) return;
+    const QSize size = this->size();  // fitted to the menu bar already
+    if (const std::optional<settings::WindowPlace> place = settings::windowPlace(objectName())) {
+        // Before it is shown MAIN has no frame: the edges it had then stand in.
+        const QSize frame = size + (place->frame.size() - place->client);
+        move(keepOnScreen(QRect(place->frame.topLeft(), frame), areas, frame).topLeft());
+    } else {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        move(primary ? primary->availableGeometry().topLeft() : areas.front().topLeft());
+    }
+}
+
+Desk MainWindow::childDesk(const QWidget* opening) {
+    // All four are measured as they are, created if need be (hidden).
+    const std::array<QWidget*, 4> children{&nodeInputWindow(), &memberInputWindow(), &resultsWindow(),
+                                           &figureWindow()};
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // A window not shown yet has no frame: it will get MAIN's.
+    const QMargins edges = frameEdges();
+    const QList<QRect> areas = availableAreas();
+    Desk desk;
+    if (screen) desk.screen = screen->availableGeometry();
+    desk.mainFrame = frameGeometry();
+    desk.menuBar = QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    desk.frame = edges;
+    // Read side by side after a run.
+    desk.neverOver = {{2, 3}};
+    desk.mayCover = 3;
+    for (QWidget* w : children) {
+        WindowToPlace p;
+        p.client = w->size();
+        p.least = w->minimumSize().expandedTo(QSize(1, 1));
+        // The figure keeps three fifths of its size at the least: below
+        // that its labels no longer read.
+        if (w == main_fig_.get()) p.least = p.least.expandedTo(w->size() * 3 / 5);
+        if (!resizable(*w)) p.least = p.client;
+        p.buttons = buttonsOf(*w);
+        if (placed_.contains(w) && w != opening) {
+            p.standing = w->frameGeometry();
+        } else if (const std::optional<settings::WindowPlace> place = settings::windowPlace(w->objectName())) {
+            const QSize client = resizable(*w) ? place->client.expandedTo(w->minimumSize()) : w->size();
+            p.standing = keepOnScreen(QRect(place->frame.topLeft(), client.grownBy(edges)), areas,
+                                      p.least.grownBy(edges));
+        }
+        desk.windows.push_back(p);
+    }
+    return desk;
+}
+
+// A child window opens where it stood when the program last ended (pulled
+// back onto the screen), or else where it covers neither MAIN nor the
+// buttons of the windows already standing, planned from the places and
+// sizes they have now; the figure and the results never overlap.
 void MainWindow::placeChildren(QWidget& window) {
     if (placed_.contains(&window)) return;
+    if (!screen() && !QGuiApplication::primaryScreen()) return;
+    const Desk desk = childDesk(&window);
     placed_.insert(&window);
-    if (!childPlaces_) {
-        ChildWindows w;
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
-        w.screen = screen->availableGeometry();
-        w.mainFrame = frameGeometry();
-        w.menuBar = QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
-        // A window not shown yet has no frame: it will get MAIN's.
-        const QRect inner = geometry();
-        w.frame = QMargins(inner.left() - w.mainFrame.left(), inner.top() - w.mainFrame.top(),
-                           w.mainFrame.right() - inner.right(), w.mainFrame.bottom() - inner.bottom());
-        w.clients = {QSize(twips(7860), twips(6435)), QSize(twips(8940), twips(6270)),
-                     QSize(twips(10485), twips(6360))};
-        // 戻る and 確定終了 of the entry windows; 戻る and 結果出力 of the results.
-        w.buttons = {twipsRect(0, 120, 2055, 495), twipsRect(0, 120, 2055, 495), twipsRect(120, 120, 2175, 495)};
-        childPlaces_ = placeChildWindows(w);
-    }
-    const std::size_t i = &window == main_inp_.get() ? 0 : &window == main_memb_.get() ? 1 : 2;
-    window.move((*childPlaces_)[i]);
+    const std::array<const QWidget*, 4> children{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()};
+    const std::size_t index = std::find(children.begin(), children.end(), &window) - children.begin();
+    if (index >= children.size()) return;
+    const QRect frame = desk.windows[index].standing ? *desk.windows[index].standing : planWindows(desk)[index];
+    if (resizable(window)) window.resize(frame.size().shrunkBy(desk.frame));
+    window.move(frame.topLeft());
+}
+
+// Each window's place, for the next run: MAIN's and those of the child
+// windows shown in this one.
+void MainWindow::rememberPlaces() {
+    settings::setWindowPlace(objectName(), {frameGeometry(), size()});
+    for (QWidget* w : placed_) settings::setWindowPlace(w->objectName(), {w->frameGeometry(), w->size()});
 }
 
 void MainWindow::openModel() {
@@ -213,6 +365,9 @@ void MainWindow::runAnalysis() {
     resultsWindow();
     CommandWindow owner(this);
     program_.run();
+    // The figure shows the new results: in front of MAIN, whose menu the
+    // run was chosen from, and of any window the run was started in.
+    if (main_fig_ && main_fig_->isVisible()) main_fig_->raise();
 }
 
 // 終了 ends the program once the unsaved changes are saved or given up:
@@ -224,6 +379,7 @@ void MainWindow::endProgram() {
         if (!program_.mayEnd()) return;
     }
     ending_ = true;
+    rememberPlaces();
     for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb),
                            windowNamed(WindowName::main_exe), static_cast<QWidget*>(main_fig_.get())}) {
         if (child) child->hide();

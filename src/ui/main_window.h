@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
 #include <QSet>
-#include <array>
 #include <memory>
-#include <optional>
 
 #include "model/desktop.h"
 #include "model/signal.h"
+#include "ui/window_placement.h"
 
 class QAction;
 class QMenu;
@@ -35,6 +33,7 @@ public:
     QMenu* F_IO = nullptr;
     QAction* F_OPEN = nullptr;
     QAction* F_SAVE = nullptr;
+    QMenu* F_RECENT = nullptr;  // 最近使ったファイル: one entry per file, its path as the entry's data
     QAction* F_END = nullptr;
     QMenu* NODE = nullptr;
     QAction* NODE_SET = nullptr;
@@ -61,6 +60,12 @@ public:
     ResultsWindow& resultsWindow();
     FigureWindow& figureWindow();
 
+    // What the child windows (node, member, results, figure) are planned
+    // on: the screen MAIN is on, MAIN, and the windows as they are now
+    // (created if need be), standing where they were shown in this run or
+    // remembered from the last, except the one opening.
+    Desk childDesk(const QWidget* opening = nullptr);
+
     // planeframe MODEL.rix: the model opened at start, as 開く would open it.
     bool openAtStart(const QString& path);
 
@@ -70,20 +75,28 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openModel();
     void saveModel();
     void endProgram();
     void runAnalysis();
+    void openRecent(const QString& path);
+    void fillRecentMenu();
     void present(QWidget& window);
+    void fitToMenu();
+    void placeMain();
+    QMargins frameEdges() const;
     void placeChildren(QWidget& window);
+    void rememberPlaces();
     void showModelFile();
+    void noteModelFile();
 
     Program& program_;
     bool ending_ = false;
     Signal<>::Token fileToken_;
-    std::optional<std::array<QPoint, 3>> childPlaces_;
+    // The child windows placed in this run: where they stand now is theirs.
     QSet<QWidget*> placed_;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
