@@ -300,28 +300,35 @@ Desk MainWindow::childDesk(const QWidget* opening) {
     for (QWidget* w : children) {
         WindowToPlace p;
         p.client = w->size();
-        p.least = w->minimumSize().expandedTo(QSize(1, 1));
-        // The figure keeps three fifths of its size at the least: below
-        // that its labels no longer read.
-        if (w == main_fig_.get()) p.least = p.least.expandedTo(w->size() * 3 / 5);
-        if (!resizable(*w)) p.least = p.client;
         p.buttons = buttonsOf(*w);
         if (placed_.contains(w) && w != opening) {
             p.standing = w->frameGeometry();
         } else if (const std::optional<settings::WindowPlace> place = settings::windowPlace(w->objectName())) {
-            const QSize client = resizable(*w) ? place->client.expandedTo(w->minimumSize()) : w->size();
-            p.standing = keepOnScreen(QRect(place->frame.topLeft(), client.grownBy(edges)), areas,
-                                      p.least.grownBy(edges));
+            if (resizable(*w)) p.client = place->client.expandedTo(w->minimumSize());
+            const QRect frame(place->frame.topLeft(), p.client.grownBy(edges));
+            if (std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(frame); })) {
+                p.standing = frame;
+            } else {
+                // Remembered on a larger screen or a monitor since removed:
+                // placed afresh, among the others as they stand on this
+                // one, as large as it was where there is room.
+                p.client = p.client.boundedTo(desk.screen.size().shrunkBy(edges)).expandedTo(w->minimumSize());
+            }
         }
+        p.least = resizable(*w) ? w->minimumSize().expandedTo(QSize(1, 1)) : p.client;
+        // The figure keeps three fifths of its opening size at the least:
+        // below that its labels no longer read.
+        if (w == main_fig_.get()) p.least = p.least.expandedTo(FigureWindow::openingSize() * 3 / 5).boundedTo(p.client);
         desk.windows.push_back(p);
     }
     return desk;
 }
 
-// A child window opens where it stood when the program last ended (pulled
-// back onto the screen), or else where it covers neither MAIN nor the
-// buttons of the windows already standing, planned from the places and
-// sizes they have now; the figure and the results never overlap.
+// A child window opens where it stood when the program last ended, or else
+// (the first time, or when that place is no longer on the screen) where it
+// covers neither MAIN nor the buttons of the windows already standing,
+// planned from the places and sizes they have now; the figure and the
+// results never overlap.
 void MainWindow::placeChildren(QWidget& window) {
     if (placed_.contains(&window)) return;
     if (!screen() && !QGuiApplication::primaryScreen()) return;

@@ -251,9 +251,10 @@ TEST_F(WindowPlacementTest, PlacesAndSizesAreRememberedFromOneRunToTheNext) {
     EXPECT_EQ(windows[3]->frameGeometry().topLeft(), frames[3].topLeft());
 }
 
-// Places remembered on a larger screen, or on a monitor since removed, are
-// pulled back onto this one: MAIN's menus and every window's title bar and
-// buttons within reach, the figure made to fit.
+// Places remembered on a larger screen, or on a monitor since removed:
+// MAIN is pulled back onto this screen, its menus within reach; a child
+// window that no longer lies on it is placed afresh among the others, as
+// the first time, at the size it had where there is room.
 TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // As the program writes them: each frame with the edges this window
@@ -265,17 +266,54 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     settings::setWindowPlace(QStringLiteral("main_exe"), {QRect(1200, 700, 704, 489), QSize(700, 485)});
     settings::setWindowPlace(QStringLiteral("main_fig"), {QRect(1500, 900, 1804, 1104), QSize(1800, 1100)});
     startAgain();
+    // At the right edge, as near as it can be to where it was.
     EXPECT_TRUE(screen.contains(main->frameGeometry()));
+    EXPECT_EQ(main->frameGeometry().topRight(), QPoint(screen.right(), 40));
     const std::array<QWidget*, 4> windows = showAll();
+    Desk desk = main->childDesk();
+    std::vector<QRect> frames;
+    for (QWidget* w : windows) frames.push_back(w->frameGeometry());
+    const Laid w = laid(desk, frames);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(kNames[i]);
-        EXPECT_TRUE(screen.contains(windows[i]->frameGeometry()));
-        EXPECT_GE(windows[i]->width(), windows[i]->minimumWidth());
+        EXPECT_TRUE(screen.contains(w.frames[i]));
+        EXPECT_FALSE(w.frames[i].intersects(desk.menuBar));
     }
-    // Only as much smaller as the screen makes it, and still a figure.
-    EXPECT_EQ(windows[kFigure]->frameGeometry().size(), screen.size());
-    // The node window was below and to the right: it stands in the corner.
-    EXPECT_EQ(windows[0]->frameGeometry().bottomRight(), screen.bottomRight());
+    EXPECT_FALSE(w.frames[kFigure].intersects(w.frames[kResults]));
+    for (const std::string& c : coveredButtons(w)) {
+        EXPECT_TRUE(c == "figure over node" || c == "figure over member") << c;
+    }
+    // Smaller than it was, but still a figure that reads.
+    EXPECT_LT(windows[kFigure]->width(), 1800);
+    EXPECT_GE(windows[kFigure]->width() * 5, FigureWindow::openingSize().width() * 3);
+}
+
+TEST(KeepOnScreen, PullsAFrameBackOntoTheScreenItOverlapsMost) {
+    const QRect left(0, 0, 1366, 768);
+    const QRect right(1366, 0, 1920, 1080);
+    const QSize fixed(700, 480);
+    const struct {
+        const char* name;
+        QList<QRect> screens;
+        QRect frame;
+        QSize least;
+        QRect kept;
+    } cases[] = {
+        {"on the screen: left as it is", {left}, QRect(100, 100, 700, 480), fixed, QRect(100, 100, 700, 480)},
+        {"past the right edge", {left}, QRect(1000, 100, 700, 480), fixed, QRect(666, 100, 700, 480)},
+        {"above the top", {left}, QRect(100, -50, 700, 480), fixed, QRect(100, 0, 700, 480)},
+        {"on a monitor since removed", {left}, QRect(2400, 1200, 700, 480), fixed, QRect(666, 288, 700, 480)},
+        {"mostly on the second screen", {left, right}, QRect(1200, 900, 700, 480), fixed, QRect(1366, 600, 700, 480)},
+        {"wholly on the second screen", {left, right}, QRect(2000, 300, 700, 480), fixed, QRect(2000, 300, 700, 480)},
+        {"too large, may shrink", {left}, QRect(200, 100, 1800, 1100), QSize(576, 403), QRect(0, 0, 1366, 768)},
+        {"too large, may not: its title bar stays on", {left}, QRect(200, 100, 1800, 1100), QSize(1800, 1100),
+         QRect(0, 0, 1800, 1100)},
+        {"may shrink only so far", {left}, QRect(200, 100, 1800, 1100), QSize(1500, 403), QRect(0, 0, 1500, 768)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keepOnScreen(c.frame, c.screens, c.least), c.kept);
+    }
 }
 
 }  // namespace
