@@ -297,23 +297,34 @@ Desk MainWindow::childDesk(const QWidget* opening) {
     // Read side by side after a run.
     desk.neverOver = {{2, 3}};
     desk.mayCover = 3;
-    for (QWidget* w : children) {
+    // The places remembered from the last run stand together or not at
+    // all: arranged on a larger screen, or with a monitor since removed,
+    // one pulled back would land on the others. Then every window is
+    // placed afresh, as large as it was where there is room.
+    std::array<std::optional<QRect>, 4> remembered;
+    bool allOnScreen = true;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QWidget* w = children[i];
+        const std::optional<settings::WindowPlace> place = settings::windowPlace(w->objectName());
+        if (!place) continue;
+        const QSize client = resizable(*w) ? place->client.expandedTo(w->minimumSize()) : w->size();
+        remembered[i] = QRect(place->frame.topLeft(), client.grownBy(edges));
+        allOnScreen = allOnScreen && std::any_of(areas.begin(), areas.end(),
+                                                 [&](const QRect& a) { return a.contains(*remembered[i]); });
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QWidget* w = children[i];
         WindowToPlace p;
         p.client = w->size();
         p.buttons = buttonsOf(*w);
         if (placed_.contains(w) && w != opening) {
             p.standing = w->frameGeometry();
-        } else if (const std::optional<settings::WindowPlace> place = settings::windowPlace(w->objectName())) {
-            if (resizable(*w)) p.client = place->client.expandedTo(w->minimumSize());
-            const QRect frame(place->frame.topLeft(), p.client.grownBy(edges));
-            if (std::any_of(areas.begin(), areas.end(), [&](const QRect& a) { return a.contains(frame); })) {
-                p.standing = frame;
-            } else {
-                // Remembered on a larger screen or a monitor since removed:
-                // placed afresh, among the others as they stand on this
-                // one, as large as it was where there is room.
-                p.client = p.client.boundedTo(desk.screen.size().shrunkBy(edges)).expandedTo(w->minimumSize());
-            }
+        } else if (remembered[i] && allOnScreen) {
+            p.client = remembered[i]->size().shrunkBy(edges);
+            p.standing = remembered[i];
+        } else if (remembered[i]) {
+            p.client = remembered[i]->size().shrunkBy(edges).boundedTo(desk.screen.size().shrunkBy(edges));
+            p.client = p.client.expandedTo(w->minimumSize());
         }
         p.least = resizable(*w) ? w->minimumSize().expandedTo(QSize(1, 1)) : p.client;
         // The figure keeps three fifths of its opening size at the least:

@@ -252,9 +252,10 @@ TEST_F(WindowPlacementTest, PlacesAndSizesAreRememberedFromOneRunToTheNext) {
 }
 
 // Places remembered on a larger screen, or on a monitor since removed:
-// MAIN is pulled back onto this screen, its menus within reach; a child
-// window that no longer lies on it is placed afresh among the others, as
-// the first time, at the size it had where there is room.
+// MAIN is pulled back onto this screen, its menus within reach; the child
+// windows, some of which no longer lie on it, are placed afresh, as the
+// first time, each at the size it had where there is room. Pulled back
+// one by one they landed on one another (the figure over the results).
 TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // As the program writes them: each frame with the edges this window
@@ -264,7 +265,9 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     settings::setWindowPlace(QStringLiteral("main_inp"), {QRect(2400, 1200, 530, 459), QSize(526, 455)});
     settings::setWindowPlace(QStringLiteral("main_memb"), {QRect(-900, 300, 600, 450), QSize(596, 446)});
     settings::setWindowPlace(QStringLiteral("main_exe"), {QRect(1200, 700, 704, 489), QSize(700, 485)});
-    settings::setWindowPlace(QStringLiteral("main_fig"), {QRect(1500, 900, 1804, 1104), QSize(1800, 1100)});
+    // The figure as it stood beside the results on 1600×1000: on this
+    // screen too, but the results' place is not.
+    settings::setWindowPlace(QStringLiteral("main_fig"), {QRect(0, 67, 868, 609), QSize(864, 605)});
     startAgain();
     // At the right edge, as near as it can be to where it was.
     EXPECT_TRUE(screen.contains(main->frameGeometry()));
@@ -284,7 +287,7 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
         EXPECT_TRUE(c == "figure over node" || c == "figure over member") << c;
     }
     // Smaller than it was, but still a figure that reads.
-    EXPECT_LT(windows[kFigure]->width(), 1800);
+    EXPECT_LT(windows[kFigure]->width(), 864);
     EXPECT_GE(windows[kFigure]->width() * 5, FigureWindow::openingSize().width() * 3);
 }
 
