@@ -348,7 +348,19 @@ void MainWindow::placeChildren(QWidget& window) {
     const std::array<const QWidget*, 4> children{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()};
     const std::size_t index = std::find(children.begin(), children.end(), &window) - children.begin();
     if (index >= children.size()) return;
-    const QRect frame = desk.windows[index].standing ? *desk.windows[index].standing : planWindows(desk)[index];
+    // The plan made when an earlier window opened holds while MAIN and the
+    // windows shown since stand where it put them: planned again around
+    // them, the windows would be sought in another order and might find
+    // less room.
+    bool holds = plan_.size() == desk.windows.size() && planMain_ == desk.mainFrame;
+    for (std::size_t i = 0; holds && i < desk.windows.size(); ++i) {
+        if (desk.windows[i].standing && *desk.windows[i].standing != plan_[i]) holds = false;
+    }
+    if (!holds && !desk.windows[index].standing) {
+        plan_ = planWindows(desk);
+        planMain_ = desk.mainFrame;
+    }
+    const QRect frame = desk.windows[index].standing ? *desk.windows[index].standing : plan_[index];
     if (resizable(window)) window.resize(frame.size().shrunkBy(desk.frame));
     window.move(frame.topLeft());
 }

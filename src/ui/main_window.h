@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 #include "model/desktop.h"
 #include "model/signal.h"
@@ -98,6 +99,9 @@ private:
     Signal<>::Token fileToken_;
     // The child windows placed in this run: where they stand now is theirs.
     QSet<QWidget*> placed_;
+    // The frames planned for the four child windows, and where MAIN stood.
+    std::vector<QRect> plan_;
+    QRect planMain_;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;

@@ -13,7 +13,7 @@ namespace {
 constexpr int kClearance = 6;
 // A window that may be made smaller gives up size in steps of this
 // fraction of its size.
-constexpr double kShrinkStep = 0.05;
+constexpr double kShrinkStep = 0.025;
 
 // The rules, from the gentlest: the first that all windows can keep is used.
 struct Rule {
