@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "model/cell_value.h"
+
 namespace pf {
 
 // Why exactly, and how
@@ -423,6 +425,13 @@ std::optional<DoubleDouble> ExactDecimal::quickDifference(std::string_view a, st
 }
 
 std::optional<ExactDecimal> ExactDecimal::parse(std::string_view text) {
+    // The run read "０．１" as 0.1; the exact re-reading of the same cell
+    // must too, or the check of a frame the run solved refuses it.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        const std::optional<std::string> ascii = asciiNumberForms(text);
+        if (!ascii) return std::nullopt;
+        return parse(*ascii);
+    }
     std::size_t b = 0, e = text.size();
     while (b < e && isBlank(text[b])) ++b;
     while (e > b && isBlank(text[e - 1])) --e;

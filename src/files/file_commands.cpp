@@ -97,6 +97,18 @@ std::string bytesFor(const std::string& path, Make make) {
     }
 }
 
+// The save itself, once the file is known.
+void writeModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model, FileSystem& fs) {
+    state.setGridBusy();
+    // Opened before the walk: a save that cannot succeed (a folder that is
+    // gone, a read-only file) fails here, with every current cell and any
+    // text still in a cell editor where it was.
+    FileReplacement file(path, fs);
+    state.setBusyPointer();
+    takeModel(tables, model);
+    file.commit(bytesFor(path, [&model] { return modelFileBytes(model); }));
+}
+
 }  // namespace
 
 FileCommands::FileCommands(Tables& tables, Desktop& desktop, ResultRowsSource resultRows)
@@ -105,15 +117,13 @@ FileCommands::FileCommands(Tables& tables, Desktop& desktop, ResultRowsSource re
 bool FileCommands::F_SAVE() {
     return runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed, [this](CommandState& state) {
         const std::string path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Save));
-        state.setGridBusy();
-        // Opened before the walk: a save that cannot succeed (a folder that
-        // is gone, a read-only file) fails here, with every current cell and
-        // any text still in a cell editor where it was.
-        FileReplacement file(path, *fs_);
-        state.setBusyPointer();
-        takeModel(tables_, model);
-        file.commit(bytesFor(path, [this] { return modelFileBytes(model); }));
+        writeModelFile(state, path, tables_, model, *fs_);
     });
+}
+
+bool FileCommands::saveModel(const std::string& path) {
+    return runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed,
+                      [this, &path](CommandState& state) { writeModelFile(state, path, tables_, model, *fs_); });
 }
 
 bool FileCommands::F_OPEN() {

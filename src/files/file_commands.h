@@ -10,7 +10,7 @@
 
 namespace pf {
 
-// The model file commands (ファイル > 開く, 保存) and the results export
+// The model file commands (ファイル > 開く, 上書き保存, 名前を付けて保存) and the results export
 // (結果出力 of the results window): the file dialogs, the busy pointer and
 // the messages around the model and results files of model_file.h and
 // results_file.h.
@@ -27,6 +27,9 @@ public:
     // failed; a cancelled dialog shows nothing and changes nothing.
     bool F_SAVE();
     bool F_OPEN();
+    // F_SAVE into a file already chosen (the model's own): no dialog, the
+    // same walk, write and messages.
+    bool saveModel(const std::string& path);
     bool exportResults();
 
     // The system calls that saving and exporting make; a test replaces them
@@ -39,6 +42,7 @@ public:
     ResultTexts results;
 
 private:
+
     Tables& tables_;
     Desktop& desktop_;
     ResultRowsSource resultRows_;

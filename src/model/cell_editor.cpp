@@ -144,6 +144,15 @@ PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>&
     return fit;
 }
 
+void emptyCells(TextGrid& grid, int top, int left, int bottom, int right) {
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (!grid.cell(r, c).empty()) grid.writeCell(r, c, "");
+        }
+    }
+    grid.moveTo(top, left);
+}
+
 std::string copiedBlock(const TextGrid& grid, int top, int left, int bottom, int right) {
     std::string text;
     for (int r = top; r <= bottom; ++r) {

@@ -73,6 +73,10 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit);
 // outside the table are left out. The current cell ends where it started.
 PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block);
 
+// Empties the data cells top..bottom, left..right, walking the current cell;
+// it ends on the block's first cell (top, left).
+void emptyCells(TextGrid& grid, int top, int left, int bottom, int right);
+
 // The data cells top..bottom, left..right as a spreadsheet copies them:
 // cells separated by tabs, every row ended by a line break.
 std::string copiedBlock(const TextGrid& grid, int top, int left, int bottom, int right);

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -167,13 +168,9 @@ Mapped numberForm(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-double realCellValue(std::string_view text) {
+std::optional<std::string> asciiNumberForms(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    if (i == text.size()) return asciiCellValue(text, text);
-
-    // A full-width form somewhere: read the text through its ASCII
-    // equivalent, which has the same rules applied to it.
     std::string ascii(text.substr(0, i));
     while (i < text.size()) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
@@ -181,11 +178,21 @@ double realCellValue(std::string_view text) {
             continue;
         }
         const Mapped m = numberForm(text, i);
-        if (m.length == 0) reject(text);
+        if (m.length == 0) return std::nullopt;
         ascii.push_back(m.ch);
         i += m.length;
     }
-    return asciiCellValue(ascii, text);
+    return ascii;
+}
+
+double realCellValue(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return asciiCellValue(text, text);
+    // A full-width form somewhere: read the text through its ASCII
+    // equivalent, which has the same rules applied to it.
+    const std::optional<std::string> forms = asciiNumberForms(text);
+    if (!forms) reject(text);
+    return asciiCellValue(*forms, text);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace pf {
@@ -18,6 +20,13 @@ namespace pf {
 // is -12.5 and "１，５" is still refused. Any other non-ASCII text is refused.
 // The text is UTF-8 and is only read: the cell keeps what was typed.
 double realCellValue(std::string_view text);
+
+// The text as realCellValue reads it: each full-width form above replaced
+// by its ASCII character ("－１２．５" gives "-12.5"), everything else kept;
+// nothing when it holds any other non-ASCII character. Every reader of a
+// typed cell goes through it, so that a cell that converts for the run also
+// converts for the exact re-reading of the same text.
+std::optional<std::string> asciiNumberForms(std::string_view text);
 
 // The conversion as it was done before, through strtod_l in the "C" locale
 // after the same validation, ASCII only. Kept as the reference that the

@@ -11,6 +11,28 @@ namespace pf {
 struct Flags {
     int GRID_BUSY = 0;
     int INPUT_ERR = 0;
+    // Nonzero while one action of the user stores many texts: the number
+    // of that action (see OneEditStep).
+    unsigned editStep = 0;
+};
+
+// One action of the user that stores many cells is one step of the undo
+// history: a block of 3 rows by 4 columns pasted is undone whole, not as 12
+// cells one Ctrl+Z at a time. While it lives, every text stored carries the
+// same number in Flags::editStep; one inside another belongs to the outer.
+class OneEditStep {
+public:
+    explicit OneEditStep(Flags& flags) : flags_(flags), outer_(flags.editStep) {
+        if (outer_ == 0) flags_.editStep = ++last_;
+    }
+    ~OneEditStep() { flags_.editStep = outer_; }
+    OneEditStep(const OneEditStep&) = delete;
+    OneEditStep& operator=(const OneEditStep&) = delete;
+
+private:
+    Flags& flags_;
+    unsigned outer_;
+    static inline unsigned last_ = 0;
 };
 
 // The model and the results exist only as these texts.

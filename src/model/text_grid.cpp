@@ -1,5 +1,7 @@
 #include "model/text_grid.h"
 
+#include <utility>
+
 #include "model/failure.h"
 
 namespace pf {
@@ -54,7 +56,8 @@ void TextGrid::setCol(int c) {
 void TextGrid::setText(std::string text) {
     std::string& cell = cells_[index(row_, col_)];
     if (cell == text) return;
-    cell = std::move(text);
+    const std::string before = std::exchange(cell, std::move(text));
+    cellTextReplaced(row_, col_, before);
     cellTextChanged(row_, col_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/signal.h"
@@ -54,6 +55,9 @@ public:
 
     Signal<> currentCellChanged;
     Signal<int, int> cellTextChanged;  // row, column
+    // The same change, raised just before cellTextChanged, with the text the
+    // cell held before it: what an undo puts back.
+    Signal<int, int, const std::string&> cellTextReplaced;  // row, column, the text before
 
 private:
     std::size_t index(int r, int c) const { return static_cast<std::size_t>(r) * cols_ + c; }
@@ -72,10 +76,13 @@ public:
     const std::string& text() const { return text_; }
     void setText(std::string text) {
         if (text == text_) return;
-        text_ = std::move(text);
+        std::string before = std::exchange(text_, std::move(text));
+        replaced(before);
         changed();
     }
     Signal<> changed;
+    // The same change, raised just before changed, with the text before it.
+    Signal<const std::string&> replaced;
 
 private:
     std::string text_;

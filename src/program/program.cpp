@@ -28,20 +28,32 @@ std::optional<std::string> ModelDialogs::askFile(DialogOwner owner, const FileDi
 
 Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, dialogs, [this] { return ResultRows{module1.NP, module1.NE}; }) {
     // Only the data cells are the model; the headings never change.
-    const auto cellStored = [this](int r, int c) {
-        if (r >= 1 && c >= 1) tableEdited();
+    const auto cellStored = [this](EditedText where, TextGrid& grid) {
+        return [this, where, &grid](int r, int c, const std::string& before) {
+            if (r >= 1 && c >= 1) textStored(where, r, c, before, grid.cell(r, c));
+        };
     };
-    nodeToken_ = tables.nodeGrid.cellTextChanged.connect(cellStored);
-    memberToken_ = tables.memberGrid.cellTextChanged.connect(cellStored);
-    npToken_ = tables.NP_TEXT.changed.connect([this] { tableEdited(); });
-    neToken_ = tables.NE_TEXT.changed.connect([this] { tableEdited(); });
+    nodeToken_ = tables.nodeGrid.cellTextReplaced.connect(cellStored(EditedText::Nodes, tables.nodeGrid));
+    memberToken_ = tables.memberGrid.cellTextReplaced.connect(cellStored(EditedText::Members, tables.memberGrid));
+    npToken_ = tables.NP_TEXT.replaced.connect(
+        [this](const std::string& before) { textStored(EditedText::NodeCount, 0, 0, before, tables.NP_TEXT.text()); });
+    neToken_ = tables.NE_TEXT.replaced.connect(
+        [this](const std::string& before) { textStored(EditedText::MemberCount, 0, 0, before, tables.NE_TEXT.text()); });
 }
 
 Program::~Program() {
-    tables.nodeGrid.cellTextChanged.disconnect(nodeToken_);
-    tables.memberGrid.cellTextChanged.disconnect(memberToken_);
-    tables.NP_TEXT.changed.disconnect(npToken_);
-    tables.NE_TEXT.changed.disconnect(neToken_);
+    tables.nodeGrid.cellTextReplaced.disconnect(nodeToken_);
+    tables.memberGrid.cellTextReplaced.disconnect(memberToken_);
+    tables.NP_TEXT.replaced.disconnect(npToken_);
+    tables.NE_TEXT.replaced.disconnect(neToken_);
+}
+
+// Every text of the model stored, whoever stores it, goes into the history:
+// an open that fails part way has changed the tables as much as any edit,
+// and is undone as one. An undo writing texts back records nothing.
+void Program::textStored(EditedText where, int row, int col, const std::string& before, std::string after) {
+    if (!replaying_) history_.record({where, row, col, before, std::move(after)}, tables.flags.editStep);
+    tableEdited();
 }
 
 void Program::tableEdited() {
@@ -49,7 +61,8 @@ void Program::tableEdited() {
         changedWhileFilling_ = true;
         return;
     }
-    setModified(true);
+    // An undo sets the mark once it has moved the history.
+    if (!replaying_) setModified(!history_.isClean());
     editedSinceRun_ = true;
     if (resultsState_ == ResultsState::Current) setResultsState(ResultsState::Edited);
     modelChanged();
@@ -155,11 +168,18 @@ bool Program::openModel() {
     if (!mayDiscardChanges()) return false;
     filling_ = true;
     changedWhileFilling_ = false;
-    const bool opened = files.F_OPEN();
+    bool opened = false;
+    {
+        const OneEditStep step(tables.flags);
+        opened = files.F_OPEN();
+    }
     filling_ = false;
     if (opened) {
         const bool pathChanged = modelPath_ != dialogs.chosen();
         modelPath_ = dialogs.chosen();
+        // What was done to the model shown before cannot be undone into
+        // this one.
+        history_.clear();
         // The results of the model shown before have nothing to do with
         // this one.
         emptyResults();
@@ -190,17 +210,75 @@ bool Program::openPath(const std::string& path) {
 }
 
 bool Program::saveModel() {
+    if (modelPath_.empty()) return saveModelAs();
+    storeEdits();
+    const KeepCurrentCells keep(tables);
+    if (!files.saveModel(modelPath_)) return false;
+    saved(modelPath_);
+    return true;
+}
+
+bool Program::saveModelAs() {
     storeEdits();
     const KeepCurrentCells keep(tables);
     if (!files.F_SAVE()) return false;
-    const bool pathChanged = modelPath_ != dialogs.chosen();
-    modelPath_ = dialogs.chosen();
+    saved(dialogs.chosen());
+    return true;
+}
+
+void Program::saved(const std::string& path) {
+    const bool pathChanged = modelPath_ != path;
+    modelPath_ = path;
+    history_.markClean();
     if (modified_) {
         setModified(false);
     } else if (pathChanged) {
         modelFileChanged();
     }
-    return true;
+}
+
+std::optional<EditedText> Program::undo() { return replay(true); }
+
+std::optional<EditedText> Program::redo() { return replay(false); }
+
+std::optional<EditedText> Program::replay(bool undo) {
+    storeEdits();
+    if (undo ? !history_.canUndo() : !history_.canRedo()) return std::nullopt;
+    const std::vector<TextEdit>& edits = undo ? history_.stepToUndo() : history_.stepToRedo();
+    const auto write = [this, undo](const TextEdit& e) {
+        const std::string& text = undo ? e.before : e.after;
+        switch (e.where) {
+            case EditedText::Nodes: tables.nodeGrid.writeCell(e.row, e.col, text); break;
+            case EditedText::Members: tables.memberGrid.writeCell(e.row, e.col, text); break;
+            case EditedText::NodeCount: tables.NP_TEXT.setText(text); break;
+            case EditedText::MemberCount: tables.NE_TEXT.setText(text); break;
+        }
+    };
+    // Written as a command writes, without the cell editor taking the
+    // keys at every cell; the windows give them back once it is done.
+    const int busyBefore = tables.flags.GRID_BUSY;
+    tables.flags.GRID_BUSY = 1;
+    replaying_ = true;
+    // Back last first, so that a cell stored twice in one step ends as it
+    // was before the step.
+    if (undo) {
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e) write(*e);
+    } else {
+        for (const TextEdit& e : edits) write(e);
+    }
+    const TextEdit& first = edits.front();
+    if (first.where == EditedText::Nodes) tables.nodeGrid.moveTo(first.row, first.col);
+    if (first.where == EditedText::Members) tables.memberGrid.moveTo(first.row, first.col);
+    const EditedText where = first.where;
+    replaying_ = false;
+    tables.flags.GRID_BUSY = busyBefore;
+    if (undo) {
+        history_.stepBack();
+    } else {
+        history_.stepForward();
+    }
+    setModified(!history_.isClean());
+    return where;
 }
 
 bool Program::run() {

@@ -8,6 +8,7 @@
 #include "model/desktop.h"
 #include "model/signal.h"
 #include "model/tables.h"
+#include "program/edit_history.h"
 
 namespace pf {
 
@@ -71,8 +72,12 @@ public:
     // ファイル > 開く: asks first about unsaved changes; a model opened
     // empties the result tables. True when a model was opened.
     bool openModel();
-    // ファイル > 保存. True when the model was saved.
+    // ファイル > 上書き保存: the model's own file written again, without a
+    // dialog; a model without a file yet asks for one, as 名前を付けて保存.
+    // True when the model was saved.
     bool saveModel();
+    // ファイル > 名前を付けて保存: the save dialog first, always.
+    bool saveModelAs();
     // 計算 > 実行; a failed run empties the result tables. True when it
     // succeeded.
     bool run();
@@ -89,8 +94,20 @@ public:
     // ファイル): the question about unsaved changes first, then the file.
     bool openPath(const std::string& path);
 
+    // 編集 > 元に戻す and やり直し: the last step of the edit history undone,
+    // or the last undone made again. Each text comes back through its cell
+    // or count, so the windows show it; the cell's table is left with its
+    // current cell on the step's first cell. The table or count the step
+    // changed; nothing when there was nothing to undo or redo.
+    std::optional<EditedText> undo();
+    std::optional<EditedText> redo();
+    // The user's edits of the model since it was opened; run and open write
+    // into the tables too, but those are not edits to undo.
+    const EditHistory& history() const { return history_; }
+    EditHistory& history() { return history_; }
+
     // The model file last opened or saved ("" before any), and whether the
-    // tables changed since.
+    // tables changed since (the history stands elsewhere than at the save).
     const std::string& modelPath() const { return modelPath_; }
     bool modelModified() const { return modified_; }
     // The path or the modified mark changed.
@@ -116,7 +133,10 @@ private:
     // はい, いいえ or キャンセル to 保存しますか？ when the tables changed
     // since the last open or save; true when the caller may go on.
     bool mayDiscardChanges();
+    void textStored(EditedText where, int row, int col, const std::string& before, std::string after);
     void tableEdited();
+    void saved(const std::string& path);
+    std::optional<EditedText> replay(bool undo);
     void setModified(bool modified);
     void setResultsState(ResultsState state);
     // Empties the data cells of both result tables, walking only the cells
@@ -125,13 +145,16 @@ private:
 
     std::string modelPath_;
     bool modified_ = false;
+    EditHistory history_;
+    // An undo or redo writing the texts back: not edits of its own.
+    bool replaying_ = false;
     ResultsState resultsState_ = ResultsState::NoRun;
     bool editedSinceRun_ = false;
     // While a command fills the tables it is not the user who edits them.
     bool filling_ = false;
     bool changedWhileFilling_ = false;
-    Signal<int, int>::Token nodeToken_, memberToken_;
-    Signal<>::Token npToken_, neToken_;
+    Signal<int, int, const std::string&>::Token nodeToken_, memberToken_;
+    Signal<const std::string&>::Token npToken_, neToken_;
 };
 
 }  // namespace pf

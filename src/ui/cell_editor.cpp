@@ -173,6 +173,21 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
 
 void CellEditor::wheelEvent(QWheelEvent* event) { QCoreApplication::sendEvent(grid_.viewport(), event); }
 
+bool CellEditor::emptyBlock() {
+    int top, left, bottom, right;
+    if (!grid_.selectedBlock(top, left, bottom, right) || (top == bottom && left == right)) return false;
+    settleComposition();
+    const int busyBefore = flags_.GRID_BUSY;
+    flags_.GRID_BUSY = 1;
+    {
+        const OneEditStep clear(flags_);
+        emptyCells(cells_, top, left, bottom, right);
+    }
+    flags_.GRID_BUSY = busyBefore;
+    load();
+    return true;
+}
+
 bool CellEditor::copyBlock() {
     int top, left, bottom, right;
     if (!grid_.selectedBlock(top, left, bottom, right) || (top == bottom && left == right)) return false;
@@ -196,7 +211,12 @@ void CellEditor::pasteClipboard() {
     const int busyBefore = flags_.GRID_BUSY;
     // Written as a command writes: the box follows without the focus dance.
     flags_.GRID_BUSY = 1;
-    const PasteFit fit = pasteBlock(cells_, block);
+    PasteFit fit;
+    {
+        // The whole block is one step to undo.
+        const OneEditStep paste(flags_);
+        fit = pasteBlock(cells_, block);
+    }
     flags_.GRID_BUSY = busyBefore;
     grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + fit.rows - fit.rowsLeftOut - 1,
                       cells_.col() + fit.cols - fit.colsLeftOut - 1);
@@ -233,6 +253,9 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy) && copyBlock()) return;
+    // Delete with a block selected empties its cells; in one cell it
+    // deletes in the box's text as always.
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && emptyBlock()) return;
     bool loaded = false;
     // Shift+Enter acts as Enter. Shift with an arrow moves as the arrow
     // does and also selects the block from the cell where the Shift

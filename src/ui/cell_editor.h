@@ -59,6 +59,8 @@ private:
     void comeIntoView();
     // Ctrl+C with a block of cells selected in the grid copies the block.
     bool copyBlock();
+    // Delete with a block of cells selected empties the block.
+    bool emptyBlock();
 
     GridView& grid_;
     TextGrid& cells_;

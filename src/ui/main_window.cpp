@@ -8,13 +8,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QUndoStack>
 #include <algorithm>
 #include <array>
 #include <optional>
 
 #include "program/program.h"
+#include "ui/cell_editor.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"
+#include "ui/count_box.h"
+#include "ui/edit_stack.h"
 #include "ui/figure_window.h"
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
@@ -51,6 +55,7 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     // Alt+letter opens these menus from every window; no key held with Alt
     // or Ctrl types into an edit box.
     TypingGuard::instance();
+    edits_ = new EditStack(program_.history(), this);
     showModelFile();
 
     // Captions as the users know them, with the access keys and shortcuts
@@ -58,7 +63,9 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     QMenuBar* bar = menuBar();
     F_IO = addMenu(bar, "F_IO", QStringLiteral("ファイル(&F)"));
     F_OPEN = addEntry(F_IO, "F_OPEN", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    F_SAVEAS = addEntry(F_IO, "F_SAVEAS", QStringLiteral("名前を付けて保存(&A)"),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     F_END = addEntry(F_IO, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The model files used last, just above 終了; listed afresh each time
     // ファイル opens, as another copy of the program may have added one.
@@ -68,6 +75,12 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     F_IO->insertMenu(F_END, F_RECENT);
     connect(F_IO, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
+    EDIT = addMenu(bar, "EDIT", QStringLiteral("編集(&E)"));
+    EDIT_UNDO = addEntry(EDIT, "EDIT_UNDO", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EDIT_REDO = addEntry(EDIT, "EDIT_REDO", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    // Ctrl+Shift+Z as well, the redo of many Linux programs; the menu
+    // shows Ctrl+Y.
+    EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     NODE = addMenu(bar, "NODE", QStringLiteral("節点(&N)"));
     NODE_SET = addEntry(NODE, "NODE_SET", QStringLiteral("設定(&S)"));
     MEMB = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
@@ -90,6 +103,15 @@ MainWindow::MainWindow(Program& program) : program_(program) {
 
     connect(F_OPEN, &QAction::triggered, this, &MainWindow::openModel);
     connect(F_SAVE, &QAction::triggered, this, &MainWindow::saveModel);
+    connect(F_SAVEAS, &QAction::triggered, this, &MainWindow::saveModelAs);
+    QUndoStack& stack = edits_->stack();
+    EDIT_UNDO->setEnabled(stack.canUndo());
+    EDIT_REDO->setEnabled(stack.canRedo());
+    connect(&stack, &QUndoStack::canUndoChanged, EDIT_UNDO, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, EDIT_REDO, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::cleanChanged, this, &MainWindow::showModelFile);
+    connect(EDIT_UNDO, &QAction::triggered, this, &MainWindow::undoEdit);
+    connect(EDIT_REDO, &QAction::triggered, this, &MainWindow::redoEdit);
     connect(F_END, &QAction::triggered, this, &MainWindow::endProgram);
     // Every menu command starts with what the cell editors hold stored.
     connect(NODE_SET, &QAction::triggered, this, [this] {
@@ -118,13 +140,15 @@ MainWindow::MainWindow(Program& program) : program_(program) {
 MainWindow::~MainWindow() { program_.modelFileChanged.disconnect(fileToken_); }
 
 // The file's name and the changed-mark as desktop programs show them, the
-// program's own name kept: "portal.rix* - 平面応力解析".
+// program's own name kept: "portal.rix* - 平面応力解析". The mark is the
+// undo stack away from where the model was saved: undoing back to it
+// takes the mark away.
 void MainWindow::showModelFile() {
     const QString path = QString::fromStdString(program_.modelPath());
     setWindowFilePath(path);
     setWindowTitle(path.isEmpty() ? QStringLiteral("平面応力解析[*]")
                                   : QStringLiteral("%1[*] - 平面応力解析").arg(QFileInfo(path).fileName()));
-    setWindowModified(program_.modelModified());
+    setWindowModified(!edits_->stack().isClean());
 }
 
 // The menu bar on one line, and no more.
@@ -185,6 +209,8 @@ void MainWindow::openRecent(const QString& path) {
         settings::removeRecentFile(path);
     }
 }
+
+QUndoStack& MainWindow::undoStack() { return edits_->stack(); }
 
 bool MainWindow::openAtStart(const QString& path) {
     nodeInputWindow();
@@ -386,6 +412,39 @@ void MainWindow::saveModel() {
     memberInputWindow();
     CommandWindow owner(this);
     program_.saveModel();
+}
+
+void MainWindow::saveModelAs() {
+    nodeInputWindow();
+    memberInputWindow();
+    CommandWindow owner(this);
+    program_.saveModelAs();
+}
+
+void MainWindow::undoEdit() {
+    if (const auto where = program_.undo()) showReplayed(*where);
+}
+
+void MainWindow::redoEdit() {
+    if (const auto where = program_.redo()) showReplayed(*where);
+}
+
+// An undo from the main window, or of the other table's edit, would
+// otherwise change a window the user does not look at: it comes to the
+// front with the keys on the cell or count that changed, its text
+// selected as after any move.
+void MainWindow::showReplayed(EditedText where) {
+    const bool nodes = where == EditedText::Nodes || where == EditedText::NodeCount;
+    EntryWindow& window = nodes ? static_cast<EntryWindow&>(nodeInputWindow()) : memberInputWindow();
+    present(window);
+    if (where == EditedText::NodeCount || where == EditedText::MemberCount) {
+        QLineEdit* count = nodes ? static_cast<QLineEdit*>(main_inp_->NP_TEXT) : main_memb_->NE_TEXT;
+        count->setFocus(Qt::OtherFocusReason);
+        count->selectAll();
+    } else {
+        window.Text1->takeKeys();
+        window.Text1->selectAll();
+    }
 }
 
 void MainWindow::runAnalysis() {

@@ -7,14 +7,17 @@
 
 #include "model/desktop.h"
 #include "model/signal.h"
+#include "program/edit_history.h"
 #include "ui/window_placement.h"
 
 class QAction;
 class QMenu;
+class QUndoStack;
 
 namespace pf {
 
 class CommonDialog;
+class EditStack;
 class FigureWindow;
 class MemberInputWindow;
 class NodeInputWindow;
@@ -33,9 +36,13 @@ public:
 
     QMenu* F_IO = nullptr;
     QAction* F_OPEN = nullptr;
-    QAction* F_SAVE = nullptr;
-    QMenu* F_RECENT = nullptr;  // 最近使ったファイル: one entry per file, its path as the entry's data
+    QAction* F_SAVE = nullptr;    // 上書き保存
+    QAction* F_SAVEAS = nullptr;  // 名前を付けて保存
+    QMenu* F_RECENT = nullptr;    // 最近使ったファイル: one entry per file, its path as the entry's data
     QAction* F_END = nullptr;
+    QMenu* EDIT = nullptr;
+    QAction* EDIT_UNDO = nullptr;  // 元に戻す
+    QAction* EDIT_REDO = nullptr;  // やり直し
     QMenu* NODE = nullptr;
     QAction* NODE_SET = nullptr;
     QMenu* MEMB = nullptr;
@@ -70,6 +77,9 @@ public:
     // planeframe MODEL.rix: the model opened at start, as 開く would open it.
     bool openAtStart(const QString& path);
 
+    // The program's edit history as the undo stack the menu follows.
+    QUndoStack& undoStack();
+
 signals:
     // 終了: the program is to end now (the unsaved changes dealt with).
     void programEnded();
@@ -81,6 +91,12 @@ protected:
 private:
     void openModel();
     void saveModel();
+    void saveModelAs();
+    void undoEdit();
+    void redoEdit();
+    // After an undo or redo: the window of the table or count it changed,
+    // in front, its keys on what changed.
+    void showReplayed(EditedText where);
     void endProgram();
     void runAnalysis();
     void openRecent(const QString& path);
@@ -97,6 +113,7 @@ private:
     Program& program_;
     bool ending_ = false;
     Signal<>::Token fileToken_;
+    EditStack* edits_ = nullptr;
     // The child windows placed in this run: where they stand now is theirs.
     QSet<QWidget*> placed_;
     // The frames planned for the four child windows, and where MAIN stood.

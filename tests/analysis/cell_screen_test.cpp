@@ -219,5 +219,28 @@ TEST(CellScreen, CoordinatesAreExactOnlyWhenTheyAre) {
     EXPECT_GT(exact, 0);
 }
 
+// A cell holds one number for every reader of it. The run reads "０．１"
+// (what a Japanese input method types) as 0.1; the exact re-reading of the
+// typed texts for the check once refused it, and a shallow truss the run
+// had solved was reported as 不安定架構です。. Typed either way, the frame
+// prints the same cells.
+TEST(CellScreen, FullWidthTextIsTheSameNumberForTheRunAndItsCheck) {
+    const FamilyFrame ascii = prattTruss("0.1");
+    FamilyFrame wide = ascii;
+    const int topFirst = static_cast<int>(wide.nodes.size()) / 2;
+    for (std::size_t k = static_cast<std::size_t>(topFirst); k < wide.nodes.size(); ++k) wide.nodes[k][1] = "０．１";
+    wide.nodes.back()[0] = "２４００";
+    wide.members.front()[4] = "２．０５Ｅ４";
+    wide.nodes[1][6] = "－１０";
+    const int np = static_cast<int>(ascii.nodes.size()), ne = static_cast<int>(ascii.members.size());
+    AnalysisRig typedAscii, typedWide;
+    typedAscii.type(ascii.np, ascii.nodes, ascii.ne, ascii.members);
+    typedWide.type(wide.np, wide.nodes, wide.ne, wide.members);
+    ASSERT_TRUE(typedAscii.m1.CALC_EXE());
+    ASSERT_TRUE(typedWide.m1.CALC_EXE()) << typedWide.desktop.messages.front().text;
+    EXPECT_EQ(typedWide.displacements(np), typedAscii.displacements(np));
+    EXPECT_EQ(typedWide.forces(ne), typedAscii.forces(ne));
+}
+
 }  // namespace
 }  // namespace pf::test

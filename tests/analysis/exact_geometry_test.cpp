@@ -23,6 +23,9 @@ TEST(ExactDecimal, ReadsWhatTheCellConversionReadsAndNothingElse) {
         {"1e3", 1000},    {"2.5E-2", 0.025},   {"-0", 0},         {"1e-400", 0},    {"1e308", 1e308},
         {"", {}},         {"abc", {}},         {"1e", {}},        {"1.2.3", {}},    {"inf", {}},
         {"nan", {}},      {"0x10", {}},        {"1e309", {}},     {"12abc", {}},    {".", {}},
+        // The forms a Japanese input method types, read as the run reads them.
+        {"０．１", 0.1},  {"－１２．５", -12.5}, {"１．５ｅ－３", 1.5e-3}, {"\u3000７", 7}, {"１，５", {}},
+        {"１２ｍ", {}},
     };
     for (const Case& c : cases) {
         const std::optional<ExactDecimal> d = ExactDecimal::parse(c.text);

@@ -131,8 +131,6 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
         std::string text;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
-                // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict)
-                // about the temporary that "\t" + to_string(r) builds.
                 if (c) text += '\t';
                 text += std::to_string(r);
             }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "program/program.h"
@@ -127,7 +128,7 @@ TEST_F(ModelLifecycleTest, OpenAsksFirstAndAnOpenedOrSavedModelIsUnchanged) {
     EXPECT_EQ(modelChanges, 2);
 
     desktop.dialogAnswers.push_back(path("copy.rix"));
-    EXPECT_TRUE(program->saveModel());
+    EXPECT_TRUE(program->saveModelAs());
     EXPECT_FALSE(program->modelModified());
     EXPECT_EQ(program->modelPath(), path("copy.rix"));
     // Nothing changed since the save: 開く asks nothing.
@@ -135,6 +136,70 @@ TEST_F(ModelLifecycleTest, OpenAsksFirstAndAnOpenedOrSavedModelIsUnchanged) {
     EXPECT_TRUE(program->openModel());
     EXPECT_EQ(desktop.questions.size(), 2u);
     EXPECT_EQ(tables.memberGrid.cell(3, 8), "柱");
+}
+
+// 上書き保存 writes the model's own file again with no dialog: the same bytes
+// 名前を付けて保存 writes, which always asks. 保存しますか？ はい saves in
+// place too.
+TEST_F(ModelLifecycleTest, SaveWritesTheModelsOwnFileWithoutADialog) {
+    const std::string own = path("own.rix");
+    std::filesystem::copy_file(kMixed, own);
+    desktop.dialogAnswers.push_back(own);
+    ASSERT_TRUE(program->openModel());
+    tables.memberGrid.writeCell(1, 8, "梁");
+    tables.NP_TEXT.setText("2");
+
+    desktop.dialogs.clear();
+    EXPECT_TRUE(program->saveModel());
+    EXPECT_TRUE(desktop.dialogs.empty());
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(program->modelModified());
+    EXPECT_EQ(program->modelPath(), own);
+    EXPECT_EQ(tables.flags.GRID_BUSY, 0);
+    EXPECT_FALSE(desktop.isBusy(WindowName::MAIN));
+
+    desktop.dialogAnswers.push_back(path("as.rix"));
+    EXPECT_TRUE(program->saveModelAs());
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
+    EXPECT_EQ(program->modelPath(), path("as.rix"));
+    const auto bytes = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(own), bytes(path("as.rix")));
+    EXPECT_NE(bytes(own), bytes(kMixed));
+    EXPECT_NE(bytes(own).find("\"2\"\r\n"), std::string::npos);
+
+    // はい to 保存しますか？ before 終了: the file the model came from.
+    tables.nodeGrid.writeCell(1, 9, "end");
+    desktop.answers.push_back(Answer::Yes);
+    EXPECT_TRUE(program->mayEnd());
+    EXPECT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_NE(bytes(path("as.rix")).find("\"end\""), std::string::npos);
+    EXPECT_FALSE(program->modelModified());
+}
+
+// A model's own file that can no longer be written: the save's message, with
+// the file named, and the changes still marked as not saved.
+TEST_F(ModelLifecycleTest, AFailedSaveInPlaceKeepsTheFileAndTheMark) {
+    const std::string own = path("own.rix");
+    std::filesystem::copy_file(kMixed, own);
+    desktop.dialogAnswers.push_back(own);
+    ASSERT_TRUE(program->openModel());
+    tables.nodeGrid.writeCell(1, 1, "5");
+    std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
+    EXPECT_FALSE(program->saveModel());
+    EXPECT_EQ(desktop.dialogs.size(), 1u);  // the open's alone
+    ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの書き込みに失敗しました。"});
+    ASSERT_EQ(desktop.details.size(), 1u);
+    EXPECT_NE(desktop.details[0].find(own), std::string::npos) << desktop.details[0];
+    EXPECT_TRUE(program->modelModified());
+    std::ifstream in(own, std::ios::binary);
+    std::ifstream original(kMixed, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              std::string(std::istreambuf_iterator<char>(original), {}));
 }
 
 // The file commands tell which file failed and why beside the fixed message;

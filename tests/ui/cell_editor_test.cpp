@@ -600,11 +600,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     };
     const std::vector<Command> commands = {
         {"run", [&] { main->CALC_EXE->trigger(); }},
-        {"save",
-         [&] {
-             desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
-             main->F_SAVE->trigger();
-         }},
+        {"save", [&] { main->F_SAVE->trigger(); }},  // in place: frame.rix
         {"export",
          [&] {
              desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("results.csv")).toStdString());

@@ -38,7 +38,7 @@ TEST_F(DesktopHabitsTest, TitleNamesTheFileAndMarksChanges) {
     EXPECT_EQ(title(), "model_mixed.rix* - 平面応力解析");
     QTemporaryDir dir;
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
-    main->F_SAVE->trigger();
+    main->F_SAVEAS->trigger();
     EXPECT_EQ(title(), "saved.rix - 平面応力解析");
 }
 
@@ -73,7 +73,7 @@ TEST_F(DesktopHabitsTest, WindowsAreTitledForWhatTheyShowWithTheModelsFileName) 
     expectTitles("model_mixed.rix");
     QTemporaryDir dir;
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
-    main->F_SAVE->trigger();
+    main->F_SAVEAS->trigger();
     expectTitles("saved.rix");
 }
 

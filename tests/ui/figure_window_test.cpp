@@ -278,7 +278,7 @@ TEST_F(FigureWindowTest, TheTitleBlockNamesTheModelFile) {
     settle();
     EXPECT_NE(figure.sheet().svg.find("モデル row.rix"), std::string::npos);
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("renamed.rix")).toStdString());
-    main->F_SAVE->trigger();
+    main->F_SAVEAS->trigger();
     settle();
     EXPECT_NE(figure.sheet().svg.find("モデル renamed.rix"), std::string::npos);
 }

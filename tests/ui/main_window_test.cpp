@@ -22,7 +22,14 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
         std::vector<Entry> entries;
     };
     const std::vector<Menu> expected = {
-        {"F_IO", "ファイル(&F)", {{"F_OPEN", "開く(&O)", "Ctrl+O"}, {"F_SAVE", "保存(&S)", "Ctrl+S"}, {"F_RECENT", "最近使ったファイル(&R)"}, {"F_END", "終了(&X)", "Ctrl+Q"}}},
+        {"F_IO",
+         "ファイル(&F)",
+         {{"F_OPEN", "開く(&O)", "Ctrl+O"},
+          {"F_SAVE", "上書き保存(&S)", "Ctrl+S"},
+          {"F_SAVEAS", "名前を付けて保存(&A)", "Ctrl+Shift+S"},
+          {"F_RECENT", "最近使ったファイル(&R)"},
+          {"F_END", "終了(&X)", "Ctrl+Q"}}},
+        {"EDIT", "編集(&E)", {{"EDIT_UNDO", "元に戻す(&U)", "Ctrl+Z"}, {"EDIT_REDO", "やり直し(&R)", "Ctrl+Y"}}},
         {"NODE", "節点(&N)", {{"NODE_SET", "設定(&S)"}}},
         {"MEMB", "部材(&M)", {{"MEMB_SET", "設定(&S)"}}},
         {"CALC", "計算(&C)", {{"CALC_EXE", "実行(&R)", "F5"}}},
@@ -49,7 +56,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
     }
     // The named members are those entries.
     EXPECT_EQ(main->F_IO->actions().at(0), main->F_OPEN);
-    EXPECT_EQ(main->F_IO->actions().at(2), main->F_RECENT->menuAction());
+    EXPECT_EQ(main->F_IO->actions().at(3), main->F_RECENT->menuAction());
     EXPECT_EQ(main->DISP->actions().at(0), main->CALC_PRT);
 }
 

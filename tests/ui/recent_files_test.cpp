@@ -100,7 +100,7 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMen
     // dialog offers it next.
     const QString saved = file(QStringLiteral("saved.rix"));
     desktop.dialogAnswers.push_back(saved.toStdString());
-    main->F_SAVE->trigger();
+    main->F_SAVEAS->trigger();
     EXPECT_EQ(listed().front(), saved);
     EXPECT_EQ(main->CommonDialog1->lastPath(), saved);
     EXPECT_EQ(listed().size(), 8);

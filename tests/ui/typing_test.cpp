@@ -141,16 +141,11 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     std::vector<std::string> triggered;
-    const auto command = [&](const char* name, const QKeySequence& keys) {
-        auto* action = new QAction(QString::fromLatin1(name), main.get());
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        main->addAction(action);
-        QObject::connect(action, &QAction::triggered, [&triggered, name] { triggered.push_back(name); });
-    };
-    command("undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    command("redo", QKeySequence(Qt::CTRL | Qt::Key_Y));
-    command("save as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    for (QAction* action : {main->EDIT_UNDO, main->EDIT_REDO, main->F_SAVEAS}) {
+        QObject::connect(action, &QAction::triggered,
+                         [&triggered, action] { triggered.push_back(action->objectName().toStdString()); });
+    }
+    tables().NE_TEXT.setText("2");  // something to undo from the start
     for (QLineEdit* box : {static_cast<QLineEdit*>(nodes.Text1), static_cast<QLineEdit*>(nodes.NP_TEXT),
                            members.Text2}) {
         SCOPED_TRACE(box->objectName().toStdString());
@@ -162,24 +157,28 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
         QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(triggered, (std::vector<std::string>{"undo", "redo", "save as"}));
+        EXPECT_EQ(triggered, (std::vector<std::string>{"EDIT_UNDO", "EDIT_REDO", "F_SAVEAS"}));
+        // Undone and made again by the application: the box's own undo
+        // would have emptied it.
         EXPECT_EQ(box->text(), "45");
     }
     // With nothing to undo the key does nothing: the box's own undo does
     // not take it.
-    for (QAction* action : main->actions()) action->setEnabled(action->text() != QStringLiteral("undo"));
+    while (main->EDIT_UNDO->isEnabled()) main->EDIT_UNDO->trigger();
     activate(&members);
     members.Text2->setFocus();
     members.Text2->selectAll();
     QTest::keyClicks(members.Text2, "24");
     QTest::keyClick(members.Text2, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(members.Text2->text(), "24");
-    // Ctrl+S saves from the cell editor, what it holds included.
+    // Ctrl+S saves from the cell editor, what it holds included; a model
+    // without a file asks for one.
     activate(&nodes);
     nodes.Text1->setFocus();
     nodes.Text1->setText(QStringLiteral("3.5"));
+    const std::size_t asked = desktop.dialogs.size();
     QTest::keyClick(nodes.Text1, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(desktop.dialogs.size(), asked + 1);
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "3.5");
 }
 
