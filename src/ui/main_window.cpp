@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <array>
@@ -250,24 +251,43 @@ FigureWindow& MainWindow::figureWindow() {
     return *main_fig_;
 }
 
-// Shows a child window, or brings it to the front with its texts as they are.
-// A window the user minimized comes back: showing it alone would leave it
-// minimized, and the menu entry would seem to do nothing.
-void MainWindow::present(QWidget& window) {
-    placeChildren(window);
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 namespace {
+
+// How long a window manager takes at most to frame a window just shown.
+constexpr int kFramedAfterMs = 300;
 
 QList<QRect> availableAreas() {
     QList<QRect> areas;
     for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
     return areas;
 }
+
+}  // namespace
+
+// Shows a child window, or brings it to the front with its texts as they are.
+// A window the user minimized comes back: showing it alone would leave it
+// minimized, and the menu entry would seem to do nothing.
+void MainWindow::present(QWidget& window) {
+    const bool first = !placed_.contains(&window);
+    placeChildren(window);
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    // The plan took MAIN's frame for every window's, but a window manager
+    // may frame a window that can be resized differently (openbox puts a
+    // 5-pixel grip under it, 1 pixel under MAIN): once the window stands
+    // in its own frame, an edge past the screen's is brought back in.
+    if (first) {
+        QTimer::singleShot(kFramedAfterMs, &window, [w = &window] {
+            const QRect frame = w->frameGeometry();
+            const QRect kept = keepOnScreen(frame, availableAreas(), frame.size());
+            if (kept != frame) w->move(kept.topLeft());
+        });
+    }
+}
+
+namespace {
 
 // A window's buttons on its client area: those it carries along its top.
 QRect buttonsOf(const QWidget& window) {
