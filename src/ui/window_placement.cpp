@@ -11,6 +11,8 @@ namespace {
 // Room kept around the buttons, so that a button's edge is not hidden
 // under the next window's frame.
 constexpr int kClearance = 6;
+// A gap narrower than this between a window and the screen's edge is closed.
+constexpr int kSnap = 48;
 // A window that may be made smaller gives up size in steps of this
 // fraction of its size.
 constexpr double kShrinkStep = 0.025;
@@ -97,12 +99,39 @@ public:
             if (!found) return false;
             done[i] = true;
         }
+        snapToEdges(rule, placed);
         return true;
     }
 
     int count() const { return n_; }
 
 private:
+    // A window a few pixels off the screen's edge (flush with a button
+    // strip that has since moved on) is moved onto it where the rule still
+    // holds: a gap too narrow to use only looks like a mistake.
+    void snapToEdges(const Rule& rule, std::vector<QRect>& placed) const {
+        const std::vector<bool> all(n_, true);
+        for (int i = 0; i < n_; ++i) {
+            if (d_.windows[i].standing) continue;
+            QRect r = placed[i];
+            const int toLeft = r.left() - d_.screen.left();
+            const int toTop = r.top() - d_.screen.top();
+            const int toRight = d_.screen.right() - r.right();
+            const int toBottom = d_.screen.bottom() - r.bottom();
+            const QPoint moves[] = {QPoint(toLeft > 0 && toLeft < kSnap ? -toLeft : 0, 0),
+                                    QPoint(toRight > 0 && toRight < kSnap ? toRight : 0, 0),
+                                    QPoint(0, toTop > 0 && toTop < kSnap ? -toTop : 0),
+                                    QPoint(0, toBottom > 0 && toBottom < kSnap ? toBottom : 0)};
+            for (const QPoint& move : moves) {
+                if (move.isNull()) continue;
+                std::vector<bool> others = all;
+                others[i] = false;
+                if (fits(rule, i, r.translated(move), placed, others)) r.translate(move);
+            }
+            placed[i] = r;
+        }
+    }
+
     QRect strip(int i, const QRect& r) const { return QRect(r.topLeft(), strips_[i]); }
 
     bool neverOver(int i, int j) const {
