@@ -69,7 +69,8 @@ void checkFinite(double v, const char* what) {
 
 }  // namespace
 
-SolveError::SolveError(SolveFailure cause, const std::string& what) : Failure(kindOf(cause), what), cause_(cause) {}
+SolveError::SolveError(SolveFailure cause, const std::string& what, int member)
+    : Failure(kindOf(cause), what), cause_(cause), member_(member) {}
 
 void FrameSolver::start(const FrameInput& input) {
     input_ = &input;
@@ -126,7 +127,7 @@ void FrameSolver::formMembers() {
         // fit is an overflow, not an infinite member.
         const double L = e.length();
         if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which + ": length overflows");
-        if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length");
+        if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length", static_cast<int>(m + 1));
         if (!e.finite()) throw SolveError(SolveFailure::NonFinite, which + ": stiffness overflows");
 
         std::array<int, 6>& eq = memberEquations_.emplace_back();

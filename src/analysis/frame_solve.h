@@ -11,8 +11,9 @@
 // 3k−1 Y translation, 3k rotation. Equation numbers put the free ones first:
 // 1..nf for the free degrees of freedom and nf+1.. for the fixed ones, each
 // group in increasing degree-of-freedom order. A support code other than
-// 0 or 1 is numbered in both groups, as the program always has: its first
-// number then belongs to no degree of freedom and the solve fails.
+// 0 or 1 (which the table reader refuses; a frame built in code may hold
+// one) is numbered in both groups: its first number then belongs to no
+// degree of freedom and the solve fails.
 //
 // Signs. Global X to the right, Y up, rotations and moments counter-
 // clockwise. Member axes: local x from the I end to the J end, local y a
@@ -110,11 +111,14 @@ enum class SolveFailure : std::uint8_t {
 // single handler catches it with the rest.
 class SolveError : public Failure {
 public:
-    SolveError(SolveFailure cause, const std::string& what);
+    SolveError(SolveFailure cause, const std::string& what, int member = 0);
     SolveFailure cause() const { return cause_; }
+    // The member it concerns (1-based), 0 for none: a zero length names it.
+    int member() const { return member_; }
 
 private:
     SolveFailure cause_;
+    int member_;
 };
 
 struct SolveResult {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/cell_value.h"
 #include "model/failure.h"
 #include "model/number_format.h"
 
@@ -18,14 +17,6 @@ const char* const kInputErrorMessage = "入力に誤りがあります。";
 const char* const kSupportMessage = "全ての支持条件を0、又は1には出来ません。";
 const char* const kZeroLengthMessage = "部材長を0には出来ません。";
 const char* const kUnstableMessage = "不安定架構です。";
-
-// A coordinate typed in m becomes cm; a value near the largest double
-// overflows in the conversion, which is an input error like unreadable text.
-double centimetres(double metres) {
-    const double cm = metres * 100;
-    if (!std::isfinite(cm)) throw Failure(FailureKind::NonFinite, "coordinate too large");
-    return cm;
-}
 
 // The last row holding any text, read once without walking the grid.
 int lastRowWithText(const TextGrid& grid) {
@@ -55,24 +46,44 @@ void Module1::INPUT_ERROR() {
     tables_.flags.INPUT_ERR = 1;
 }
 
-// Each value is stored as soon as it converts, so a walk that fails keeps
-// what it stored before the failure; the text goes with its number.
+// The message stays the one users know; the cell follows on a line of its
+// own, as the batch runner prints it.
+void Module1::INPUT_ERROR(const CellFault& cause) {
+    readFaults_.push_back(cause);
+    desktop_.showMessage(std::string(kInputErrorMessage) + "\n" + describe(cause) + "。", Icon::Warning);
+    tables_.flags.INPUT_ERR = 1;
+}
+
+// Each value is stored as soon as it reads, so a walk that fails keeps what
+// it stored before the failure; the text goes with its number.
 bool Module1::NODE_READ() {
+    std::vector<CellFault> faults;
     try {
+        const CountRead count = readCount(CellFault::Table::Nodes, tables_.NP_TEXT.text());
+        if (!count.value) {
+            INPUT_ERROR(*count.fault);
+            return false;
+        }
         // Stored before the walk: a count above 100 stays until the next
-        // read although the walk fails at row 101.
-        NP = wholeCellValue(tables_.NP_TEXT.text());
+        // read although the walk fails after row 100.
+        NP = *count.value;
+        if (NP < 0) {
+            INPUT_ERROR(*count.fault);
+            return false;
+        }
         input_.nodes.resize(rowsFor(NP));
-        TextGrid& grid = tables_.nodeGrid;
-        for (int k = 1; k <= NP; ++k) {
-            NodeInput& n = input_.nodes[static_cast<std::size_t>(std::min(k, 101) - 1)];
-            const std::string& x = grid.readCell(k, 1);
-            n.x = centimetres(realCellValue(x));
-            n.xText = x;
-            const std::string& y = grid.readCell(k, 2);
-            n.y = centimetres(realCellValue(y));
-            n.yText = y;
-            for (int d = 0; d < 3; ++d) n.support[static_cast<std::size_t>(d)] = wholeCellValue(grid.readCell(k, 3 + d));
+        TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
+        for (int k = 1; k <= std::min(NP, kMaxRows); ++k) {
+            if (!reader.nodePlace(k, input_.nodes[static_cast<std::size_t>(k - 1)])) {
+                INPUT_ERROR(faults.front());
+                return false;
+            }
+        }
+        // Rows 1..100 first, as the walk has always gone: a bad cell among
+        // them is the first thing said.
+        if (count.fault) {
+            INPUT_ERROR(*count.fault);
+            return false;
         }
         return true;
     } catch (const Failure&) {
@@ -81,29 +92,33 @@ bool Module1::NODE_READ() {
     }
 }
 
-// E, A and I are real numbers as engineers have them (A = 1.5 cm²,
-// I = 118,000 cm⁴); node numbers and end codes stay whole.
 bool Module1::MEMB_READ() {
+    std::vector<CellFault> faults;
     try {
-        NE = wholeCellValue(tables_.NE_TEXT.text());
+        const CountRead count = readCount(CellFault::Table::Members, tables_.NE_TEXT.text());
+        if (!count.value) {
+            INPUT_ERROR(*count.fault);
+            return false;
+        }
+        NE = *count.value;
+        if (NE < 0) {
+            INPUT_ERROR(*count.fault);
+            return false;
+        }
         input_.members.resize(rowsFor(NE));
-        TextGrid& grid = tables_.memberGrid;
-        for (int m = 1; m <= NE; ++m) {
-            MemberInput& mi = input_.members[static_cast<std::size_t>(std::min(m, 101) - 1)];
-            mi.ni = wholeCellValue(grid.readCell(m, 1));
-            mi.nj = wholeCellValue(grid.readCell(m, 2));
-            const int ci = wholeCellValue(grid.readCell(m, 3));
-            const int cj = wholeCellValue(grid.readCell(m, 4));
-            mi.ends = endConditionOf(ci, cj);
-            const std::string& e = grid.readCell(m, 5);
-            mi.E = realCellValue(e);
-            mi.eText = e;
-            const std::string& a = grid.readCell(m, 6);
-            mi.A = realCellValue(a);
-            mi.aText = a;
-            const std::string& i = grid.readCell(m, 7);
-            mi.I = realCellValue(i);
-            mi.iText = i;
+        // The nodes as the node table stands now: the confirm of the member
+        // table reads it no less than the run, which has just read it.
+        const std::optional<int> nodes = nodesInTable(tables_);
+        TableReader reader(tables_.memberGrid, CellFault::Table::Members, faults);
+        for (int m = 1; m <= std::min(NE, kMaxRows); ++m) {
+            if (!reader.member(m, input_.members[static_cast<std::size_t>(m - 1)], nodes)) {
+                INPUT_ERROR(faults.front());
+                return false;
+            }
+        }
+        if (count.fault) {
+            INPUT_ERROR(*count.fault);
+            return false;
         }
         return true;
     } catch (const Failure&) {
@@ -112,20 +127,36 @@ bool Module1::MEMB_READ() {
     }
 }
 
-// The loads are read by the run, not by the node reader: an empty load cell
-// fails the run, not the confirm of the node table.
-void Module1::readLoads() {
-    TextGrid& nodes = tables_.nodeGrid;
-    for (int k = 1; k <= NP; ++k) {
-        NodeInput& n = input_.nodes[static_cast<std::size_t>(k - 1)];
-        for (int d = 0; d < 3; ++d) {
-            const std::string& text = nodes.readCell(k, 6 + d);
-            const double v = realCellValue(text);
-            n.load[static_cast<std::size_t>(d)] = d == 2 ? v * 100 : v;  // kN·m to kN·cm
-            n.loadText[static_cast<std::size_t>(d)] = text;
-        }
-        if (!std::isfinite(n.load[2])) throw Failure(FailureKind::NonFinite, "a nodal moment is not finite");
+// The loads are read by the run, not by the node reader: a load that does
+// not read fails the run, not the confirm of the node table. It is an input
+// error all the same, said as such, with its cell.
+std::optional<CellFault> Module1::readLoads() {
+    std::vector<CellFault> faults;
+    TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
+    // The rows the node reader sized: a count a failed read left above them
+    // never reaches here, as the numbering refuses it first.
+    const int rows = std::min(NP, static_cast<int>(input_.nodes.size()));
+    for (int k = 1; k <= rows; ++k) {
+        if (!reader.nodeLoads(k, input_.nodes[static_cast<std::size_t>(k - 1)])) return faults.front();
     }
+    return std::nullopt;
+}
+
+// Which way the supports went wrong: nothing to solve for, or nothing to
+// hold the frame.
+std::string Module1::supportCause() const {
+    if (input_.nodes.empty()) return "節点がありません";
+    if (solver_.nf() == 0) return "全ての支持条件が 1 で、動ける変位がありません";
+    return "全ての支持条件が 0 で、架構を支える支点がありません";
+}
+
+CellFault Module1::zeroLength(int member) const {
+    CellFault f{CellFault::Table::Members, member, 0, CellFault::Why::ZeroLength, ""};
+    if (member >= 1 && member <= static_cast<int>(input_.members.size())) {
+        f.ni = input_.members[static_cast<std::size_t>(member - 1)].ni;
+        f.nj = input_.members[static_cast<std::size_t>(member - 1)].nj;
+    }
+    return f;
 }
 
 // Every member is formatted before the first row is written, so a failure
@@ -160,7 +191,10 @@ bool Module1::FRAME_SOLVE() {
         solver_.formMembers();
         solver_.assemble();
         solver_.decideStability();
-        readLoads();
+        if (const std::optional<CellFault> load = readLoads()) {
+            INPUT_ERROR(*load);
+            return false;
+        }
         solver_.collectLoads();
         solver_.eliminate();
         solver_.endForces();
@@ -175,8 +209,13 @@ bool Module1::FRAME_SOLVE() {
         // solve is the one the user knows as an unstable frame.
         mechanismRefused_ = e.cause() == SolveFailure::Mechanism;
         switch (e.cause()) {
-            case SolveFailure::NothingFreeOrNothingFixed: desktop_.showMessage(kSupportMessage, Icon::Warning); break;
-            case SolveFailure::ZeroLengthMember: desktop_.showMessage(kZeroLengthMessage, Icon::Warning); break;
+            case SolveFailure::NothingFreeOrNothingFixed:
+                desktop_.showMessage(std::string(kSupportMessage) + "\n" + supportCause() + "。", Icon::Warning);
+                break;
+            case SolveFailure::ZeroLengthMember:
+                desktop_.showMessage(std::string(kZeroLengthMessage) + "\n" + describe(zeroLength(e.member())) + "。",
+                                     Icon::Warning);
+                break;
             default: desktop_.showMessage(kUnstableMessage, Icon::Warning); break;
         }
         return false;
@@ -244,6 +283,7 @@ bool Module1::CALC_EXE() {
     // Both readers run so that each table reports its own input error; a
     // solve on arrays that a failed reader left half-filled would print
     // numbers for a model nobody typed.
+    readFaults_.clear();
     const bool nodesRead = NODE_READ();
     const bool membersRead = MEMB_READ();
     bool ok = nodesRead && membersRead;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "analysis/frame_solve.h"
+#include "analysis/table_reader.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 
@@ -21,7 +22,10 @@ public:
     // shown their message).
     bool NODE_READ();
     bool MEMB_READ();
+    // 入力に誤りがあります。, with the cell that caused it on the next line
+    // when there is one (a failure the reader did not foresee has none).
     void INPUT_ERROR();
+    void INPUT_ERROR(const CellFault& cause);
     // Numbers, assembles, solves and writes the member-force table (rows
     // beyond NE emptied, the current cell left on row NE, column 1); on
     // failure neither result table changes and there is no solution.
@@ -42,6 +46,9 @@ public:
     // them) and the last successful solve's numbers, or null when the last
     // solve failed or none ran.
     const FrameInput& input() const { return input_; }
+    // The cells the last run's readers refused (at most one a table, the
+    // loads' with the node table's), for the tables to stay on them.
+    const std::vector<CellFault>& runFaults() const { return readFaults_; }
     const FrameSolution* solution() const { return solution_ ? &*solution_ : nullptr; }
     // When the last run (or solve) was refused as a mechanism: the nodes
     // that move in its motion (in node order) and the motion of each, for a
@@ -52,12 +59,16 @@ public:
 private:
     friend struct Module1Internals;  // tests and benchmarks reach the solver
 
-    void readLoads();
+    std::optional<CellFault> readLoads();
+    // The line under the solve's own messages.
+    std::string supportCause() const;
+    CellFault zeroLength(int member) const;
     std::vector<std::array<int, 3>> nodeEquations() const;
     void writeForceTable(const FrameSolution& s);
     void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown);
 
     FrameInput input_;
+    std::vector<CellFault> readFaults_;
     FrameSolver solver_;
     std::optional<FrameSolution> solution_;
     // The last run or solve failed as a mechanism, so the solver's finding

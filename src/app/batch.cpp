@@ -7,7 +7,8 @@
 // It does what a user of the desktop program does: ファイル > 開く with MODEL,
 // 計算 > 実行, then 結果出力 with RESULTS, through the same readers and writers
 // of the files, so RESULTS holds the same bytes the desktop program would
-// write. Every message box text goes to stderr as one line, in order; a file
+// write. Every message box text goes to stderr, in order, each of its lines
+// a line (the message, then the cell that caused it); a file
 // that failed adds a line naming it and the cause.
 //
 // Output goes through stdio, not iostreams: a run takes a few milliseconds,

@@ -13,20 +13,34 @@ namespace {
 
 // One conversion descriptor per call: a fresh descriptor carries no shift
 // state over from an earlier, failed conversion.
+// Which way a text goes: the failures are told in the user's terms, a
+// file that does not read or a character that cannot be saved.
+enum class Direction { Decode, Encode };
+
+// The UTF-8 character that starts at byte at, for the message.
+std::string characterAt(std::string_view utf8, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    return std::string(utf8.substr(at, end - at));
+}
+
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw Failure(FailureKind::File, std::string("iconv cannot convert ") + from + " to " + to);
+            throw Failure(FailureKind::File, std::string("文字コードを変換できません（") + from + " から " + to + "）");
         }
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    std::string convert(std::string_view in, const char* what) {
-        if (in.find('\0') != std::string_view::npos) {
-            throw Failure(FailureKind::File, std::string(what) + ": NUL character");
+    std::string convert(std::string_view in, Direction way) {
+        const bool decoding = way == Direction::Decode;
+        if (const auto nul = in.find('\0'); nul != std::string_view::npos) {
+            throw Failure(FailureKind::File, decoding ? "ファイルの " + std::to_string(nul + 1) +
+                                                            " バイト目に NUL 文字（0x00）があります"
+                                                      : std::string("NUL 文字（0x00）は保存できません"));
         }
         std::string out;
         // Large enough for most texts in one pass (CP932 -> UTF-8 grows by
@@ -46,11 +60,12 @@ public:
                 continue;
             }
             const std::size_t at = in.size() - srcLeft;
-            if (errno == EINVAL) {
-                throw Failure(FailureKind::File, std::string(what) + ": incomplete character at the end");
+            if (!decoding) {
+                throw Failure(FailureKind::File, "Shift_JIS（CP932）にない文字「" + characterAt(in, at) + "」は保存できません");
             }
+            if (errno == EINVAL) throw Failure(FailureKind::File, "ファイルの最後の文字が途中で切れています");
             throw Failure(FailureKind::File,
-                          std::string(what) + ": character cannot be converted at byte " + std::to_string(at));
+                          "ファイルの " + std::to_string(at + 1) + " バイト目が Shift_JIS（CP932）の文字ではありません");
         }
         out.resize(used);
         return out;
@@ -85,13 +100,15 @@ bool holdsDroppedCharacter(std::string_view utf8) {
 // result again and comparing it with the text cost as much as the encoding
 // itself (an eighth of a whole batch run).
 std::string encodeCp932(std::string_view utf8) {
-    if (holdsDroppedCharacter(utf8)) throw Failure(FailureKind::File, "text to CP932: a character would be lost");
-    return Converter("CP932", "UTF-8").convert(utf8, "text to CP932");
+    if (holdsDroppedCharacter(utf8)) {
+        throw Failure(FailureKind::File, "Shift_JIS（CP932）にない文字（タグ文字 U+E0000〜U+E007F）は保存できません");
+    }
+    return Converter("CP932", "UTF-8").convert(utf8, Direction::Encode);
 }
 
 std::string decodeCp932(std::string_view cp932) {
     Converter c("UTF-8", "CP932");
-    return c.convert(cp932, "CP932 text");
+    return c.convert(cp932, Direction::Decode);
 }
 
 }  // namespace pf

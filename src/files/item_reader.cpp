@@ -19,7 +19,7 @@ void ItemReader::skipDelimiter() {
 }
 
 std::string ItemReader::next() {
-    if (atEnd()) throw Failure(FailureKind::File, "the file ends before the last item");
+    if (atEnd()) throw Failure(FailureKind::File, "ファイルが途中で終わっています（項目が足りません）");
 
     std::size_t p = pos_;
     while (p < text_.size() && isBlank(text_[p])) ++p;
@@ -28,7 +28,7 @@ std::string ItemReader::next() {
     if (p < text_.size() && text_[p] == '"') {
         ++p;
         for (;;) {
-            if (p >= text_.size()) throw Failure(FailureKind::File, "a quoted item is not closed");
+            if (p >= text_.size()) throw Failure(FailureKind::File, "「\"」で始まる項目が閉じていません");
             const char ch = text_[p++];
             if (ch != '"') {
                 item += ch;

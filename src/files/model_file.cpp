@@ -12,10 +12,22 @@ namespace pf {
 
 namespace {
 
+// The rows a count in the file names; a count that does not read, or names
+// more rows than the tables have, makes the file one the program cannot
+// have written, and the detail of the failure says which count.
 template <class Buffer>
-void readRows(ItemReader& in, double lastRow, int colCount, Buffer& buffer) {
+void readRows(ItemReader& in, const std::string& count, const char* which, int colCount, Buffer& buffer) {
+    double lastRow = 0;
+    try {
+        lastRow = rowBound(count);
+    } catch (const Failure&) {
+        throw Failure(FailureKind::File, std::string(which) + "「" + count + "」が読めません");
+    }
+    if (lastRow >= kMaxRows + 1) {
+        throw Failure(FailureKind::File,
+                      std::string(which) + "「" + count + "」は上限の " + std::to_string(kMaxRows) + " を超えています");
+    }
     for (int k = 1; k <= lastRow; ++k) {
-        checkRow(k);
         for (int c = 1; c < colCount; ++c) buffer(k, c) = in.next();
     }
 }
@@ -23,9 +35,9 @@ void readRows(ItemReader& in, double lastRow, int colCount, Buffer& buffer) {
 void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     ItemReader in(text, rule);
     into.np = in.next();
-    readRows(in, rowBound(into.np), kNodeCols, into.NODE_BUF);
+    readRows(in, into.np, "節点数", kNodeCols, into.NODE_BUF);
     into.ne = in.next();
-    readRows(in, rowBound(into.ne), kMemberCols, into.MEMB_BUF);
+    readRows(in, into.ne, "部材数", kMemberCols, into.MEMB_BUF);
 }
 
 // Empties rows 1..100 of a model table, sets its count and fills the rows

@@ -17,7 +17,8 @@ namespace pf {
 
 inline void checkRow(int k) {
     if (k > kMaxRows) {
-        throw Failure(FailureKind::OutsideArray, "row " + std::to_string(k) + " is beyond the last row");
+        throw Failure(FailureKind::OutsideArray,
+                      "表に " + std::to_string(k) + " 行目はありません（" + std::to_string(kMaxRows) + " 行まで）");
     }
 }
 

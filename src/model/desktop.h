@@ -43,10 +43,12 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
     // Shows a message box with the OK button; returns when it is dismissed.
+    // The text may run to a second line, the cause under the message
+    // ("入力に誤りがあります。" then "節点 2 の 支持 X「2」は 0 でも 1 でもありません。").
     virtual void showMessage(const std::string& text, Icon icon) = 0;
     // The same box with more to read on request: the file and the cause of
-    // a failed save ("/home/u/m.rix: cannot write: No space left on
-    // device"). A desktop without room for it shows the text alone.
+    // a failed save ("/home/u/m.rix: 書き込めません（ディスクに空きがありま
+    // せん）"). A desktop without room for it shows the text alone.
     virtual void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) {
         (void)detail;
         showMessage(text, icon);

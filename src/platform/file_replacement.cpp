@@ -25,8 +25,11 @@ namespace pf {
 
 namespace {
 
+const char* const kNotARegularFile = "通常のファイルではありません";
+const char* const kTooLarge = "モデルファイルにしては大きすぎます";
+
 [[noreturn]] void fileError(const std::string& what, const std::string& path, int err) {
-    throw FileFailure(path, what + ": " + std::strerror(err));
+    throw FileFailure(path, what + "（" + systemCause(err) + "）");
 }
 
 class Fd {
@@ -172,16 +175,52 @@ std::string placeOf(const std::string& path) {
 
 }  // namespace
 
+// The system's own texts are in English whatever the user reads; these are
+// the causes a user can act on, said in the program's words: a full disk,
+// a folder without permission, a file that is gone.
+std::string systemCause(int err) {
+    switch (err) {
+        case ENOSPC: return "ディスクに空きがありません";
+        case EDQUOT: return "ディスクの使用量の制限を超えます";
+        case EACCES:
+        case EPERM: return "アクセスが許可されていません";
+        case ENOENT: return "ファイルまたはフォルダがありません";
+        case ENOTDIR: return "途中の名前がフォルダではありません";
+        case EROFS: return "読み取り専用の場所です";
+        case EISDIR: return "フォルダです";
+        case EEXIST: return "同じ名前のものが既にあります";
+        case ENAMETOOLONG: return "名前が長すぎます";
+        case ELOOP: return "リンクが多すぎるか、循環しています";
+        case EFBIG: return "ファイルの大きさの上限を超えます";
+        case EIO: return "ディスクの読み書きに失敗しました";
+        case EBUSY:
+        case ETXTBSY: return "使用中です";
+        case EMFILE:
+        case ENFILE: return "開いているファイルが多すぎます";
+        case ENOMEM: return "メモリが足りません";
+        case EXDEV: return "別のディスクをまたいでいます";
+        case EAGAIN: return "今は使えません";
+        case EINVAL:
+        case EOPNOTSUPP: return "この場所では使えない操作です";
+        case ESTALE: return "ネットワーク上のファイルが見えなくなりました";
+        default: break;
+    }
+    // A cause without words of its own is still one the system can name,
+    // for someone who looks it up.
+    const char* name = ::strerrorname_np(err);
+    return "システムのエラー " + (name ? std::string(name) : std::to_string(err));
+}
+
 std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
     // Non-blocking, so that a pipe chosen by mistake does not hang the open;
     // it is refused below as not a regular file.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) fileError("cannot open", path, errno);
+    if (fd.get() < 0) fileError("開けません", path, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) fileError("cannot examine", path, errno);
-    if (!S_ISREG(st.st_mode)) throw FileFailure(path, "not a regular file");
+    if (::fstat(fd.get(), &st) != 0) fileError("状態を調べられません", path, errno);
+    if (!S_ISREG(st.st_mode)) throw FileFailure(path, kNotARegularFile);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        throw FileFailure(path, "too large for a model file");
+        throw FileFailure(path, kTooLarge);
     }
 
     // Read to the end rather than trusting the size: the file may change
@@ -197,12 +236,12 @@ std::string readWholeFile(const std::string& path, std::size_t maxBytes) {
         const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fileError("cannot read", path, errno);
+            fileError("読み込めません", path, errno);
         }
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }
-    if (used > maxBytes) throw FileFailure(path, "too large for a model file");
+    if (used > maxBytes) throw FileFailure(path, kTooLarge);
     bytes.resize(used);
     return bytes;
 }
@@ -270,12 +309,12 @@ FileSystem& systemFileSystem() {
 
 FileReplacement::FileReplacement(const std::string& path, FileSystem& fs) : fs_(fs), path_(path) {
     try {
-        if (path.empty()) throw FileFailure(path, "no file name");
+        if (path.empty()) throw FileFailure(path, "ファイル名がありません");
         findTarget(path);
         if (exists_) {
-            if (!S_ISREG(target_.st_mode)) throw FileFailure(path, "not a regular file");
-            if ((target_.st_mode & 0222) == 0) throw FileFailure(path, "the file is read-only");
-            if (fs_.faccessat(dir_, name_.c_str(), W_OK, AT_EACCESS) != 0) fail("cannot write", errno);
+            if (!S_ISREG(target_.st_mode)) throw FileFailure(path, kNotARegularFile);
+            if ((target_.st_mode & 0222) == 0) throw FileFailure(path, "読み取り専用のファイルです");
+            if (fs_.faccessat(dir_, name_.c_str(), W_OK, AT_EACCESS) != 0) fail("書き込めません", errno);
         }
         createNewFile();
     } catch (...) {
@@ -293,7 +332,7 @@ void FileReplacement::findTarget(const std::string& path) {
     std::string rest = path;
     for (int links = 0;; ++links) {
         const auto [folder, name] = splitPath(rest);
-        if (name.empty() || name == "." || name == "..") fail("not a file name", EISDIR);
+        if (name.empty() || name == "." || name == "..") fail("ファイルの名前ではありません", EISDIR);
         const int base = dir_ < 0 ? AT_FDCWD : dir_;
         int dir = fs_.openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         dirSyncable_ = dir >= 0;
@@ -305,22 +344,22 @@ void FileReplacement::findTarget(const std::string& path) {
         const int err = errno;
         if (dir_ >= 0) fs_.close(dir_);
         dir_ = dir;
-        if (dir_ < 0) fail("cannot open its folder", err);
+        if (dir_ < 0) fail("フォルダを開けません", err);
         name_ = name;
 
         if (fs_.fstatat(dir_, name_.c_str(), &target_, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) fail("cannot examine", errno);
+            if (errno != ENOENT) fail("状態を調べられません", errno);
             exists_ = false;
             return;
         }
         exists_ = true;
         if (!S_ISLNK(target_.st_mode)) return;
-        if (links == kMaxLinks) fail("cannot follow its links", ELOOP);
+        if (links == kMaxLinks) fail("リンクをたどれません", ELOOP);
 
         std::string link(PATH_MAX, '\0');
         const ssize_t n = fs_.readlinkat(dir_, name_.c_str(), link.data(), link.size());
-        if (n < 0) fail("cannot follow the link", errno);
-        if (static_cast<std::size_t>(n) >= link.size()) fail("cannot follow the link", ENAMETOOLONG);
+        if (n < 0) fail("リンクをたどれません", errno);
+        if (static_cast<std::size_t>(n) >= link.size()) fail("リンクをたどれません", ENAMETOOLONG);
         link.resize(static_cast<std::size_t>(n));
         rest = link;
     }
@@ -347,7 +386,7 @@ void FileReplacement::createNewFile() {
             openInPlace();
             return;
         }
-        fail("cannot create a file in its folder", err);
+        fail("フォルダにファイルを作れません", err);
     }
     takeOverOwnerAndMode();
 }
@@ -379,11 +418,11 @@ bool FileReplacement::createNamedFile() {
 void FileReplacement::openInPlace() {
     way_ = Way::InPlace;
     fd_ = fs_.openat(dir_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (fd_ < 0) fail("cannot open", errno);
+    if (fd_ < 0) fail("開けません", errno);
     struct stat st {};
-    if (fs_.fstatat(fd_, "", &st, AT_EMPTY_PATH) != 0) fail("cannot examine", errno);
+    if (fs_.fstatat(fd_, "", &st, AT_EMPTY_PATH) != 0) fail("状態を調べられません", errno);
     if (!S_ISREG(st.st_mode) || st.st_dev != target_.st_dev || st.st_ino != target_.st_ino) {
-        throw FileFailure(path_, "the file was replaced while it was saved");
+        throw FileFailure(path_, "保存の途中で別のファイルに置き換えられました");
     }
 }
 
@@ -403,7 +442,7 @@ void FileReplacement::takeOverOwnerAndMode() {
         }
     }
     // After the owner: a change of owner clears the set-user-ID bit.
-    if (fs_.fchmod(fd_, mode) != 0) fail("cannot set the mode of", errno);
+    if (fs_.fchmod(fd_, mode) != 0) fail("ファイルの属性を設定できません", errno);
 }
 
 // Gives the unnamed file a temporary name for the rename: through /proc,
@@ -430,7 +469,7 @@ void FileReplacement::commit(std::string_view bytes) {
 }
 
 void FileReplacement::write(std::string bytes) {
-    if (written_ || fd_ < 0) throw FileFailure(path_, "the file was already written");
+    if (written_ || fd_ < 0) throw FileFailure(path_, "既に書き込みを終えたファイルです");
     written_ = true;
     try {
         bytes_ = std::move(bytes);
@@ -461,8 +500,8 @@ void FileReplacement::commit() {
 }
 
 void FileReplacement::claimCommit() {
-    if (!written_) throw FileFailure(path_, "nothing was written to the file");
-    if (done_ || fd_ < 0) throw FileFailure(path_, "the file was already written");
+    if (!written_) throw FileFailure(path_, "書き込む内容がありません");
+    if (done_ || fd_ < 0) throw FileFailure(path_, "既に書き込みを終えたファイルです");
     done_ = true;
 }
 
@@ -473,11 +512,11 @@ void FileReplacement::claimCommit() {
 // call) is no fault.
 void FileReplacement::writeOut(unsigned how) {
     if (way_ == Way::InPlace) return;
-    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("cannot write", errno);
+    if (fs_.sync_file_range(fd_, 0, 0, how) != 0 && errno != EINVAL && errno != ENOSYS) fail("書き込めません", errno);
 }
 
 void FileReplacement::flush() {
-    if (const int err = syncFile()) fail("cannot flush", err);
+    if (const int err = syncFile()) fail("ディスクに書き出せません", err);
     nameNewFile();
 }
 
@@ -493,7 +532,7 @@ void FileReplacement::nameNewFile() {
         // Neither way to name it works here (no /proc): the bytes go to a
         // named file after all.
         closeFile();
-        if (!createNamedFile()) fail("cannot create a file in its folder", errno);
+        if (!createNamedFile()) fail("フォルダにファイルを作れません", errno);
         way_ = Way::Named;
         takeOverOwnerAndMode();
         writeAndFlush(bytes_);
@@ -512,7 +551,7 @@ void FileReplacement::put() {
         // A sticky folder (/tmp) refuses to let one user rename over
         // another's file, which the user may still write: in place, as
         // above.
-        if (!permissionRefused(err) || !exists_) fail("cannot replace", err);
+        if (!permissionRefused(err) || !exists_) fail("元のファイルと置き換えられません", err);
         openInPlace();
         reserveInPlace();
         writeInPlace(bytes_);
@@ -526,7 +565,7 @@ void FileReplacement::put() {
 // power cut may bring back the old file (or none).
 void FileReplacement::flushFolder() {
     if (!renamed_ || !dirSyncable_) return;
-    if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("cannot flush its folder", errno);
+    if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("フォルダをディスクに書き出せません", errno);
 }
 
 // Makes sure that the new bytes will fit before the first old byte is
@@ -539,16 +578,16 @@ void FileReplacement::reserveInPlace() {
     const auto size = static_cast<unsigned long long>(bytes_.size());
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
-        fail("cannot write in place", EFBIG);
+        fail("元のファイルに上書きできません", EFBIG);
     }
     if (size == 0) return;
     if (fs_.fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return;
-    if (errno != EOPNOTSUPP && errno != ENOSYS) fail("cannot reserve space to write in place", errno);
+    if (errno != EOPNOTSUPP && errno != ENOSYS) fail("上書きする領域を確保できません", errno);
     struct statvfs vfs {};
-    if (fs_.fstatvfs(fd_, &vfs) != 0) fail("cannot reserve space to write in place", errno);
+    if (fs_.fstatvfs(fd_, &vfs) != 0) fail("上書きする領域を確保できません", errno);
     const auto held = static_cast<unsigned long long>(target_.st_blocks) * 512;
     const auto free = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
-    if (size > held + free) fail("cannot reserve space to write in place", ENOSPC);
+    if (size > held + free) fail("上書きする領域を確保できません", ENOSPC);
 }
 
 // Over the old bytes from the start, then cut to the new size: the file is
@@ -558,9 +597,9 @@ void FileReplacement::writeInPlace(std::string_view bytes) {
     writeBytes(bytes);
     if (static_cast<unsigned long long>(target_.st_size) > bytes.size() &&
         fs_.ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
-        fail("cannot cut to its new size", errno);
+        fail("新しい大きさに切り詰められません", errno);
     }
-    if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
+    if (fs_.fsync(fd_) != 0) fail("ディスクに書き出せません", errno);
     closeFile();
 }
 
@@ -571,24 +610,24 @@ void FileReplacement::writeBytes(std::string_view bytes) {
         const ssize_t n = fs_.write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("cannot write", errno);
+            fail("書き込めません", errno);
         }
         // No progress and no error: asking again would only spin.
-        if (n == 0) throw FileFailure(path_, "cannot write: no byte was taken");
+        if (n == 0) throw FileFailure(path_, "書き込めません（1 バイトも書き込まれませんでした）");
         done += static_cast<std::size_t>(n);
     }
 }
 
 void FileReplacement::writeAndFlush(std::string_view bytes) {
     writeBytes(bytes);
-    if (fs_.fsync(fd_) != 0) fail("cannot flush", errno);
+    if (fs_.fsync(fd_) != 0) fail("ディスクに書き出せません", errno);
 }
 
 void FileReplacement::closeFile() {
     const int fd = fd_;
     fd_ = -1;
     // Some file systems (NFS) report a failed write only here.
-    if (fs_.close(fd) != 0) fail("cannot close", errno);
+    if (fs_.close(fd) != 0) fail("閉じられません", errno);
 }
 
 void FileReplacement::removeTemporary() {
@@ -667,7 +706,7 @@ void FileGroup::syncAll() {
     if (!files_.empty()) errs[0] = files_[0]->syncFile();
     for (auto& t : threads) t.join();
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (errs[i] != 0) files_[i]->fail("cannot flush", errs[i]);
+        if (errs[i] != 0) files_[i]->fail("ディスクに書き出せません", errs[i]);
     }
 }
 

@@ -15,7 +15,8 @@
 namespace pf {
 
 // A file that could not be read or written: which one, and why, in words a
-// user can act on ("cannot create a file in its folder: Permission denied").
+// user can act on, in the program's Japanese ("/home/u/m.rix: フォルダに
+// ファイルを作れません（アクセスが許可されていません）").
 // The commands show their own fixed message; the path and the cause go
 // beside it (the batch runner's extra line, the message box's detail).
 class FileFailure : public Failure {
@@ -29,6 +30,11 @@ private:
     std::string path_;
     std::string cause_;
 };
+
+// The cause of a failed system call in the user's words: ENOSPC is
+// ディスクに空きがありません. An error without words of its own is named as
+// the system names it (システムのエラー EPROTO).
+std::string systemCause(int err);
 
 // A model file is at most a few tens of kilobytes; anything larger than this
 // is not one, and is refused before it is read into memory.

@@ -23,36 +23,10 @@ constexpr int kNodePlaceCols = 5;
 constexpr int kNodeLoadCols = 3;
 constexpr int kMemberReadCols = 7;
 
-bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-std::optional<double> real(std::string_view text) {
-    try {
-        return realCellValue(text);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<int> whole(std::string_view text) {
-    try {
-        return wholeCellValue(text);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
-// A coordinate typed in m, in cm; one whose cm overflow does not read, as
-// the node reader says.
-std::optional<double> centimetres(std::string_view text) {
-    const std::optional<double> m = real(text);
-    if (!m || !std::isfinite(*m * 100)) return std::nullopt;
-    return *m * 100;
-}
-
 int lastTypedRow(const TextGrid& grid, int lastCol) {
     for (int r = kMaxRows; r >= 1; --r) {
         for (int c = 1; c <= lastCol; ++c) {
-            if (!blank(grid.cell(r, c))) return r;
+            if (!blankCell(grid.cell(r, c))) return r;
         }
     }
     return 0;
@@ -65,34 +39,18 @@ int rowsOf(const TextBox& count, const TextGrid& grid, int lastCol, UnreadCell::
            std::vector<UnreadCell>& unread) {
     const std::string& text = count.text();
     const int typed = lastTypedRow(grid, lastCol);
-    if (blank(text)) {
-        if (typed > 0) unread.push_back({table, 0, 0, UnreadCell::Why::Empty, text});
+    if (blankCell(text) && typed == 0) return 0;
+    const CountRead read = readCount(table, text);
+    if (read.fault) {
+        unread.push_back(*read.fault);
         return typed;
     }
-    const std::optional<int> n = whole(text);
-    if (!n) {
-        unread.push_back({table, 0, 0, UnreadCell::Why::NotANumber, text});
-        return typed;
-    }
-    if (*n < 0 || *n > kMaxRows) {
-        unread.push_back({table, 0, 0, UnreadCell::Why::CountRange, text});
-        return typed;
-    }
-    return *n;
-}
-
-// Lists a cell that did not read; false then.
-template <class T>
-bool check(const std::optional<T>& value, UnreadCell::Table table, int row, int col, const std::string& text,
-           std::vector<UnreadCell>& unread) {
-    if (value) return true;
-    unread.push_back({table, row, col, blank(text) ? UnreadCell::Why::Empty : UnreadCell::Why::NotANumber, text});
-    return false;
+    return *read.value;
 }
 
 bool rowIsBlank(const TextGrid& grid, int row, int lastCol) {
     for (int c = 1; c <= lastCol; ++c) {
-        if (!blank(grid.cell(row, c))) return false;
+        if (!blankCell(grid.cell(row, c))) return false;
     }
     return true;
 }
@@ -105,35 +63,25 @@ NodesByRow readNodes(const Tables& tables, std::vector<UnreadCell>& unread) {
     const TextGrid& g = tables.nodeGrid;
     const int rows = rowsOf(tables.NP_TEXT, g, kNodePlaceCols + kNodeLoadCols, T, unread);
     NodesByRow nodes(static_cast<std::size_t>(rows));
+    TableReader reader(g, T, unread);
     for (int k = 1; k <= rows; ++k) {
         if (rowIsBlank(g, k, kNodePlaceCols + kNodeLoadCols)) {
             unread.push_back({T, k, 0, UnreadCell::Why::EmptyRow, ""});
             continue;
         }
-        NodeResult n;
-        n.number = k;
-        bool placed = true;
-        const std::optional<double> x = centimetres(g.cell(k, 1));
-        const std::optional<double> y = centimetres(g.cell(k, 2));
-        placed &= check(x, T, k, 1, g.cell(k, 1), unread);
-        placed &= check(y, T, k, 2, g.cell(k, 2), unread);
-        for (int d = 0; d < 3; ++d) {
-            const std::optional<int> code = whole(g.cell(k, 3 + d));
-            placed &= check(code, T, k, 3 + d, g.cell(k, 3 + d), unread);
-            if (code) n.support[static_cast<std::size_t>(d)] = *code;
-        }
+        NodeInput in;
+        const bool placed = reader.nodePlace(k, in);
         // A load that does not read costs the node only that load: the run
         // reads loads apart from the node rows, and the node's place and
         // supports are worth seeing while the loads are still being typed.
-        for (int d = 0; d < 3; ++d) {
-            const std::optional<double> p = real(g.cell(k, 6 + d));
-            if (check(p, T, k, 6 + d, g.cell(k, 6 + d), unread)) n.load[static_cast<std::size_t>(d)] = *p;
-        }
+        reader.nodeLoads(k, in);
         if (!placed) continue;
-        n.x = *x;
-        n.y = *y;
-        n.load[2] *= 100;  // kN·m to kN·cm
-        if (!std::isfinite(n.load[2])) n.load[2] = 0;
+        NodeResult n;
+        n.number = k;
+        n.x = in.x;
+        n.y = in.y;
+        n.support = in.support;
+        n.load = in.load;
         nodes[static_cast<std::size_t>(k - 1)] = n;
     }
     return nodes;
@@ -144,45 +92,32 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
     const auto T = UnreadCell::Table::Members;
     const TextGrid& g = tables.memberGrid;
     const int rows = rowsOf(tables.NE_TEXT, g, kMemberReadCols, T, unread);
+    TableReader reader(g, T, unread);
     std::vector<MemberResult> members;
     for (int e = 1; e <= rows; ++e) {
         if (rowIsBlank(g, e, kMemberReadCols)) {
             unread.push_back({T, e, 0, UnreadCell::Why::EmptyRow, ""});
             continue;
         }
-        bool reads = true;
-        std::optional<int> ints[4];
-        for (int c = 1; c <= 4; ++c) {
-            ints[c - 1] = whole(g.cell(e, c));
-            reads &= check(ints[c - 1], T, e, c, g.cell(e, c), unread);
-        }
-        for (int c = 5; c <= kMemberReadCols; ++c) reads &= check(real(g.cell(e, c)), T, e, c, g.cell(e, c), unread);
-        if (!reads) continue;
-
-        const NodeResult* ends[2] = {nullptr, nullptr};
-        for (int end = 0; end < 2; ++end) {
-            const int k = *ints[end];
-            if (k < 1 || k > static_cast<int>(nodes.size())) {
-                unread.push_back({T, e, 1 + end, UnreadCell::Why::NoSuchNode, g.cell(e, 1 + end)});
-                reads = false;
-            } else if (nodes[static_cast<std::size_t>(k - 1)]) {
-                ends[end] = &*nodes[static_cast<std::size_t>(k - 1)];
-            } else {
-                reads = false;  // the node's own row is listed
-            }
-        }
-        if (!reads) continue;
+        MemberInput in;
+        if (!reader.member(e, in, static_cast<int>(nodes.size()))) continue;
+        const auto& a = nodes[static_cast<std::size_t>(in.ni - 1)];
+        const auto& b = nodes[static_cast<std::size_t>(in.nj - 1)];
+        if (!a || !b) continue;  // the node's own row is listed
 
         MemberResult m;
         m.number = e;
-        m.ni = *ints[0];
-        m.nj = *ints[1];
-        m.ends = endConditionOf(*ints[2], *ints[3]);
-        const double dx = ends[1]->x - ends[0]->x;
-        const double dy = ends[1]->y - ends[0]->y;
+        m.ni = in.ni;
+        m.nj = in.nj;
+        m.ends = in.ends;
+        const double dx = b->x - a->x;
+        const double dy = b->y - a->y;
         m.length = std::hypot(dx, dy);
         if (!(m.length > 0) || !std::isfinite(m.length)) {
-            unread.push_back({T, e, 0, UnreadCell::Why::ZeroLength, ""});
+            UnreadCell zero{T, e, 0, UnreadCell::Why::ZeroLength, ""};
+            zero.ni = in.ni;
+            zero.nj = in.nj;
+            unread.push_back(zero);
             continue;
         }
         m.c = dx / m.length;
@@ -190,20 +125,6 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
         members.push_back(m);
     }
     return members;
-}
-
-// The grid headings without their padding: "荷重 Y", "E(kN/cm2)".
-std::string heading(std::string_view format, int col) {
-    std::string_view s = format.substr(0, format.find(';'));
-    for (int c = 0; c < col; ++c) {
-        const auto bar = s.find('|');
-        if (bar == std::string_view::npos) return {};
-        s.remove_prefix(bar + 1);
-    }
-    s = s.substr(0, s.find('|'));
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
@@ -294,28 +215,6 @@ std::string lower(std::string s) {
 }
 
 }  // namespace
-
-std::string describe(const UnreadCell& cell) {
-    const bool nodes = cell.table == UnreadCell::Table::Nodes;
-    const std::string table = nodes ? "節点" : "部材";
-    if (cell.row == 0) {
-        const std::string count = table + "数";
-        switch (cell.why) {
-            case UnreadCell::Why::Empty: return count + "が空欄です";
-            case UnreadCell::Why::CountRange: return count + " " + cell.text + " は 0〜100 の範囲外です";
-            default: return count + "「" + cell.text + "」が読めません";
-        }
-    }
-    const std::string row = table + " " + std::to_string(cell.row);
-    const std::string col = heading(nodes ? nodeGridFormat() : memberGridFormat(), cell.col);
-    switch (cell.why) {
-        case UnreadCell::Why::Empty: return row + " の " + col + " が空欄です";
-        case UnreadCell::Why::EmptyRow: return row + " が空欄です";
-        case UnreadCell::Why::NoSuchNode: return row + " の " + col + ": 節点 " + cell.text + " はありません";
-        case UnreadCell::Why::ZeroLength: return row + " の両端が同じ位置です";
-        default: return row + " の " + col + "「" + cell.text + "」が読めません";
-    }
-}
 
 TypedModel typedModel(const Tables& tables) {
     TypedModel model;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/table_reader.h"
 #include "platform/file_replacement.h"
 #include "model/desktop.h"
 #include "model/tables.h"
@@ -17,31 +18,8 @@ namespace pf {
 class Program;
 
 // A part of the model tables the figure had to leave out, with the place
-// the user finds it: the table, the row (0 for the count box) and the
-// column of the grid (0 for the count box or a whole row).
-struct UnreadCell {
-    enum class Table { Nodes, Members };
-    enum class Why {
-        NotANumber,   // "1..2", "x": the conversion refuses it
-        Empty,        // a cell the model needs and the user has not typed yet
-        EmptyRow,     // every cell of a row within the count is empty
-        CountRange,   // a count outside 0..100
-        NoSuchNode,   // a member end naming a node the table does not hold
-        ZeroLength,   // a member whose ends stand at one point
-    };
-    Table table = Table::Nodes;
-    int row = 0;
-    int col = 0;
-    Why why = Why::NotANumber;
-    std::string text;  // the cell as typed
-
-    bool operator==(const UnreadCell&) const = default;
-};
-
-// One line for the list under the drawing, e.g.
-//   節点 3 の 荷重 Y「1..2」が読めません
-//   部材 2 の J 端番号: 節点 7 はありません
-std::string describe(const UnreadCell& cell);
+// the user finds it, in the words the run and the confirm buttons use.
+using UnreadCell = CellFault;
 
 // The model as the tables stand, for the load panel: what a run would read,
 // as far as it reads. The node rows and member rows that the entry windows'

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "model/cell_value.h"
 #include "model/failure.h"
 
 namespace pf {
@@ -112,13 +111,18 @@ public:
         const int busyBefore = tables_.flags.GRID_BUSY;
         tables_.flags.GRID_BUSY = 1;
         for (std::size_t i = 0; i < kGrids; ++i) {
-            TextGrid& grid = this->grid(i);
-            if (i < 2 && failed_ && !reads(grid.text())) continue;
-            grid.moveTo(cells_[i][0], cells_[i][1]);
+            if (i < 2 && stayOn_[i]) continue;
+            grid(i).moveTo(cells_[i][0], cells_[i][1]);
         }
         tables_.flags.GRID_BUSY = busyBefore;
     }
-    void failed() { failed_ = true; }
+    // The cells the readers refused: their tables stay on them (a fault of
+    // a count box leaves no cell to see).
+    void failed(const std::vector<CellFault>& faults) {
+        for (const CellFault& f : faults) {
+            if (f.row > 0) stayOn_[f.table == CellFault::Table::Nodes ? 0 : 1] = true;
+        }
+    }
 
 private:
     static constexpr std::size_t kGrids = 4;
@@ -127,18 +131,10 @@ private:
         TextGrid* grids[kGrids] = {&tables_.nodeGrid, &tables_.memberGrid, &tables_.dispGrid, &tables_.forceGrid};
         return *grids[i];
     }
-    static bool reads(const std::string& text) {
-        try {
-            realCellValue(text);
-            return true;
-        } catch (const Failure&) {
-            return false;
-        }
-    }
 
     Tables& tables_;
     std::array<std::array<int, 2>, kGrids> cells_{};
-    bool failed_ = false;
+    std::array<bool, 2> stayOn_{};
 };
 
 }  // namespace
@@ -285,7 +281,7 @@ bool Program::run() {
     storeEdits();
     KeepCurrentCells keep(tables);
     const bool ok = module1.CALC_EXE();
-    if (!ok) keep.failed();
+    if (!ok) keep.failed(module1.runFaults());
     editedSinceRun_ = false;
     if (!ok) emptyResults();
     setResultsState(ok ? ResultsState::Current : ResultsState::Failed);

@@ -1,7 +1,14 @@
 #include "ui/qt_desktop.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTime>
 #include <QWidget>
 
@@ -12,10 +19,64 @@ namespace pf {
 
 const char* const QtDesktop::kTitle = "平面応力解析";
 
+int QtDesktop::titleRoom(const QString& title) {
+    // The frame draws the title in the title font, often bold; its icon and
+    // its buttons (iconify, maximise, close) each take about a title bar's
+    // height, with a margin at either end.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = std::max(metrics.height(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    return metrics.horizontalAdvance(title) + 5 * bar + 2 * metrics.averageCharWidth();
+}
+
+namespace {
+
+// A message box is only as wide as its text, and the window frame cuts a
+// title it has no room for (「平面… 解析」 over 入力に誤りがあります。): a row
+// of the box's own layout holds it open to the whole title's width. The box
+// lays itself out anew when a detail or a check box is added, so the row
+// is put in as the box is shown, when its layout is the last one.
+class TitleRoom : public QObject {
+public:
+    explicit TitleRoom(QMessageBox& box) : QObject(&box), box_(box) { box.installEventFilter(this); }
+
+    // Also for a box measured before it is shown.
+    void fit() {
+        auto* grid = qobject_cast<QGridLayout*>(box_.layout());
+        if (!grid) return;
+        const int room = QtDesktop::titleRoom(box_.windowTitle());
+        for (int i = 0; i < grid->count(); ++i) {
+            const QSpacerItem* spacer = grid->itemAt(i)->spacerItem();
+            if (spacer && spacer->sizeHint() == QSize(room, 0)) return;
+        }
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    QMessageBox& box_;
+};
+
+template <class Box>
+void makeRoomForTitle(Box& box) {
+    (new TitleRoom(box))->fit();
+}
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon icon, QWidget* parent) {
-    return std::make_unique<QMessageBox>(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                                         QString::fromUtf8(kTitle), QString::fromStdString(text), QMessageBox::Ok,
-                                         parent);
+    auto box = std::make_unique<QMessageBox>(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                             QString::fromUtf8(kTitle), QString::fromStdString(text), QMessageBox::Ok,
+                                             parent);
+    makeRoomForTitle(*box);
+    return box;
 }
 
 void QtDesktop::showMessage(const std::string& text, Icon icon) { showDetailedMessage(text, icon, {}); }
@@ -61,6 +122,7 @@ std::unique_ptr<QMessageBox> QtDesktop::questionBox(const std::string& text, Que
                                              QString::fromStdString(text), choices, parent);
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(buttons == Question::YesNoCancel ? QMessageBox::Cancel : QMessageBox::No);
+    makeRoomForTitle(*box);
     return box;
 }
 

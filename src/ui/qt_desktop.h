@@ -6,6 +6,7 @@
 #include "model/desktop.h"
 
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace pf {
@@ -24,6 +25,9 @@ public:
     // The box showMessage shows: the text, the OK button, the warning icon
     // or none, and the program's title.
     static std::unique_ptr<QMessageBox> messageBox(const std::string& text, Icon icon, QWidget* parent);
+    // The width a box needs for its whole title in the window frame's title
+    // bar, the frame's icon and buttons beside it.
+    static int titleRoom(const QString& title);
 
     void showMessage(const std::string& text, Icon icon) override;
     // The box with the detail behind its "Show Details..." button.

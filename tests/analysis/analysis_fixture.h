@@ -15,6 +15,13 @@ inline const std::string kInputError = "入力に誤りがあります。";
 inline const std::string kSupportError = "全ての支持条件を0、又は1には出来ません。";
 inline const std::string kZeroLength = "部材長を0には出来ません。";
 inline const std::string kUnstable = "不安定架構です。";
+// A message box's text: the message users know, then the cause on a line
+// of its own.
+inline std::string withCause(const std::string& message, const std::string& cause) {
+    return message + "\n" + cause + "。";
+}
+inline std::string inputError(const std::string& cause) { return withCause(kInputError, cause); }
+
 inline const std::string kDoneIn0s = "計算時間 0分0秒  正常終了しました。";
 
 // The tables, a recording desktop and the analysis, as the program holds them.

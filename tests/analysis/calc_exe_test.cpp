@@ -30,7 +30,8 @@ TEST(CalcExe, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
     EXPECT_FALSE(rig.m1.CALC_EXE());
 
     EXPECT_EQ(rig.desktop.messages,
-              (std::vector<Message>{{kInputError, Icon::Warning}, {kInputError, Icon::Warning}}));
+              (std::vector<Message>{{inputError("節点数が空欄です"), Icon::Warning},
+                                    {inputError("部材数が空欄です"), Icon::Warning}}));
     EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
@@ -46,7 +47,8 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
         rig.type(workedExamples().front());
         (badNodes ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText("x");
         EXPECT_FALSE(rig.m1.CALC_EXE());
-        EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{kInputError, Icon::Warning}})) << badNodes;
+        const std::string cause = badNodes ? "節点数「x」が読めません" : "部材数「x」が読めません";
+        EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << badNodes;
         EXPECT_EQ(badNodes ? rig.m1.NE : rig.m1.NP, badNodes ? 1 : 2) << "the other reader ran";
         EXPECT_EQ(rig.tables.forceGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.tables.dispGrid.cell(1, 1), "") << badNodes;
@@ -59,7 +61,9 @@ TEST(CalcExe, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
     AnalysisRig rig;
     rig.type("1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {});
     EXPECT_FALSE(rig.m1.CALC_EXE());
-    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{kSupportError, Icon::Warning}}));
+    EXPECT_EQ(rig.desktop.messages,
+              (std::vector<Message>{{withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません"),
+                                     Icon::Warning}}));
     EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
 }

@@ -92,15 +92,17 @@ const Rows kLinkageNodes{{"0", "0", "1", "1", "1", "0", "0", "0"},
 INSTANTIATE_TEST_SUITE_P(
     Frames, FailingFrameTest,
     ::testing::Values(
-        FailingFrame{"EveryDofFixed", "2", kFixed2, "1", {member("1", "2")}, kSupportError},
-        FailingFrame{"EveryDofFree", "1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {}, kSupportError},
-        FailingFrame{"NoNodes", "0", {}, "0", {}, kSupportError},
+        FailingFrame{"EveryDofFixed", "2", kFixed2, "1", {member("1", "2")},
+                     withCause(kSupportError, "全ての支持条件が 1 で、動ける変位がありません")},
+        FailingFrame{"EveryDofFree", "1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {},
+                     withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません")},
+        FailingFrame{"NoNodes", "0", {}, "0", {}, withCause(kSupportError, "節点がありません")},
         FailingFrame{"CoincidingEndNodes",
                      "3",
                      {kCantileverNodes[0], kCantileverNodes[1], {"2", "0", "0", "0", "0", "0", "0", "0"}},
                      "2",
                      {member("1", "2"), member("2", "3")},
-                     kZeroLength},
+                     withCause(kZeroLength, "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります")},
         FailingFrame{"Type4Cantilever", "2", kCantileverNodes, "1", {member("1", "2", kBar)}, kUnstable},
         FailingFrame{"AllType4Portal",
                      "4",
@@ -121,42 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
                      {kCantileverNodes[0], kCantileverNodes[1], {"4", "0", "0", "0", "0", "0", "0", "0"}},
                      "1",
                      {member("1", "3")},
-                     kUnstable},
-        FailingFrame{"EndNodeZero", "2", kCantileverNodes, "1", {member("0", "2")}, kUnstable},
-        // The invalid member comes first, so the zero length behind it is
-        // never reached.
+                     inputError("部材 1 の J 端番号: 節点 3 はありません（節点数 2）")},
+        FailingFrame{"EndNodeZero", "2", kCantileverNodes, "1", {member("0", "2")},
+                     inputError("部材 1 の I 端番号: 節点 0 はありません（節点数 2）")},
+        // A node that does not exist is refused when the member table is
+        // read, before any length is worked out, whichever member comes first.
         FailingFrame{"EndNodeOutsideBeforeZeroLength",
                      "2",
                      kCantileverNodes,
                      "2",
                      {member("1", "5"), member("2", "2")},
-                     kUnstable},
-        FailingFrame{"ZeroLengthBeforeEndNodeOutside",
+                     inputError("部材 1 の J 端番号: 節点 5 はありません（節点数 2）")},
+        FailingFrame{"EndNodeOutsideAfterZeroLength",
                      "2",
                      kCantileverNodes,
                      "2",
                      {member("2", "2"), member("1", "5")},
-                     kZeroLength},
+                     inputError("部材 2 の J 端番号: 節点 5 はありません（節点数 2）")},
+        FailingFrame{"BothEndsOnOneNode", "2", kCantileverNodes, "1", {member("2", "2")},
+                     withCause(kZeroLength, "部材 1 の両端が同じ節点 2 です")},
         FailingFrame{"EmptyLoadCell",
                      "2",
                      {kCantileverNodes[0], {"2", "0", "0", "0", "0", "0", "", "0"}},
                      "1",
                      {member("1", "2")},
-                     kUnstable},
-        // A code of 2 is numbered in both passes and leaves an equation with
-        // no stiffness behind.
+                     inputError("節点 2 の 荷重 Y が空欄です")},
+        // A code of 2 is refused as typed, not left to fail the solve.
         FailingFrame{"SupportCode2",
                      "2",
                      {kCantileverNodes[0], {"2", "0", "2", "0", "0", "0", "-10", "0"}},
                      "1",
                      {member("1", "2")},
-                     kUnstable},
+                     inputError("節点 2 の 支持 X「2」は 0 でも 1 でもありません")},
         FailingFrame{"MomentOverflowingInKNcm",
                      "2",
                      {kCantileverNodes[0], {"2", "0", "0", "0", "0", "0", "0", "1e307"}},
                      "1",
                      {member("1", "2")},
-                     kUnstable},
+                     inputError("節点 2 の 荷重 M「1e307」は大きすぎます")},
         FailingFrame{"LengthOverflows",
                      "2",
                      {kCantileverNodes[0], {"1e306", "1e306", "0", "0", "0", "0", "-10", "0"}},
@@ -291,15 +295,16 @@ TEST(FrameSolve, LinkageBracedByAThirdBarSolves) {
     EXPECT_TRUE(rig.desktop.messages.empty());
 }
 
-// Equation numbers past 300 fail through the index check, not by writing
-// outside the arrays.
-TEST(FrameSolve, EquationNumbersPast300AreUnstable) {
+// Codes of 2 would number equations past 300; the reader refuses the first
+// of them, so the numbering never sees one.
+TEST(FrameSolve, SupportCodesThatWouldNumberPast300AreRefusedAsRead) {
     AnalysisRig rig;
     Rows nodes{{"0", "0", "1", "1", "1", "0", "0", "0"}};
     for (int k = 2; k <= 100; ++k) nodes.push_back({std::to_string(k), "0", "2", "2", "2", "0", "0", "0"});
     rig.type("100", nodes, "1", {member("1", "2")});
     EXPECT_FALSE(rig.solveOnly());
-    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable});
+    EXPECT_EQ(rig.desktop.messageTexts(),
+              std::vector<std::string>{inputError("節点 2 の 支持 X「2」は 0 でも 1 でもありません")});
 }
 
 // A node count left above 100 by a failed read runs the numbering past the
@@ -316,7 +321,8 @@ TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
     EXPECT_FALSE(rig.m1.FRAME_SOLVE());
     rig.m1.DISP_SHOW();
 
-    EXPECT_EQ(rig.desktop.messageTexts(), (std::vector<std::string>{kInputError, kUnstable}));
+    EXPECT_EQ(rig.desktop.messageTexts(),
+              (std::vector<std::string>{inputError("節点 3 の X (m) が空欄です"), kUnstable}));
     EXPECT_EQ(rig.displacements(100), dispBefore);
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 using Message = RecordingDesktop::Message;
 
-const Message kInputErrorBox{kInputError, Icon::Warning};
-
 // One member row typed into the member table and what the reader makes of it.
 struct MemberCase {
     const char* name;
@@ -20,6 +18,7 @@ struct MemberCase {
     bool reads;
     EndCondition ends = EndCondition::RigidRigid;
     double e = 0, a = 0, i = 0;
+    const char* cause = "";  // the line under 入力に誤りがあります。
 };
 
 void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
@@ -47,7 +46,7 @@ TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {
         EXPECT_EQ(m.aText, c.row[5]);
         EXPECT_EQ(m.iText, c.row[6]);
     } else {
-        EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+        EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(c.cause), Icon::Warning}}));
         EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     }
 }
@@ -70,17 +69,108 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"RigidPin", {"1", "2", "1", "0", "1", "1", "1"}, true, EndCondition::RigidPin, 1, 1, 1},
         MemberCase{"PinRigid", {"1", "2", "0", "1", "1", "1", "1"}, true, EndCondition::PinRigid, 1, 1, 1},
         MemberCase{"PinPin", {"1", "2", "0", "0", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
-        MemberCase{"Codes2And1AreABar", {"1", "2", "2", "1", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
-        MemberCase{"Codes1And5AreABar", {"1", "2", "1", "5", "1", "1", "1"}, true, EndCondition::PinPin, 1, 1, 1},
-        MemberCase{"NodeNumberOf40000", {"1", "40000", "1", "1", "20000", "50", "1"}, false},
-        MemberCase{"EndCodeOf40000", {"1", "2", "40000", "1", "20000", "50", "1"}, false},
-        MemberCase{"SectionBeyondTheDoubles", {"1", "2", "1", "1", "20000", "50", "1e400"}, false},
-        MemberCase{"EmptyArea", {"1", "2", "1", "1", "20000", "", "1"}, false},
-        MemberCase{"TrailingJunk", {"1", "2abc", "1", "1", "20000", "50", "1"}, false},
-        MemberCase{"Hex", {"1", "2", "1", "1", "0x10", "50", "1"}, false},
-        MemberCase{"Infinity", {"1", "2", "1", "1", "20000", "inf", "1"}, false},
-        MemberCase{"CommaAsDecimalPoint", {"1", "2", "1", "1", "2168,21", "50", "1"}, false}),
+        MemberCase{"EndCodesReadAsWholeValues", {"1", "2", "0.9", "0.4", "1", "1", "1"}, true,
+                   EndCondition::RigidPin, 1, 1, 1},
+        // End codes other than 0 and 1 once made the member a bar without a
+        // word; they are refused as typed.
+        MemberCase{"EndCode2", {"1", "2", "2", "1", "1", "1", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の I 端条件「2」は 0 でも 1 でもありません"},
+        MemberCase{"EndCode5", {"1", "2", "1", "5", "1", "1", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の J 端条件「5」は 0 でも 1 でもありません"},
+        MemberCase{"EndCodeMinus1", {"1", "2", "1", "-1", "1", "1", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の J 端条件「-1」は 0 でも 1 でもありません"},
+        MemberCase{"NodeNumberOf40000", {"1", "40000", "1", "1", "20000", "50", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の J 端番号: 節点 40000 はありません"},
+        MemberCase{"EndCodeOf40000", {"1", "2", "40000", "1", "20000", "50", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の I 端条件「40000」は 0 でも 1 でもありません"},
+        MemberCase{"SectionBeyondTheDoubles", {"1", "2", "1", "1", "20000", "50", "1e400"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の I (cm4)「1e400」が読めません"},
+        MemberCase{"EmptyArea", {"1", "2", "1", "1", "20000", "", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の A (cm2) が空欄です"},
+        MemberCase{"BlankArea", {"1", "2", "1", "1", "20000", " \u3000 ", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の A (cm2) が空欄です"},
+        MemberCase{"TrailingJunk", {"1", "2abc", "1", "1", "20000", "50", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の J 端番号「2abc」が読めません"},
+        MemberCase{"Hex", {"1", "2", "1", "1", "0x10", "50", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の E(kN/cm2)「0x10」が読めません"},
+        MemberCase{"Infinity", {"1", "2", "1", "1", "20000", "inf", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の A (cm2)「inf」が読めません"},
+        MemberCase{"CommaAsDecimalPoint", {"1", "2", "1", "1", "2168,21", "50", "1"}, false, kRigid, 0, 0, 0,
+                   "部材 1 の E(kN/cm2)「2168,21」が読めません"}),
     [](const auto& info) { return info.param.name; });
+
+// One cell of a good frame typed wrong, and what the run says about it: the
+// message users know on the first line, the cell and the cause on the next.
+struct FaultCase {
+    const char* name;
+    bool nodeTable;
+    int row, col;  // row 0: the count box
+    const char* text;
+    const std::string* message;
+    const char* cause;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultTableTest : public ::testing::TestWithParam<FaultCase> {};
+
+// A propped cantilever with a pin, 4 m long: it solves as typed.
+const Rows kProppedNodes{{"0", "0", "1", "1", "1", "0", "0", "0"},
+                         {"2", "0", "0", "0", "0", "0", "-16", "0"},
+                         {"4", "0", "0", "1", "1", "0", "0", "0"}};
+const Rows kProppedMembers{{"1", "2", "1", "1", "20000", "100", "100"}, {"2", "3", "1", "0", "20000", "100", "100"}};
+
+TEST_P(FaultTableTest, TheRunNamesTheCellAndTheCause) {
+    const FaultCase& c = GetParam();
+    AnalysisRig rig;
+    rig.type("3", kProppedNodes, "2", kProppedMembers);
+    ASSERT_TRUE(rig.m1.CALC_EXE());
+    rig.desktop.messages.clear();
+
+    TextGrid& grid = c.nodeTable ? rig.tables.nodeGrid : rig.tables.memberGrid;
+    if (c.row == 0) {
+        (c.nodeTable ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText(c.text);
+    } else {
+        grid.writeCell(c.row, c.col, c.text);
+        grid.moveTo(1, 1);
+    }
+    EXPECT_FALSE(rig.m1.CALC_EXE());
+
+    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{withCause(*c.message, c.cause), Icon::Warning}}));
+    if (*c.message == kInputError) {
+        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
+        // The cell that did not read is where the walk stopped.
+        if (c.row > 0) {
+            EXPECT_EQ((std::pair{grid.row(), grid.col()}), (std::pair{c.row, c.col}));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FaultTableTest,
+    ::testing::Values(
+        FaultCase{"Coordinate", true, 2, 2, "1..2", &kInputError, "節点 2 の Y (m)「1..2」が読めません"},
+        FaultCase{"EmptyCoordinate", true, 3, 1, "", &kInputError, "節点 3 の X (m) が空欄です"},
+        FaultCase{"SupportCode2", true, 1, 3, "2", &kInputError, "節点 1 の 支持 X「2」は 0 でも 1 でもありません"},
+        FaultCase{"SupportCodeMinus1", true, 3, 5, "-1", &kInputError,
+                  "節点 3 の 支持 M「-1」は 0 でも 1 でもありません"},
+        FaultCase{"LoadWithItsUnit", true, 2, 7, "20kN", &kInputError, "節点 2 の 荷重 Y「20kN」が読めません"},
+        FaultCase{"LoadWithADecimalComma", true, 2, 6, "1,5", &kInputError, "節点 2 の 荷重 X「1,5」が読めません"},
+        FaultCase{"EmptyLoad", true, 2, 8, "", &kInputError, "節点 2 の 荷重 M が空欄です"},
+        FaultCase{"EndNodeAboveTheCount", false, 2, 2, "12", &kInputError,
+                  "部材 2 の J 端番号: 節点 12 はありません（節点数 3）"},
+        FaultCase{"EndNodeZero", false, 1, 1, "0", &kInputError, "部材 1 の I 端番号: 節点 0 はありません（節点数 3）"},
+        FaultCase{"EndCode2", false, 2, 4, "2", &kInputError, "部材 2 の J 端条件「2」は 0 でも 1 でもありません"},
+        FaultCase{"EmptySecondMoment", false, 1, 7, "", &kInputError, "部材 1 の I (cm4) が空欄です"},
+        FaultCase{"KanjiInE", false, 1, 5, "2万", &kInputError, "部材 1 の E(kN/cm2)「2万」が読めません"},
+        FaultCase{"NodeCountText", true, 0, 0, "三", &kInputError, "節点数「三」が読めません"},
+        FaultCase{"MemberCountBelowZero", false, 0, 0, "-1", &kInputError, "部材数「-1」は 0〜100 の範囲外です"},
+        // A count above 100 is found at the end of rows 1..100: an empty row
+        // within them is said first.
+        FaultCase{"NodeCountAbove100", true, 0, 0, "171", &kInputError, "節点 4 の X (m) が空欄です"},
+        FaultCase{"NodeOnItsNeighbour", true, 3, 1, "2", &kZeroLength,
+                  "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NodeReader, CoordinatesBecomeCentimetresAndCodesAreStored) {
     AnalysisRig rig;
@@ -116,26 +206,41 @@ TEST(NodeReader, CountWithAFractionRoundsHalvesToEven) {
     }
 }
 
-TEST(NodeReader, CountOfZeroOrBelowReadsNothingAndReportsNothing) {
-    for (const char* count : {"0", "-3"}) {
-        AnalysisRig rig;
-        rig.type(count, {{"junk"}}, "", {});
-        EXPECT_TRUE(rig.m1.NODE_READ()) << count;
-        EXPECT_TRUE(rig.desktop.messages.empty()) << count;
-        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
-    }
+TEST(NodeReader, CountOfZeroReadsNothingAndReportsNothing) {
+    AnalysisRig rig;
+    rig.type("0", {{"junk"}}, "", {});
+    EXPECT_TRUE(rig.m1.NODE_READ());
+    EXPECT_TRUE(rig.desktop.messages.empty());
+    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
+}
+
+// A count below 0 once read nothing and left the run to say that no
+// support was fixed; it is refused, and stored like one above 100.
+TEST(NodeReader, CountBelowZeroIsRefused) {
+    AnalysisRig rig;
+    rig.type("-3", {{"junk"}}, "", {});
+    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_EQ(rig.m1.NP, -3);
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{inputError("節点数「-3」は 0〜100 の範囲外です")});
+    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
 }
 
 // A count that does not convert leaves the count of the previous read.
 TEST(NodeReader, BadCountKeepsThePreviousCount) {
-    for (const char* count : {"", "  ", "two", "40000"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "節点数が空欄です"},
+        {"  ", "節点数が空欄です"},
+        {"two", "節点数「two」が読めません"},
+        {"40000", "節点数「40000」は上限の 100 を超えています"},
+    };
+    for (const auto& [count, cause] : cases) {
         AnalysisRig rig;
         rig.type("1", {{"0", "0", "1", "1", "1"}}, "", {});
         ASSERT_TRUE(rig.m1.NODE_READ());
         rig.tables.NP_TEXT.setText(count);
         EXPECT_FALSE(rig.m1.NODE_READ()) << count;
         EXPECT_EQ(rig.m1.NP, 1) << count;
-        EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox}) << count;
+        EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << count;
     }
 }
 
@@ -143,19 +248,19 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
 // before it stays, and the current cell stays on the bad cell.
 TEST(NodeReader, EmptySupportCellStopsTheWalkThere) {
     AnalysisRig rig;
-    rig.type("2", {{"0", "0", "0", "0", "0"}, {"0", "0", "7", "7", "7"}}, "", {});
-    ASSERT_TRUE(rig.m1.NODE_READ());  // an earlier read leaves codes of 7 in row 2
+    rig.type("2", {{"0", "0", "0", "0", "0"}, {"0", "0", "1", "1", "1"}}, "", {});
+    ASSERT_TRUE(rig.m1.NODE_READ());  // an earlier read leaves codes of 1 in row 2
     rig.type("3", {{"1", "2", "1", "1", "1"}, {"3", "4", "", "0", "0"}, {"5", "6", "0", "0", "0"}}, "", {});
 
     EXPECT_FALSE(rig.m1.NODE_READ());
-    EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError("節点 2 の 支持 X が空欄です"), Icon::Warning}}));
     EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     EXPECT_EQ(rig.m1.NP, 3);
     const auto& nodes = rig.m1.input().nodes;
     EXPECT_EQ(nodes.at(0).support[2], 1);
     EXPECT_EQ(nodes.at(1).x, 300);
     EXPECT_EQ(nodes.at(1).y, 400);
-    EXPECT_EQ(nodes.at(1).support[0], 7);
+    EXPECT_EQ(nodes.at(1).support[0], 1);
     EXPECT_EQ(nodes.at(2).x, 0);
     EXPECT_EQ(rig.tables.nodeGrid.row(), 2);
     EXPECT_EQ(rig.tables.nodeGrid.col(), 3);
@@ -172,7 +277,9 @@ TEST(Readers, CountOf101IsStoredAndThenFails) {
     EXPECT_FALSE(rig.m1.MEMB_READ());
     EXPECT_EQ(rig.m1.NP, 101);
     EXPECT_EQ(rig.m1.NE, 101);
-    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{kInputErrorBox, kInputErrorBox}));
+    EXPECT_EQ(rig.desktop.messageTexts(),
+              (std::vector<std::string>{inputError("節点数「101」は上限の 100 を超えています"),
+                                        inputError("部材数「101」は上限の 100 を超えています")}));
     EXPECT_EQ(rig.tables.nodeGrid.row(), 100);
 }
 
@@ -182,7 +289,7 @@ TEST(NodeReader, CoordinateOverflowingInCentimetresIsAnInputError) {
     AnalysisRig rig;
     rig.type("1", {{"1e307", "0", "1", "1", "1"}}, "", {});
     EXPECT_FALSE(rig.m1.NODE_READ());
-    EXPECT_EQ(rig.desktop.messages, std::vector<Message>{kInputErrorBox});
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{inputError("節点 1 の X (m)「1e307」は大きすぎます")});
 }
 
 // Every cell is reached by moving the current cell, row first, in the

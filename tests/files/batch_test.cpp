@@ -150,6 +150,14 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     mechanism.memberRows[0][2] = "0";
     mechanism.memberRows[0][3] = "0";
     saveModel(mechanism, dir.file("mechanism.rix"));
+    // Typing errors the run refuses as it reads them, each named under the
+    // message as the desktop program's box names it.
+    WorkedExample badCode = workedExamples()[0];
+    badCode.nodeRows[1][2] = "2";
+    saveModel(badCode, dir.file("code.rix"));
+    WorkedExample badLoad = workedExamples()[0];
+    badLoad.nodeRows[1][6] = "-10kN";
+    saveModel(badLoad, dir.file("load.rix"));
 
     struct Case {
         const char* name;
@@ -159,11 +167,15 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     const std::vector<Case> cases = {
         {"missing model", dir.file("missing.rix"), dir.file("out.csv"),
          {"ファイルの読み込みに失敗しました。",
-          "planeframe-batch: " + dir.file("missing.rix") + ": cannot open: No such file or directory"}},
+          "planeframe-batch: " + dir.file("missing.rix") + ": 開けません（ファイルまたはフォルダがありません）"}},
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。", "節点 2 が動きます"}},
+        {"support code 2", dir.file("code.rix"), dir.file("out.csv"),
+         {"入力に誤りがあります。", "節点 2 の 支持 X「2」は 0 でも 1 でもありません。"}},
+        {"load with its unit", dir.file("load.rix"), dir.file("out.csv"),
+         {"入力に誤りがあります。", "節点 2 の 荷重 Y「-10kN」が読めません。"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/such/out.csv") + ": cannot open its folder: No such file or directory"}},
+          "planeframe-batch: " + dir.file("no/such/out.csv") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
     };
     for (const auto& c : cases) {
         writeBytes(dir.file("out.csv"), old);
@@ -221,10 +233,10 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
          {"不安定架構です。", "節点 2 が動きます"}},
         {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/out.csv") + ": cannot open its folder: No such file or directory"}},
+          "planeframe-batch: " + dir.file("no/out.csv") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
         {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/frame.svg") + ": cannot open its folder: No such file or directory"}},
+          "planeframe-batch: " + dir.file("no/frame.svg") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
     };
     for (const auto& c : cases) {
         for (const char* f : {"out.csv", "r.csv", "frame.svg"}) writeBytes(dir.file(f), old);

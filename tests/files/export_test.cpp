@@ -96,6 +96,9 @@ TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
     EXPECT_EQ(lines[6][0], " 3 ");
 
     // A larger count after a confirm writes rows that no run has filled.
+    // (The members name nodes 3 and 4: the member table is checked against
+    // the node table as it stands.)
+    p.tables.NP_TEXT.setText("4");
     p.tables.NE_TEXT.setText("4");
     typeRows(p.tables.memberGrid, {{}, {}, {}, {"1", "3", "1", "1", "1", "1", "1"}});
     ASSERT_TRUE(p.program->confirmMembers());
@@ -121,7 +124,10 @@ TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
     ASSERT_TRUE(exportTo(dir.file("none.csv")));
     EXPECT_TRUE(fileExists(dir.file("none.csv")));
     EXPECT_EQ(readBytes(dir.file("none.csv")), "");
-    EXPECT_TRUE(p.desktop.messages.empty());
+    // The confirms refused the counts, which stay stored all the same.
+    EXPECT_EQ(p.desktop.messageTexts(),
+              (std::vector<std::string>{"入力に誤りがあります。\n節点数「-1」は 0〜100 の範囲外です。",
+                                        "入力に誤りがあります。\n部材数「-2」は 0〜100 の範囲外です。"}));
 }
 
 TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,37 +315,105 @@ TEST_F(ModelFile, ACancelledDialogShowsNothingAndChangesNothing) {
     }
 }
 
-// The message box keeps its fixed text; which file and why go in its detail.
+// One system call failing with the error given, the others as the system
+// does them: a full disk, a read-only file system.
+class OneCallFails : public FileSystem {
+public:
+    OneCallFails(std::string call, int err) : call_(std::move(call)), err_(err) {}
+    int openat(int dir, const char* name, int flags, mode_t mode) override {
+        const bool creates = (flags & O_TMPFILE) == O_TMPFILE || (flags & O_CREAT) != 0;
+        if (call_ == "create" && creates) return fail();
+        return FileSystem::openat(dir, name, flags, mode);
+    }
+    ssize_t write(int fd, const void* buf, std::size_t size) override {
+        return call_ == "write" ? fail() : FileSystem::write(fd, buf, size);
+    }
+    int fsync(int fd) override { return call_ == "fsync" ? fail() : FileSystem::fsync(fd); }
+
+private:
+    int fail() {
+        errno = err_;
+        return -1;
+    }
+    std::string call_;
+    int err_;
+};
+
+// The message box keeps its fixed text; which file and why go in its
+// detail, in the same Japanese as the rest of the program.
 TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
     TempDir dir;
     writeBytes(dir.file("cut.rix"), "\"2\"\r\n\"0\",\"0\"");
     writeBytes(dir.file("locked.rix"), "\"0\"\r\n\"0\"\r\n");
     ::chmod(dir.file("locked.rix").c_str(), 0444);
+    writeBytes(dir.file("nul.rix"), std::string("\"0\"\r\n\"0\0\"\r\n", 11));
+    writeBytes(dir.file("byte.rix"), "\"0\"\r\n\"\x82\"\r\n");  // a lead byte without its second
+    writeBytes(dir.file("count.rix"), "\"two\"\r\n\"0\"\r\n");
+    writeBytes(dir.file("many.rix"), "\"150\"\r\n");
+    OneCallFails fullDisk("write", ENOSPC), readOnly("create", EROFS), ioError("fsync", EIO);
     struct Case {
         const char* name;
         bool (FileCommands::*command)();
         std::string path;
         std::string message, detail;
+        FileSystem* fs = nullptr;
+        const char* remark = "";  // typed into the node table's first remark
     };
     const std::vector<Case> cases = {
         {"open, no such file", &FileCommands::F_OPEN, dir.file("none.rix"), kReadFailed,
-         dir.file("none.rix") + ": cannot open: No such file or directory"},
+         dir.file("none.rix") + ": 開けません（ファイルまたはフォルダがありません）"},
         {"open, a file cut short", &FileCommands::F_OPEN, dir.file("cut.rix"), kReadFailed,
-         dir.file("cut.rix") + ": the file ends before the last item"},
+         dir.file("cut.rix") + ": ファイルが途中で終わっています（項目が足りません）"},
+        {"open, a NUL byte", &FileCommands::F_OPEN, dir.file("nul.rix"), kReadFailed,
+         dir.file("nul.rix") + ": ファイルの 8 バイト目に NUL 文字（0x00）があります"},
+        {"open, half a character", &FileCommands::F_OPEN, dir.file("byte.rix"), kReadFailed,
+         dir.file("byte.rix") + ": ファイルの 7 バイト目が Shift_JIS（CP932）の文字ではありません"},
+        {"open, a count that does not read", &FileCommands::F_OPEN, dir.file("count.rix"), kReadFailed,
+         dir.file("count.rix") + ": 節点数「two」が読めません"},
+        {"open, a count above the tables", &FileCommands::F_OPEN, dir.file("many.rix"), kReadFailed,
+         dir.file("many.rix") + ": 節点数「150」は上限の 100 を超えています"},
         {"save into no folder", &FileCommands::F_SAVE, dir.file("no/m.rix"), kWriteFailed,
-         dir.file("no/m.rix") + ": cannot open its folder: No such file or directory"},
+         dir.file("no/m.rix") + ": フォルダを開けません（ファイルまたはフォルダがありません）"},
         {"save over a read-only file", &FileCommands::F_SAVE, dir.file("locked.rix"), kWriteFailed,
-         dir.file("locked.rix") + ": the file is read-only"},
+         dir.file("locked.rix") + ": 読み取り専用のファイルです"},
+        {"save a character CP932 lacks", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+         dir.file("m.rix") + ": Shift_JIS（CP932）にない文字「é」は保存できません", nullptr, "café"},
+        {"save on a full disk", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+         dir.file("m.rix") + ": 書き込めません（ディスクに空きがありません）", &fullDisk},
+        {"save on a read-only file system", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+         dir.file("m.rix") + ": フォルダにファイルを作れません（読み取り専用の場所です）", &readOnly},
+        {"save, the disk fails", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+         dir.file("m.rix") + ": ディスクに書き出せません（ディスクの読み書きに失敗しました）", &ioError},
         {"export to a folder", &FileCommands::exportResults, dir.path(), kWriteFailed,
-         dir.path() + ": not a regular file"},
+         dir.path() + ": 通常のファイルではありません"},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;
         typeModel(q.tables, workedExamples()[0]);
+        q.tables.nodeGrid.writeCell(1, 9, c.remark);
+        if (c.fs) q.files.useFileSystem(*c.fs);
         q.desktop.dialogAnswers.push_back(c.path);
         EXPECT_FALSE((q.files.*c.command)()) << c.name;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(q.desktop.details, std::vector<std::string>{c.detail}) << c.name;
+    }
+    EXPECT_NE(::access(dir.file("m.rix").c_str(), F_OK), 0);
+}
+
+// Every cause the system may give reads in Japanese; one without words of
+// its own is named as the system names it, never in the system's English.
+TEST(SystemCause, EveryErrorReadsInJapanese) {
+    EXPECT_EQ(systemCause(ENOSPC), "ディスクに空きがありません");
+    EXPECT_EQ(systemCause(EACCES), "アクセスが許可されていません");
+    EXPECT_EQ(systemCause(ENOENT), "ファイルまたはフォルダがありません");
+    EXPECT_EQ(systemCause(EROFS), "読み取り専用の場所です");
+    EXPECT_EQ(systemCause(EISDIR), "フォルダです");
+    EXPECT_EQ(systemCause(EEXIST), "同じ名前のものが既にあります");
+    EXPECT_EQ(systemCause(EPROTO), "システムのエラー EPROTO");
+    for (int err = 1; err < 134; ++err) {
+        const std::string cause = systemCause(err);
+        EXPECT_EQ(cause.find(std::strerror(err)), std::string::npos) << err << ": " << cause;
+        EXPECT_TRUE(static_cast<unsigned char>(cause[0]) >= 0x80) << err << ": " << cause;
     }
 }
 

@@ -630,7 +630,7 @@ TEST(FileReplacement, AFileWithoutAWriteBitIsNeverReplaced) {
             ADD_FAILURE() << std::oct << mode << " was replaced";
         } catch (const FileFailure& f) {
             EXPECT_EQ(f.path(), path);
-            EXPECT_EQ(f.cause(), "the file is read-only");
+            EXPECT_EQ(f.cause(), "読み取り専用のファイルです");
         }
         EXPECT_EQ(readBytes(path), kOld) << std::oct << mode;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"out.csv"});

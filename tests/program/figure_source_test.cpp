@@ -95,11 +95,20 @@ TEST_F(FigureSourceTest, RowsThatDoNotReadAreLeftOutAndListed) {
         {"end node", 2, 2, 2, "3,", 4, 2, {kMembers, 2, 2, Why::NotANumber, "3,"}, "部材 2 の J 端番号「3,」が読めません"},
         {"end code", 1, 3, 2, "", 4, 2, {kMembers, 1, 3, Why::Empty, ""}, "部材 1 の I 端条件 が空欄です"},
         {"section", 3, 7, 2, "1e400", 4, 2, {kMembers, 3, 7, Why::NotANumber, "1e400"},
-         "部材 3 の I  (cm4)「1e400」が読めません"},
-        {"node outside the table", 2, 2, 2, "7", 4, 2, {kMembers, 2, 2, Why::NoSuchNode, "7"},
-         "部材 2 の J 端番号: 節点 7 はありません"},
-        {"node zero", 1, 1, 2, "0", 4, 2, {kMembers, 1, 1, Why::NoSuchNode, "0"}, "部材 1 の I 端番号: 節点 0 はありません"},
-        {"zero length", 3, 2, 2, "3", 4, 2, {kMembers, 3, 0, Why::ZeroLength, ""}, "部材 3 の両端が同じ位置です"},
+         "部材 3 の I (cm4)「1e400」が読めません"},
+        {"node outside the table", 2, 2, 2, "7", 4, 2, {kMembers, 2, 2, Why::NoSuchNode, "7", 4},
+         "部材 2 の J 端番号: 節点 7 はありません（節点数 4）"},
+        {"node zero", 1, 1, 2, "0", 4, 2, {kMembers, 1, 1, Why::NoSuchNode, "0", 4},
+         "部材 1 の I 端番号: 節点 0 はありません（節点数 4）"},
+        {"zero length", 3, 2, 2, "3", 4, 2, {kMembers, 3, 0, Why::ZeroLength, "", 0, 3, 3}, "部材 3 の両端が同じ節点 3 です"},
+        {"ends at one point", 3, 1, 1, "0", 4, 2, {kMembers, 2, 0, Why::ZeroLength, "", 0, 2, 3},
+         "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります"},
+        // Codes other than 0 and 1 are refused here as by the run and the
+        // confirm buttons: the node (and its members) or the member is left out.
+        {"support code 2", 4, 5, 1, "2", 3, 2, {kNodes, 4, 5, Why::NotACode, "2"},
+         "節点 4 の 支持 M「2」は 0 でも 1 でもありません"},
+        {"end code 2", 1, 3, 2, "2", 4, 2, {kMembers, 1, 3, Why::NotACode, "2"},
+         "部材 1 の I 端条件「2」は 0 でも 1 でもありません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +131,36 @@ TEST_F(FigureSourceTest, RowsThatDoNotReadAreLeftOutAndListed) {
     }
 }
 
+// The figure, the run and the confirm read through one reader: the line the
+// figure lists for a cell is the line under the run's message, and the
+// confirm's, for every kind of cell.
+TEST_F(FigureSourceTest, TheFigureListsACellInTheRunsAndTheConfirmsWords) {
+    const struct {
+        int table, row, col;  // table 1 nodes, 2 members
+        const char* text;
+        bool confirmReadsIt;  // the loads are read by the run alone
+    } cases[] = {
+        {1, 2, 2, "4..0", true}, {1, 4, 5, "2", true},    {1, 3, 7, "20kN", false}, {1, 2, 6, "", false},
+        {2, 2, 2, "7", true},    {2, 1, 4, "-1", true},   {2, 3, 5, "2万", true},     {2, 1, 1, "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.table) + ":" + std::to_string(c.row) + "," + std::to_string(c.col));
+        test::RecordingDesktop d;
+        Program p(d);
+        typePortal(p.tables);
+        (c.table == 1 ? p.tables.nodeGrid : p.tables.memberGrid).writeCell(c.row, c.col, c.text);
+        const TypedModel m = typedModel(p.tables);
+        ASSERT_EQ(m.unread.size(), 1u);
+        const std::string message = "入力に誤りがあります。\n" + describe(m.unread[0]) + "。";
+
+        EXPECT_FALSE(p.run());
+        EXPECT_EQ(d.messageTexts(), std::vector<std::string>{message});
+        d.messages.clear();
+        EXPECT_EQ(c.table == 1 ? p.confirmNodes() : p.confirmMembers(), !c.confirmReadsIt);
+        EXPECT_EQ(d.messageTexts(), c.confirmReadsIt ? std::vector<std::string>{message} : std::vector<std::string>{});
+    }
+}
+
 // The counts decide the rows; a count that does not read is listed and
 // the rows typed are still drawn.
 TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
@@ -130,7 +169,7 @@ TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
     TypedModel m = typedModel(tables);
     EXPECT_EQ(m.frame.nodes.size(), 3u);
     ASSERT_EQ(m.unread.size(), 1u);
-    EXPECT_EQ(describe(m.unread[0]), "部材 3 の J 端番号: 節点 4 はありません");
+    EXPECT_EQ(describe(m.unread[0]), "部材 3 の J 端番号: 節点 4 はありません（節点数 3）");
 
     tables.NP_TEXT.setText("4つ");
     tables.NE_TEXT.setText("101");
@@ -139,7 +178,7 @@ TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
     EXPECT_EQ(m.frame.members.size(), 3u);
     ASSERT_EQ(m.unread.size(), 2u);
     EXPECT_EQ(describe(m.unread[0]), "節点数「4つ」が読めません");
-    EXPECT_EQ(describe(m.unread[1]), "部材数 101 は 0〜100 の範囲外です");
+    EXPECT_EQ(describe(m.unread[1]), "部材数「101」は上限の 100 を超えています");
 
     // More rows counted than typed: one line for each empty row.
     tables.NP_TEXT.setText("5");
@@ -299,7 +338,8 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
 
         c.next(p, d);
         ASSERT_FALSE(p.run());
-        EXPECT_EQ(d.messageTexts().back(), c.message);
+        const std::string last = d.messageTexts().back();
+        EXPECT_EQ(last.substr(0, last.find('\n')), c.message);  // its cause follows
         EXPECT_EQ(p.resultsState(), ResultsState::Failed);
         EXPECT_FALSE(p.editedSinceRun());
         EXPECT_TRUE(p.module1.movingNodes().empty());

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ public:
         std::string text;
         Icon icon;
         bool operator==(const Message&) const = default;
+        friend void PrintTo(const Message& m, std::ostream* os) {
+            *os << m.text << (m.icon == Icon::Warning ? " (warning)" : "");
+        }
     };
     struct PointerChange {
         WindowName window;

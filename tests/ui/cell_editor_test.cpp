@@ -144,7 +144,7 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
     clickCell(*nodes.MSFlexGrid1, 1, 1);
     QTest::keyClicks(nodes.Text1, "x");
     nodes.Command1->click();
-    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kInputError});
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("節点 1 の X (m)「x」が読めません")});
     EXPECT_TRUE(nodes.isVisible());
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "x");
     EXPECT_EQ(nodes.Text1->text(), "x");
@@ -632,7 +632,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     tables().memberGrid.moveTo(1, 6);
     tables().flags.GRID_BUSY = 0;
     main->CALC_EXE->trigger();
-    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kInputError});
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("部材 2 の E(kN/cm2)「E?」が読めません")});
     EXPECT_EQ(tables().memberGrid.row(), 2);
     EXPECT_EQ(tables().memberGrid.col(), 5);
     EXPECT_EQ(members.Text1->text(), "E?");

@@ -211,7 +211,8 @@ TEST_F(DesktopHabitsTest, ShortcutsReachTheCommandsFromEveryWindow) {
     EXPECT_EQ(desktop.dialogs[1].spec.kind, DialogKind::Open);
     desktop.messages.clear();
     QTest::keyClick(&nodes, Qt::Key_F5);
-    EXPECT_EQ(desktop.messageTexts(), (std::vector<std::string>{kInputError, kInputError}));
+    EXPECT_EQ(desktop.messageTexts(),
+              (std::vector<std::string>{inputError("節点数が空欄です"), inputError("部材数が空欄です")}));
     QSignalSpy ended(main.get(), &MainWindow::programEnded);
     QTest::keyClick(&nodes, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(ended.count(), 1);

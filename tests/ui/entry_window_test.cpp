@@ -252,11 +252,15 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
     };
     const Rows clean = {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "0", "0"}};
     const std::vector<Case> cases = {
-        {"EmptyCount", "", clean, 0, {kInputError}, false, 1, 1},
+        {"EmptyCount", "", clean, 0, {inputError("節点数が空欄です")}, false, 1, 1},
         {"CountZero", "0", {}, 0, {}, true, 1, 1},
         {"Clean", "2", clean, 0, {}, true, 2, 5},
         {"CleanAfterARunThatFailed", "2", clean, 1, {}, true, 2, 5},
-        {"BadCell", "2", {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}}, 0, {kInputError}, false, 2, 2},
+        {"BadCell", "2", {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}}, 0,
+         {inputError("節点 2 の Y (m)「x」が読めません")}, false, 2, 2},
+        // A code the run would refuse is refused here, on its cell.
+        {"SupportCode2", "2", {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "2", "0"}}, 0,
+         {inputError("節点 2 の 支持 Y「2」は 0 でも 1 でもありません")}, false, 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +291,34 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
             }
         }
     }
+}
+
+// A member end naming a node the table does not hold: 確定終了 and the run
+// say so in the same words, and both leave the member window on the cell.
+// The run once said only 不安定架構です。 and the confirm accepted it.
+TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
+    typeModel(tables(), workedExamples().front());
+    MemberInputWindow& members = showMembers();
+    clickCell(*members.MSFlexGrid1, 1, 2);
+    QTest::keyClick(members.Text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(members.Text1, "12");
+    QTest::keyClick(members.Text1, Qt::Key_Return);
+    clickCell(*members.MSFlexGrid1, 1, 6);
+    const std::string message = inputError("部材 1 の J 端番号: 節点 12 はありません（節点数 2）");
+
+    members.Command1->click();
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{message});
+    EXPECT_TRUE(members.isVisible());
+    EXPECT_EQ(tables().memberGrid.row(), 1);
+    EXPECT_EQ(tables().memberGrid.col(), 2);
+
+    desktop.messages.clear();
+    clickCell(*members.MSFlexGrid1, 1, 6);
+    main->CALC_EXE->trigger();
+    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{message});
+    EXPECT_EQ(tables().memberGrid.row(), 1);
+    EXPECT_EQ(tables().memberGrid.col(), 2);
+    EXPECT_EQ(members.Text1->text(), "12");
 }
 
 TEST_F(EntryWindowTest, ConfirmOfTheMemberWindowLeavesTheNodeWindowAlone) {

@@ -155,7 +155,8 @@ TEST_F(MainWindowTest, ShowingAMinimizedWindowRestoresAndActivatesIt) {
 TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWindowsHidden) {
     main->CALC_EXE->trigger();
     // Each reader reports its empty table; a failed run says nothing more.
-    EXPECT_EQ(desktop.messageTexts(), (std::vector<std::string>{kInputError, kInputError}));
+    EXPECT_EQ(desktop.messageTexts(),
+              (std::vector<std::string>{inputError("節点数が空欄です"), inputError("部材数が空欄です")}));
     EXPECT_EQ(desktop.messages.front().icon, Icon::Warning);
     ASSERT_NE(main->main_inp(), nullptr);
     ASSERT_NE(main->main_memb(), nullptr);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -140,6 +142,31 @@ TEST(QtDesktopMessage, BoxHasTheTitleTheOkButtonAndTheIconAsked) {
         EXPECT_EQ(box->text().toStdString(), "入力に誤りがあります。");
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         EXPECT_EQ(box->icon(), icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    }
+}
+
+// The window frame shows the whole title: every box is at least as wide as
+// the title in the title bar's font, bold, with room beside it for the
+// frame's icon and its three buttons (a title bar's height each). Boxes of
+// short messages were narrower, and the frame cut the title to 「平面… 解析」.
+TEST(QtDesktopMessage, BoxIsWideEnoughForItsWholeTitle) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(QString::fromUtf8(QtDesktop::kTitle)) + 4 * metrics.height();
+    std::vector<std::unique_ptr<QMessageBox>> boxes;
+    boxes.push_back(QtDesktop::messageBox("入力に誤りがあります。", Icon::Warning, nullptr));
+    boxes.push_back(QtDesktop::messageBox("入力に誤りがあります。\n節点数が空欄です。", Icon::Warning, nullptr));
+    boxes.push_back(QtDesktop::messageBox("OK", Icon::None, nullptr));
+    // A detail lays the box out anew after it was made.
+    boxes.push_back(QtDesktop::messageBox("ファイルの書き込みに失敗しました。", Icon::None, nullptr));
+    boxes.back()->setDetailedText(QStringLiteral("/tmp/m.rix: 書き込めません（ディスクに空きがありません）"));
+    boxes.push_back(QtDesktop::questionBox("保存しますか？", Question::YesNo, nullptr));
+    for (const auto& box : boxes) {
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), needed) << box->text().toStdString();
+        box->hide();
     }
 }
 
@@ -281,7 +308,7 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     EXPECT_EQ(qt.owners[2], &nodes);
 
     // A failed file names itself and the cause behind the box's details.
-    const std::string cause = "/planeframe-no-such-folder/x: cannot open its folder: No such file or directory";
+    const std::string cause = "/planeframe-no-such-folder/x: フォルダを開けません（ファイルまたはフォルダがありません）";
     EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }
 

@@ -26,6 +26,8 @@
 namespace pf::test {
 
 inline const std::string kInputError = "入力に誤りがあります。";
+// The message of an input error with its cause on the next line.
+inline std::string inputError(const std::string& cause) { return kInputError + "\n" + cause + "。"; }
 inline const std::string kRunDone = "計算時間 0分0秒  正常終了しました。";
 
 // The program as it starts: MAIN, no child window yet, a recording desktop.
