@@ -24,6 +24,7 @@ struct Rule {
     bool buttonsClearOfMain;  // MAIN in front hides no button
     bool menuBarClear;        // MAIN's menu bar stays clear
     bool coverAllowed;        // Desk::mayCover may lie over the others' buttons
+    bool buttonsClear = true;  // no window over another's buttons
 };
 // In tiers: within a tier nothing is lost, and a window that may be made
 // smaller gives up size before the next tier is tried. Covering buttons
@@ -38,6 +39,9 @@ const std::vector<std::vector<Rule>> kTiers = {
     {{false, true, true, true, true}, {false, false, false, true, true}},
     {{false, false, false, false, false}},
     {{false, false, false, false, true}},
+    // Windows the user has put where none of that is left: each new one
+    // at least on the screen, and never over the window it is read beside.
+    {{false, false, false, false, true, false}},
 };
 
 struct Scan {
@@ -184,8 +188,8 @@ private:
         for (int j = 0; j < n_; ++j) {
             if (!done[j]) continue;
             if ((rule.apart || neverOver(i, j)) && r.intersects(placed[j])) return false;
-            const bool iCovers = rule.coverAllowed && i == d_.mayCover;
-            const bool jCovers = rule.coverAllowed && j == d_.mayCover;
+            const bool iCovers = !rule.buttonsClear || (rule.coverAllowed && i == d_.mayCover);
+            const bool jCovers = !rule.buttonsClear || (rule.coverAllowed && j == d_.mayCover);
             if (!iCovers && r.intersects(strip(j, placed[j]))) return false;
             if (!jCovers && own.intersects(placed[j])) return false;
         }

@@ -291,6 +291,31 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     EXPECT_GE(windows[kFigure]->width() * 5, FigureWindow::openingSize().width() * 3);
 }
 
+// Windows the user has moved where no window can open clear of their
+// buttons: the next one still opens on the screen and off the window it is
+// read beside, not in a cascade over it.
+TEST(WindowPlan, AWindowOpeningAmongWindowsMovedInTheWayStaysOffItsNeighbour) {
+    Desk d;
+    d.screen = QRect(0, 0, 1366, 768);
+    d.frame = QMargins(1, 20, 1, 5);
+    d.mainFrame = QRect(0, 0, 364, 44);
+    d.menuBar = QRect(1, 20, 362, 19);
+    const QRect entryButtons(0, 8, 137, 33);
+    d.windows = {
+        {QSize(524, 429), QSize(524, 429), entryButtons, QRect(665, 60, 526, 454)},
+        {QSize(596, 418), QSize(596, 418), entryButtons, QRect(700, 300, 598, 443)},
+        {QSize(699, 458), QSize(699, 458), QRect(8, 8, 145, 33), std::nullopt},
+        {QSize(648, 454), QSize(576, 403), QRect(8, 8, 225, 33), QRect(0, 60, 650, 479)},
+    };
+    d.neverOver = {{kResults, kFigure}};
+    d.mayCover = kFigure;
+    const std::vector<QRect> plan = planWindows(d);
+    EXPECT_TRUE(d.screen.contains(plan[kResults]));
+    EXPECT_FALSE(plan[kResults].intersects(plan[kFigure]));
+    EXPECT_FALSE(plan[kResults].intersects(d.menuBar));
+    for (int i : {0, 1, kFigure}) EXPECT_EQ(plan[i], *d.windows[i].standing) << kNames[i];
+}
+
 TEST(KeepOnScreen, PullsAFrameBackOntoTheScreenItOverlapsMost) {
     const QRect left(0, 0, 1366, 768);
     const QRect right(1366, 0, 1920, 1080);
