@@ -223,7 +223,12 @@ protected:
 };
 
 TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
+    // A window that does not exist yet has no pointer to set. (All of them
+    // exist once one is shown: they are measured to plan their places.)
+    qtDesktop.setBusyPointer(WindowName::main_inp, true);
+    EXPECT_EQ(main->main_inp(), nullptr);
     ResultsWindow& results = showResults();
+    EXPECT_FALSE(main->main_inp()->testAttribute(Qt::WA_SetCursor));
     qtDesktop.setBusyPointer(WindowName::MAIN, true);
     EXPECT_EQ(main->cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(results.testAttribute(Qt::WA_SetCursor));
@@ -232,9 +237,6 @@ TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
     qtDesktop.setBusyPointer(WindowName::MAIN, false);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(results.cursor().shape(), Qt::WaitCursor);
-    // A window that does not exist yet has no pointer to set.
-    qtDesktop.setBusyPointer(WindowName::main_inp, true);
-    EXPECT_EQ(main->main_inp(), nullptr);
 }
 
 // The Qt desktop with the program's windows, whose message boxes and file
