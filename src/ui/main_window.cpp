@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -202,7 +203,7 @@ void MainWindow::fillRecentMenu() {
 void MainWindow::openRecent(const QString& path) {
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     const bool opened = program_.openPath(path.toStdString());
     if (opened) {
         settings::addRecentFile(path);
@@ -418,26 +419,39 @@ void MainWindow::rememberPlaces() {
     for (QWidget* w : placed_) settings::setWindowPlace(w->objectName(), {w->frameGeometry(), w->size()});
 }
 
+// The window a menu command was given in. Its keys (F5, Ctrl+S, Ctrl+O)
+// work in every window, and its messages stand over that window, so that
+// once the message is read the keys go back to the table the user was
+// typing in: F5 from the node window, then Enter on 計算時間 …, and the
+// next keys go on in the node table, not in MAIN.
+QWidget* MainWindow::commandOrigin() {
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* w : std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()}) {
+        if (w && w == active) return w;
+    }
+    return this;
+}
+
 void MainWindow::openModel() {
     // Open fills both entry tables: their windows exist from now on, hidden
     // until a menu shows them.
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.openModel();
 }
 
 void MainWindow::saveModel() {
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.saveModel();
 }
 
 void MainWindow::saveModelAs() {
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.saveModelAs();
 }
 
@@ -472,7 +486,7 @@ void MainWindow::runAnalysis() {
     nodeInputWindow();
     memberInputWindow();
     resultsWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.run();
     // The figure shows the new results: in front of MAIN, whose menu the
     // run was chosen from, and of any window the run was started in.

@@ -99,6 +99,7 @@ private:
     void showReplayed(EditedText where);
     void endProgram();
     void runAnalysis();
+    QWidget* commandOrigin();
     void openRecent(const QString& path);
     void fillRecentMenu();
     void present(QWidget& window);

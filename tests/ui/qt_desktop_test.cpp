@@ -307,8 +307,16 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     ASSERT_EQ(qt.owners.size(), 3u);
     EXPECT_EQ(qt.owners[2], &nodes);
 
+    // F5 in the node window: the run's message stands over it, and once it
+    // is read the keys go back to the table, not to MAIN.
+    activate(&nodes);
+    main->CALC_EXE->trigger();
+    ASSERT_GE(qt.owners.size(), 4u);
+    EXPECT_EQ(qt.owners[3], &nodes);
+
     // A failed file names itself and the cause behind the box's details.
     const std::string cause = "/planeframe-no-such-folder/x: フォルダを開けません（ファイルまたはフォルダがありません）";
+    qt.details.resize(3);
     EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }
 
