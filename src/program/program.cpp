@@ -194,7 +194,9 @@ bool Program::openModel() {
     return opened;
 }
 
-bool Program::openAtStart(const std::string& path) {
+bool Program::openAtStart(const std::string& path) { return openPath(path); }
+
+bool Program::openPath(const std::string& path) {
     dialogs.answerNextOpen(path);
     const bool opened = openModel();
     // Unused (the question before it was answered キャンセル), it must not

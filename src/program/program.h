@@ -90,6 +90,9 @@ public:
     // Opens the model named on the command line, as 開く would with that
     // file chosen: a file that does not read gives 開く's message.
     bool openAtStart(const std::string& path);
+    // The same for a file chosen without the dialog (ファイル > 最近使った
+    // ファイル): the question about unsaved changes first, then the file.
+    bool openPath(const std::string& path);
 
     // 編集 > 元に戻す and やり直し: the last step of the edit history undone,
     // or the last undone made again. Each text comes back through its cell

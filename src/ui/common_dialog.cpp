@@ -1,9 +1,11 @@
 #include "ui/common_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
 
+#include "ui/program_settings.h"
 #include "ui/typing_guard.h"
 
 namespace pf {
@@ -75,7 +77,18 @@ void CommonDialog::prepare(QFileDialog& dialog, const FileDialogSpec& spec) cons
         const QString chosen = filterSuffix(dialog.selectedNameFilter());
         dialog.setDefaultSuffix(chosen.isEmpty() ? ownSuffix : chosen);
     });
-    if (!lastPath_.isEmpty()) dialog.selectFile(lastPath_);
+    if (!lastPath_.isEmpty()) {
+        dialog.selectFile(lastPath_);
+    } else {
+        // A folder since removed leaves the dialog where Qt starts it.
+        const QString folder = settings::lastFolder();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    }
+}
+
+void CommonDialog::remember(const QString& path) {
+    lastPath_ = path;
+    settings::setLastFolder(QFileInfo(path).absolutePath());
 }
 
 std::optional<QString> CommonDialog::ask(const FileDialogSpec& spec) {

@@ -23,7 +23,10 @@ QString filterSuffix(const QString& qtFilter);
 
 // A file dialog component (CommonDialog1 of MAIN and of main_exe): a
 // non-visual child of its window that shows the open or save dialog and
-// keeps the path chosen last, which it offers again the next time.
+// keeps the path chosen last, which it offers again the next time. A
+// dialog with no path of its own yet starts in the folder where a file was
+// chosen last, by any of the program's dialogs, in this run or an earlier
+// one.
 class CommonDialog : public QObject {
     Q_OBJECT
 
@@ -37,9 +40,10 @@ public:
 
     // Sets a dialog up as ask shows it: title, filter, default extension
     // (following the filter the user chooses), open or save, and the path
-    // chosen last.
+    // chosen last or else the folder used last.
     void prepare(QFileDialog& dialog, const FileDialogSpec& spec) const;
-    void remember(const QString& path) { lastPath_ = path; }
+    // The path to offer next; its folder is where dialogs start from now on.
+    void remember(const QString& path);
 
 private:
     QWidget* window_;

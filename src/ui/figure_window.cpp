@@ -269,7 +269,7 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     : program_(program), modelPath_(std::move(modelPath)) {
     setObjectName(QStringLiteral("main_fig"));
     showModelFile();
-    resize(twips(kWidth), twips(kHeight));
+    resize(openingSize());
     // The buttons keep their places; below them everything grows with the
     // window.
     setMinimumSize(twips(3720 + kGap), twips(kDrawingTop + 2400));
@@ -311,6 +311,8 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     connect(Command3, &QPushButton::clicked, this, &FigureWindow::print);
     layOut();
 }
+
+QSize FigureWindow::openingSize() { return QSize(twips(kWidth), twips(kHeight)); }
 
 FigureWindow::~FigureWindow() {
     program_.modelChanged.disconnect(modelToken_);

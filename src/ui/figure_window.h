@@ -66,6 +66,10 @@ public:
     FigureWindow(Program& program, std::function<QString()> modelPath);
     ~FigureWindow() override;
 
+    // Its size when it first opens, where the screen has room for it: the
+    // whole sheet of a small frame reads at it.
+    static QSize openingSize();
+
     QPushButton* Command1 = nullptr;  // 戻る
     QPushButton* Command2 = nullptr;  // 図の保存
     QPushButton* Command3 = nullptr;  // 印刷

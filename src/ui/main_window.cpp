@@ -1,13 +1,19 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPalette>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
+#include <array>
+#include <optional>
 
 #include "program/program.h"
 #include "ui/cell_editor.h"
@@ -18,10 +24,10 @@
 #include "ui/figure_window.h"
 #include "ui/member_input_window.h"
 #include "ui/node_input_window.h"
+#include "ui/program_settings.h"
 #include "ui/results_window.h"
 #include "ui/typing_guard.h"
 #include "ui/window_placement.h"
-#include "ui/window_style.h"
 
 namespace pf {
 
@@ -63,6 +69,14 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     F_SAVEAS = addEntry(F_IO, "F_SAVEAS", QStringLiteral("名前を付けて保存(&A)"),
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     F_END = addEntry(F_IO, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The model files used last, just above 終了; listed afresh each time
+    // ファイル opens, as another copy of the program may have added one.
+    F_RECENT = new QMenu(QStringLiteral("最近使ったファイル(&R)"), F_IO);
+    F_RECENT->setObjectName(QStringLiteral("F_RECENT"));
+    F_RECENT->menuAction()->setObjectName(QStringLiteral("F_RECENT"));
+    F_IO->insertMenu(F_END, F_RECENT);
+    connect(F_IO, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
     EDIT = addMenu(bar, "EDIT", QStringLiteral("編集(&E)"));
     EDIT_UNDO = addEntry(EDIT, "EDIT_UNDO", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EDIT_REDO = addEntry(EDIT, "EDIT_REDO", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
@@ -79,15 +93,13 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果(&R)"));
     CALC_FIG = addEntry(DISP, "CALC_FIG", QStringLiteral("図"));
 
-    // The client area shows nothing but white.
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    QPalette pal = client->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    client->setPalette(pal);
-    client->setAutoFillBackground(true);
-    setCentralWidget(client);
-    resize(twips(7755), twips(6165) + bar->sizeHint().height());
+    // MAIN is its menu bar and nothing else: an empty client area below it
+    // (once 7755×6165 twips) only hid the child windows' count boxes and
+    // buttons on a small screen whenever MAIN came to the front. Its size
+    // follows the menu bar, whatever menus are added to it.
+    bar->installEventFilter(this);
+    fitToMenu();
+    placeMain();
 
     CommonDialog1 = new CommonDialog(this);
 
@@ -121,7 +133,10 @@ MainWindow::MainWindow(Program& program) : program_(program) {
         program_.storeEdits();
         present(figureWindow());
     });
-    fileToken_ = program_.modelFileChanged.connect([this] { showModelFile(); });
+    fileToken_ = program_.modelFileChanged.connect([this] {
+        showModelFile();
+        noteModelFile();
+    });
 }
 
 MainWindow::~MainWindow() { program_.modelFileChanged.disconnect(fileToken_); }
@@ -136,6 +151,65 @@ void MainWindow::showModelFile() {
     setWindowTitle(path.isEmpty() ? QStringLiteral("平面応力解析[*]")
                                   : QStringLiteral("%1[*] - 平面応力解析").arg(QFileInfo(path).fileName()));
     setWindowModified(!edits_->stack().isClean());
+}
+
+// The menu bar on one line, and no more.
+void MainWindow::fitToMenu() { setFixedSize(menuBar()->sizeHint()); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar()) {
+        switch (event->type()) {
+            case QEvent::ActionAdded:
+            case QEvent::ActionRemoved:
+            case QEvent::ActionChanged:
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+                // Once the menu bar has taken the change in.
+                QMetaObject::invokeMethod(this, &MainWindow::fitToMenu, Qt::QueuedConnection);
+                break;
+            default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A model file opened or saved, its tables as they are in it, is the
+// newest of the recent files, and the model's own dialog offers it next.
+void MainWindow::noteModelFile() {
+    if (program_.modelPath().empty() || program_.modelModified()) return;
+    const QString path = QString::fromStdString(program_.modelPath());
+    settings::addRecentFile(path);
+    CommonDialog1->remember(path);
+}
+
+void MainWindow::fillRecentMenu() {
+    F_RECENT->clear();
+    const QStringList files = settings::recentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        // "&3 /home/u/frames/portal.rix": the digit is the entry's key; an
+        // & in a folder's name is shown as it is.
+        QString shown = QDir::toNativeSeparators(files[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = F_RECENT->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setData(files[i]);
+        connect(entry, &QAction::triggered, this, [this, path = files[i]] { openRecent(path); });
+    }
+    F_RECENT->menuAction()->setEnabled(!files.isEmpty());
+}
+
+// As 開く with that file chosen: 保存しますか？ first when the tables
+// changed. A file gone since (moved, deleted, on a drive not mounted) gets
+// 開く's message and leaves the list.
+void MainWindow::openRecent(const QString& path) {
+    nodeInputWindow();
+    memberInputWindow();
+    CommandWindow owner(commandOrigin());
+    const bool opened = program_.openPath(path.toStdString());
+    if (opened) {
+        settings::addRecentFile(path);
+    } else if (!QFileInfo::exists(path)) {
+        settings::removeRecentFile(path);
+    }
 }
 
 QUndoStack& MainWindow::undoStack() { return edits_->stack(); }
@@ -178,42 +252,184 @@ FigureWindow& MainWindow::figureWindow() {
     return *main_fig_;
 }
 
+namespace {
+
+// How long a window manager takes at most to frame a window just shown.
+constexpr int kFramedAfterMs = 300;
+
+QList<QRect> availableAreas() {
+    QList<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens()) areas << s->availableGeometry();
+    return areas;
+}
+
+}  // namespace
+
 // Shows a child window, or brings it to the front with its texts as they are.
 // A window the user minimized comes back: showing it alone would leave it
 // minimized, and the menu entry would seem to do nothing.
 void MainWindow::present(QWidget& window) {
+    const bool first = !placed_.contains(&window);
     placeChildren(window);
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
+    // The plan took MAIN's frame for every window's, but a window manager
+    // may frame a window that can be resized differently (openbox puts a
+    // 5-pixel grip under it, 1 pixel under MAIN): once the window stands
+    // in its own frame, an edge past the screen's is brought back in.
+    if (first) {
+        QTimer::singleShot(kFramedAfterMs, &window, [w = &window] {
+            const QRect frame = w->frameGeometry();
+            const QRect kept = keepOnScreen(frame, availableAreas(), frame.size());
+            if (kept != frame) w->move(kept.topLeft());
+        });
+    }
 }
 
-// The child windows open where they cover neither MAIN's menu bar nor one
-// another's buttons: the places are planned for all three when the first
-// opens, from where MAIN stands then.
+namespace {
+
+// A window's buttons on its client area: those it carries along its top.
+QRect buttonsOf(const QWidget& window) {
+    QRect buttons;
+    for (const QPushButton* b : window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        buttons |= b->geometry();
+    }
+    return buttons;
+}
+
+bool resizable(const QWidget& window) { return window.minimumSize() != window.maximumSize(); }
+
+}  // namespace
+
+// Where the window manager draws its edges around a window of ours.
+QMargins MainWindow::frameEdges() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// MAIN opens where it stood when the program last ended, pulled back onto
+// the screen if that screen is smaller now or gone; the first time at the
+// top left of the screen, where the child windows plan around it.
+void MainWindow::placeMain() {
+    const QList<QRect> areas = availableAreas();
+    if (areas.isEmpty()) return;
+    const QSize size = this->size();  // fitted to the menu bar already
+    if (const std::optional<settings::WindowPlace> place = settings::windowPlace(objectName())) {
+        // Before it is shown MAIN has no frame: the edges it had then stand in.
+        const QSize frame = size + (place->frame.size() - place->client);
+        move(keepOnScreen(QRect(place->frame.topLeft(), frame), areas, frame).topLeft());
+    } else {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        move(primary ? primary->availableGeometry().topLeft() : areas.front().topLeft());
+    }
+}
+
+Desk MainWindow::childDesk(const QWidget* opening) {
+    // All four are measured as they are, created if need be (hidden).
+    const std::array<QWidget*, 4> children{&nodeInputWindow(), &memberInputWindow(), &resultsWindow(),
+                                           &figureWindow()};
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // A window not shown yet has no frame: it will get MAIN's.
+    const QMargins edges = frameEdges();
+    const QList<QRect> areas = availableAreas();
+    Desk desk;
+    if (screen) desk.screen = screen->availableGeometry();
+    desk.mainFrame = frameGeometry();
+    desk.menuBar = QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    desk.frame = edges;
+    // Read side by side after a run.
+    desk.neverOver = {{2, 3}};
+    desk.mayCover = 3;
+    // The places remembered from the last run stand together or not at
+    // all: arranged on a larger screen, or with a monitor since removed,
+    // one pulled back would land on the others. Then every window is
+    // placed afresh, as large as it was where there is room.
+    std::array<std::optional<QRect>, 4> remembered;
+    bool allOnScreen = true;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QWidget* w = children[i];
+        const std::optional<settings::WindowPlace> place = settings::windowPlace(w->objectName());
+        if (!place) continue;
+        const QSize client = resizable(*w) ? place->client.expandedTo(w->minimumSize()) : w->size();
+        remembered[i] = QRect(place->frame.topLeft(), client.grownBy(edges));
+        allOnScreen = allOnScreen && std::any_of(areas.begin(), areas.end(),
+                                                 [&](const QRect& a) { return a.contains(*remembered[i]); });
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QWidget* w = children[i];
+        WindowToPlace p;
+        p.client = w->size();
+        p.buttons = buttonsOf(*w);
+        if (placed_.contains(w) && w != opening) {
+            p.standing = w->frameGeometry();
+        } else if (remembered[i] && allOnScreen) {
+            p.client = remembered[i]->size().shrunkBy(edges);
+            p.standing = remembered[i];
+        } else if (remembered[i]) {
+            p.client = remembered[i]->size().shrunkBy(edges).boundedTo(desk.screen.size().shrunkBy(edges));
+            p.client = p.client.expandedTo(w->minimumSize());
+        }
+        p.least = resizable(*w) ? w->minimumSize().expandedTo(QSize(1, 1)) : p.client;
+        // The figure keeps three fifths of its opening size at the least:
+        // below that its labels no longer read.
+        if (w == main_fig_.get()) p.least = p.least.expandedTo(FigureWindow::openingSize() * 3 / 5).boundedTo(p.client);
+        desk.windows.push_back(p);
+    }
+    return desk;
+}
+
+// A child window opens where it stood when the program last ended, or else
+// (the first time, or when that place is no longer on the screen) where it
+// covers neither MAIN nor the buttons of the windows already standing,
+// planned from the places and sizes they have now; the figure and the
+// results never overlap.
 void MainWindow::placeChildren(QWidget& window) {
     if (placed_.contains(&window)) return;
+    if (!screen() && !QGuiApplication::primaryScreen()) return;
+    const Desk desk = childDesk(&window);
     placed_.insert(&window);
-    if (!childPlaces_) {
-        ChildWindows w;
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (!screen) return;
-        w.screen = screen->availableGeometry();
-        w.mainFrame = frameGeometry();
-        w.menuBar = QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
-        // A window not shown yet has no frame: it will get MAIN's.
-        const QRect inner = geometry();
-        w.frame = QMargins(inner.left() - w.mainFrame.left(), inner.top() - w.mainFrame.top(),
-                           w.mainFrame.right() - inner.right(), w.mainFrame.bottom() - inner.bottom());
-        w.clients = {QSize(twips(7860), twips(6435)), QSize(twips(8940), twips(6270)),
-                     QSize(twips(10485), twips(6360))};
-        // 戻る and 確定終了 of the entry windows; 戻る and 結果出力 of the results.
-        w.buttons = {twipsRect(0, 120, 2055, 495), twipsRect(0, 120, 2055, 495), twipsRect(120, 120, 2175, 495)};
-        childPlaces_ = placeChildWindows(w);
+    const std::array<const QWidget*, 4> children{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()};
+    const std::size_t index = std::find(children.begin(), children.end(), &window) - children.begin();
+    if (index >= children.size()) return;
+    // The plan made when an earlier window opened holds while MAIN and the
+    // windows shown since stand where it put them: planned again around
+    // them, the windows would be sought in another order and might find
+    // less room.
+    bool holds = plan_.size() == desk.windows.size() && planMain_ == desk.mainFrame;
+    for (std::size_t i = 0; holds && i < desk.windows.size(); ++i) {
+        if (desk.windows[i].standing && *desk.windows[i].standing != plan_[i]) holds = false;
     }
-    const std::size_t i = &window == main_inp_.get() ? 0 : &window == main_memb_.get() ? 1 : 2;
-    window.move((*childPlaces_)[i]);
+    if (!holds && !desk.windows[index].standing) {
+        plan_ = planWindows(desk);
+        planMain_ = desk.mainFrame;
+    }
+    const QRect frame = desk.windows[index].standing ? *desk.windows[index].standing : plan_[index];
+    if (resizable(window)) window.resize(frame.size().shrunkBy(desk.frame));
+    window.move(frame.topLeft());
+}
+
+// Each window's place, for the next run: MAIN's and those of the child
+// windows shown in this one.
+void MainWindow::rememberPlaces() {
+    settings::setWindowPlace(objectName(), {frameGeometry(), size()});
+    for (QWidget* w : placed_) settings::setWindowPlace(w->objectName(), {w->frameGeometry(), w->size()});
+}
+
+// The window a menu command was given in. Its keys (F5, Ctrl+S, Ctrl+O)
+// work in every window, and its messages stand over that window, so that
+// once the message is read the keys go back to the table the user was
+// typing in: F5 from the node window, then Enter on 計算時間 …, and the
+// next keys go on in the node table, not in MAIN.
+QWidget* MainWindow::commandOrigin() {
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* w : std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()}) {
+        if (w && w == active) return w;
+    }
+    return this;
 }
 
 void MainWindow::openModel() {
@@ -221,21 +437,21 @@ void MainWindow::openModel() {
     // until a menu shows them.
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.openModel();
 }
 
 void MainWindow::saveModel() {
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.saveModel();
 }
 
 void MainWindow::saveModelAs() {
     nodeInputWindow();
     memberInputWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.saveModelAs();
 }
 
@@ -270,8 +486,11 @@ void MainWindow::runAnalysis() {
     nodeInputWindow();
     memberInputWindow();
     resultsWindow();
-    CommandWindow owner(this);
+    CommandWindow owner(commandOrigin());
     program_.run();
+    // The figure shows the new results: in front of MAIN, whose menu the
+    // run was chosen from, and of any window the run was started in.
+    if (main_fig_ && main_fig_->isVisible()) main_fig_->raise();
 }
 
 // 終了 ends the program once the unsaved changes are saved or given up:
@@ -283,6 +502,7 @@ void MainWindow::endProgram() {
         if (!program_.mayEnd()) return;
     }
     ending_ = true;
+    rememberPlaces();
     for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb),
                            windowNamed(WindowName::main_exe), static_cast<QWidget*>(main_fig_.get())}) {
         if (child) child->hide();

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
 #include <QSet>
-#include <array>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "model/desktop.h"
 #include "model/signal.h"
 #include "program/edit_history.h"
+#include "ui/window_placement.h"
 
 class QAction;
 class QMenu;
@@ -39,6 +38,7 @@ public:
     QAction* F_OPEN = nullptr;
     QAction* F_SAVE = nullptr;    // 上書き保存
     QAction* F_SAVEAS = nullptr;  // 名前を付けて保存
+    QMenu* F_RECENT = nullptr;    // 最近使ったファイル: one entry per file, its path as the entry's data
     QAction* F_END = nullptr;
     QMenu* EDIT = nullptr;
     QAction* EDIT_UNDO = nullptr;  // 元に戻す
@@ -68,6 +68,12 @@ public:
     ResultsWindow& resultsWindow();
     FigureWindow& figureWindow();
 
+    // What the child windows (node, member, results, figure) are planned
+    // on: the screen MAIN is on, MAIN, and the windows as they are now
+    // (created if need be), standing where they were shown in this run or
+    // remembered from the last, except the one opening.
+    Desk childDesk(const QWidget* opening = nullptr);
+
     // planeframe MODEL.rix: the model opened at start, as 開く would open it.
     bool openAtStart(const QString& path);
 
@@ -80,6 +86,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openModel();
@@ -92,16 +99,27 @@ private:
     void showReplayed(EditedText where);
     void endProgram();
     void runAnalysis();
+    QWidget* commandOrigin();
+    void openRecent(const QString& path);
+    void fillRecentMenu();
     void present(QWidget& window);
+    void fitToMenu();
+    void placeMain();
+    QMargins frameEdges() const;
     void placeChildren(QWidget& window);
+    void rememberPlaces();
     void showModelFile();
+    void noteModelFile();
 
     Program& program_;
     bool ending_ = false;
     Signal<>::Token fileToken_;
     EditStack* edits_ = nullptr;
-    std::optional<std::array<QPoint, 3>> childPlaces_;
+    // The child windows placed in this run: where they stand now is theirs.
     QSet<QWidget*> placed_;
+    // The frames planned for the four child windows, and where MAIN stood.
+    std::vector<QRect> plan_;
+    QRect planMain_;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
     std::unique_ptr<ResultsWindow> main_exe_;

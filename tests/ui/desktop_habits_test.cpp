@@ -12,7 +12,6 @@
 #include "support/worked_examples.h"
 #include "ui/desktop_program.h"
 #include "ui/figure_window.h"
-#include "ui/window_placement.h"
 #include "ui/window_style.h"
 #include "ui_fixture.h"
 
@@ -198,66 +197,6 @@ TEST_F(DesktopHabitsTest, ChildWindowsKeepTheirSize) {
         EXPECT_EQ(w->size(), w == &results ? size : size + QSize(0, 100));
         w->resize(size);
     }
-}
-
-// On a 1366×768 screen, with MAIN wherever the window manager put it, no
-// child window covers MAIN's menu bar or another's buttons, and every one
-// lies whole on the screen.
-TEST(ChildWindowPlacement, KeepsMenuBarAndButtonsClearOnASmallScreen) {
-    const QMargins frame(4, 24, 4, 4);
-    ChildWindows w;
-    w.frame = frame;
-    w.clients = {QSize(twips(7860), twips(6435)), QSize(twips(8940), twips(6270)), QSize(twips(10485), twips(6360))};
-    w.buttons = {twipsRect(0, 120, 2055, 495), twipsRect(0, 120, 2055, 495), twipsRect(120, 120, 2175, 495)};
-    const QSize mainClient(twips(7755), twips(6165) + 22);
-    for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740), QRect(0, 0, 1920, 1080)}) {
-        for (const QPoint mainAt : {QPoint(0, 0), QPoint(420, 150), QPoint(841, 0), QPoint(10, 300), QPoint(840, 280)}) {
-            // MAIN low on the small screen leaves a band under its menu
-            // bar too low for any of the windows and beside it too narrow
-            // for all three: the buttons still stay clear.
-            const bool noRoom = mainAt.y() >= 280 && screen.width() < 1920;
-            SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + " MAIN at " +
-                         std::to_string(mainAt.x()) + "," + std::to_string(mainAt.y()));
-            w.screen = screen;
-            w.mainFrame = QRect(mainAt, mainClient.grownBy(frame));
-            w.menuBar = QRect(mainAt + QPoint(frame.left(), frame.top()), QSize(mainClient.width(), 22));
-            const std::array<QPoint, 3> at = placeChildWindows(w);
-            std::array<QRect, 3> frames, buttons;
-            for (int i = 0; i < 3; ++i) {
-                frames[i] = QRect(at[i], w.clients[i].grownBy(frame));
-                buttons[i] = w.buttons[i].translated(at[i] + QPoint(frame.left(), frame.top()));
-                EXPECT_TRUE(screen.contains(frames[i])) << i;
-                if (!noRoom) {
-                    EXPECT_FALSE(frames[i].intersects(w.menuBar)) << i;
-                }
-            }
-            for (int i = 0; i < 3; ++i) {
-                for (int j = 0; j < 3; ++j) {
-                    if (i != j) {
-                        EXPECT_FALSE(frames[i].intersects(buttons[j])) << i << " over the buttons of " << j;
-                    }
-                }
-            }
-            // Where there is room they do not overlap at all.
-            if (screen.width() >= 1920 && mainAt == QPoint(0, 0)) {
-                EXPECT_FALSE(frames[0].intersects(frames[1]) || frames[0].intersects(frames[2]) ||
-                             frames[1].intersects(frames[2]));
-            }
-        }
-    }
-}
-
-TEST_F(DesktopHabitsTest, ChildWindowsOpenWhereThePlanPutsThem) {
-    NodeInputWindow& nodes = showNodes();
-    MemberInputWindow& members = showMembers();
-    ResultsWindow& results = showResults();
-    const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
-    for (QWidget* w : {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
-        EXPECT_FALSE(w->frameGeometry().intersects(bar)) << w->objectName().toStdString();
-    }
-    const QRect nodeButtons(nodes.mapToGlobal(QPoint(0, 0)), nodes.Command1->geometry().bottomRight());
-    EXPECT_FALSE(results.frameGeometry().intersects(nodeButtons));
-    EXPECT_FALSE(members.frameGeometry().intersects(nodeButtons));
 }
 
 // The shortcuts work from any window of the program.

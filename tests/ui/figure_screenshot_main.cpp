@@ -5,6 +5,8 @@
 // second argument, a coordinate is then mistyped: the load panel alone, the
 // note and the list of what does not read.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -15,6 +17,10 @@
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+    // The picture shows the windows where they open the first time, not
+    // where they stood when this user last ended the program.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QApplication app(argc, argv);
     const int stayMs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
 

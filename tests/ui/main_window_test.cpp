@@ -27,6 +27,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
          {{"F_OPEN", "開く(&O)", "Ctrl+O"},
           {"F_SAVE", "上書き保存(&S)", "Ctrl+S"},
           {"F_SAVEAS", "名前を付けて保存(&A)", "Ctrl+Shift+S"},
+          {"F_RECENT", "最近使ったファイル(&R)"},
           {"F_END", "終了(&X)", "Ctrl+Q"}}},
         {"EDIT", "編集(&E)", {{"EDIT_UNDO", "元に戻す(&U)", "Ctrl+Z"}, {"EDIT_REDO", "やり直し(&R)", "Ctrl+Y"}}},
         {"NODE", "節点(&N)", {{"NODE_SET", "設定(&S)"}}},
@@ -55,18 +56,35 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
     }
     // The named members are those entries.
     EXPECT_EQ(main->F_IO->actions().at(0), main->F_OPEN);
+    EXPECT_EQ(main->F_IO->actions().at(3), main->F_RECENT->menuAction());
     EXPECT_EQ(main->DISP->actions().at(0), main->CALC_PRT);
 }
 
-TEST_F(MainWindowTest, StartsWithItsCaptionAWhiteClientAreaAndNoChildWindow) {
+// MAIN is no larger than its menu bar: an empty client area under it hid
+// the member window's count box and calculator on a 1366×768 screen
+// whenever MAIN came to the front.
+TEST_F(MainWindowTest, StartsWithItsCaptionNoLargerThanItsMenuAndNoChildWindow) {
     QApplication::processEvents();
     EXPECT_EQ(main->objectName(), "MAIN");
     EXPECT_EQ(main->windowHandle()->title().toStdString(), "平面応力解析");
-    QWidget* client = main->centralWidget();
-    EXPECT_EQ(client->size(), QSize(twips(7755), twips(6165)));
-    EXPECT_EQ(client->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_TRUE(client->autoFillBackground());
-    EXPECT_EQ(client->findChildren<QWidget*>().size(), 0);
+    EXPECT_EQ(main->centralWidget(), nullptr);
+    QMenuBar* bar = main->menuBar();
+    EXPECT_EQ(main->size(), bar->sizeHint());
+    EXPECT_EQ(bar->geometry(), main->rect());
+    // Every menu title on the one line, none cut off.
+    for (QAction* menu : bar->actions()) {
+        EXPECT_TRUE(main->rect().contains(bar->actionGeometry(menu))) << menu->text().toStdString();
+    }
+    // A menu added later widens it as far as the new title needs.
+    const int before = main->width();
+    QMenu* extra = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    QApplication::processEvents();
+    EXPECT_EQ(main->size(), bar->sizeHint());
+    EXPECT_GT(main->width(), before);
+    EXPECT_TRUE(main->rect().contains(bar->actionGeometry(extra->menuAction())));
+    bar->removeAction(extra->menuAction());
+    QApplication::processEvents();
+    EXPECT_EQ(main->width(), before);
     EXPECT_EQ(main->main_inp(), nullptr);
     EXPECT_EQ(main->main_memb(), nullptr);
     EXPECT_EQ(main->main_exe(), nullptr);

@@ -223,7 +223,12 @@ protected:
 };
 
 TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
+    // A window that does not exist yet has no pointer to set. (All of them
+    // exist once one is shown: they are measured to plan their places.)
+    qtDesktop.setBusyPointer(WindowName::main_inp, true);
+    EXPECT_EQ(main->main_inp(), nullptr);
     ResultsWindow& results = showResults();
+    EXPECT_FALSE(main->main_inp()->testAttribute(Qt::WA_SetCursor));
     qtDesktop.setBusyPointer(WindowName::MAIN, true);
     EXPECT_EQ(main->cursor().shape(), Qt::WaitCursor);
     EXPECT_FALSE(results.testAttribute(Qt::WA_SetCursor));
@@ -232,9 +237,6 @@ TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
     qtDesktop.setBusyPointer(WindowName::MAIN, false);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(results.cursor().shape(), Qt::WaitCursor);
-    // A window that does not exist yet has no pointer to set.
-    qtDesktop.setBusyPointer(WindowName::main_inp, true);
-    EXPECT_EQ(main->main_inp(), nullptr);
 }
 
 // The Qt desktop with the program's windows, whose message boxes and file
@@ -305,8 +307,16 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     ASSERT_EQ(qt.owners.size(), 3u);
     EXPECT_EQ(qt.owners[2], &nodes);
 
+    // F5 in the node window: the run's message stands over it, and once it
+    // is read the keys go back to the table, not to MAIN.
+    activate(&nodes);
+    main->CALC_EXE->trigger();
+    ASSERT_GE(qt.owners.size(), 4u);
+    EXPECT_EQ(qt.owners[3], &nodes);
+
     // A failed file names itself and the cause behind the box's details.
     const std::string cause = "/planeframe-no-such-folder/x: フォルダを開けません（ファイルまたはフォルダがありません）";
+    qt.details.resize(3);
     EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }
 

@@ -3,6 +3,8 @@
 // up for the given milliseconds (default 5000) so that the screen can be
 // grabbed, e.g. under Xvfb with ImageMagick's import.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -15,6 +17,10 @@
 #include "ui/results_window.h"
 
 int main(int argc, char** argv) {
+    // The picture shows the windows where they open the first time, not
+    // where they stood when this user last ended the program.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QApplication app(argc, argv);
     const int stayMs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
 
