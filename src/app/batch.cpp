@@ -13,12 +13,18 @@
 //
 // Output goes through stdio, not iostreams: a run takes a few milliseconds,
 // and the stream objects' set-up is a measurable part of them.
+//
+// The run is a call (batch.h), so that a test can hand it the file system
+// calls with a fault in them: a folder flush that fails after the renames is
+// something no real disk does on demand. main() is batch_main.cpp.
+
+#include "batch.h"
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -34,6 +40,7 @@
 #include "platform/file_replacement.h"
 #include "report/run_reports.h"
 
+namespace pf {
 namespace {
 
 constexpr const char* kUsage =
@@ -69,36 +76,48 @@ constexpr const char* kHelp =
     "but a kill, a power cut or an I/O error during that write leaves it part\n"
     "new, part old.\n"
     "\n"
+    "Should the renames themselves fail, or the folder's flush after them, the\n"
+    "run fails with a line for every output saying whether it is new or as it\n"
+    "was, and for a new one whether its rename is known to be on disk: a power\n"
+    "cut before the folder is flushed may bring back the old file.\n"
+    "\n"
     "Exit status: 0 when the run succeeded and every file was written; 1 when\n"
-    "opening, the analysis or writing failed (RESULTS.csv and the other outputs\n"
-    "are then left as they were), and when this text could not be written; 2\n"
-    "for wrong arguments, among them an option given twice and an output file\n"
-    "that names the model file or another output.\n";
+    "opening, the analysis or writing failed (the outputs are then as they\n"
+    "were, unless the lines say which are new), and when this text could not\n"
+    "be written; 2 for wrong arguments, among them an empty file name, an\n"
+    "option given twice and an output file that names the model file or\n"
+    "another output: nothing is read or written then.\n";
 
 const char* const kReadFailed = "ファイルの読み込みに失敗しました。";
 const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
 
-void line(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fputc('\n', stderr);
+// Where the run's lines go: stdout and stderr, a test's files.
+struct Streams {
+    std::FILE* out;
+    std::FILE* err;
+};
+
+void line(std::FILE* err, const std::string& text) {
+    std::fputs(text.c_str(), err);
+    std::fputc('\n', err);
 }
 
 // Wrong arguments: the reason and the usage, exit status 2.
-int refuse(const std::string& why) {
-    if (!why.empty()) line("planeframe-batch: " + why);
-    line(kUsage);
+int refuse(std::FILE* err, const std::string& why) {
+    line(err, "planeframe-batch: " + why);
+    line(err, kUsage);
     return 2;
 }
 
 // The help text on stdout; a full disk or a closed pipe is a failure, not
 // a help shown.
-int help() {
-    std::fputs(kUsage, stdout);
-    std::fputs("\n", stdout);
-    std::fputs(kHelp, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+int help(const Streams& io) {
+    std::fputs(kUsage, io.out);
+    std::fputs("\n", io.out);
+    std::fputs(kHelp, io.out);
+    if (std::fflush(io.out) != 0 || std::ferror(io.out)) {
         const int err = errno;
-        line(std::string("planeframe-batch: cannot write the help text: ") + std::strerror(err));
+        line(io.err, "planeframe-batch: ヘルプを書き出せません（" + systemCause(err) + "）");
         return 1;
     }
     return 0;
@@ -107,33 +126,35 @@ int help() {
 // The desktop of a run without windows: message boxes become lines on
 // stderr, a message's detail a line of its own after it. No dialog is ever
 // asked (the files are opened directly) and there is no pointer to turn.
-class BatchDesktop : public pf::Desktop {
+class BatchDesktop : public Desktop {
 public:
-    void showMessage(const std::string& text, pf::Icon) override { line(text); }
-    void showDetailedMessage(const std::string& text, pf::Icon icon, const std::string& detail) override {
+    explicit BatchDesktop(std::FILE* err) : err_(err) {}
+    void showMessage(const std::string& text, Icon) override { line(err_, text); }
+    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
         showMessage(text, icon);
-        if (!detail.empty()) line("planeframe-batch: " + detail);
+        if (!detail.empty()) line(err_, "planeframe-batch: " + detail);
     }
-    void setBusyPointer(pf::WindowName, bool) override {}
-    std::optional<std::string> askFile(pf::DialogOwner, const pf::FileDialogSpec&) override {
-        return std::nullopt;
-    }
-    pf::TimeOfDay clock() override {
+    void setBusyPointer(WindowName, bool) override {}
+    std::optional<std::string> askFile(DialogOwner, const FileDialogSpec&) override { return std::nullopt; }
+    TimeOfDay clock() override {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         return {local.tm_hour, local.tm_min, local.tm_sec};
     }
+
+private:
+    std::FILE* err_;
 };
 
 struct Arguments {
     std::string model, results;
-    pf::ReportPaths reports;
+    ReportPaths reports;
 };
 
 // The command line into arguments, or the exit status it ends with (help,
-// wrong arguments).
-std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
+// wrong arguments). Nothing is read or written before it has passed.
+std::optional<int> parseArguments(int argc, char** argv, Arguments& args, const Streams& io) {
     static const option kOptions[] = {
         {"diagram", required_argument, nullptr, 'd'},
         {"reactions", required_argument, nullptr, 'r'},
@@ -141,6 +162,7 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;  // our own message, followed by the usage
+    optind = 0;  // a fresh scan, also for a second run in one process
     for (;;) {
         const int opt = getopt_long(argc, argv, ":h", kOptions, nullptr);
         if (opt == -1) break;
@@ -148,42 +170,47 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
         switch (opt) {
             case 'd':
             case 'r': {
-                const char* option = opt == 'd' ? "--diagram" : "--reactions";
+                const std::string option = opt == 'd' ? "--diagram" : "--reactions";
                 std::string& path = opt == 'd' ? args.reports.diagram : args.reports.reactions;
                 // An empty name would quietly mean "no file": refused like a missing one.
-                if (*optarg == '\0') return refuse(std::string(option) + " needs a file name");
+                if (*optarg == '\0') return refuse(io.err, option + " のファイル名が空です");
                 // Which of two would be meant is anyone's guess.
-                if (!path.empty()) return refuse(std::string(option) + " is given twice");
+                if (!path.empty()) return refuse(io.err, option + " が 2 回指定されています");
                 path = optarg;
                 break;
             }
-            case 'h': return help();
-            case ':': return refuse(named + " needs a file name");
+            case 'h': return help(io);
+            case ':': return refuse(io.err, named + " にファイル名がありません");
             default:
                 // --help=x is reported by getopt as the option 'h' that took
                 // an argument it does not have.
-                if (optopt == 'h') return refuse("--help takes no argument");
-                if (optopt != 0) return refuse(std::string("unknown option -") + static_cast<char>(optopt));
-                return refuse("unknown option " + named);
+                if (optopt == 'h') return refuse(io.err, "--help は引数を取りません");
+                if (optopt != 0) {
+                    return refuse(io.err, std::string("-") + static_cast<char>(optopt) + " というオプションはありません");
+                }
+                return refuse(io.err, named + " というオプションはありません");
         }
     }
-    if (argc - optind != 2) return refuse("");
+    const int files = argc - optind;
+    if (files == 0) return refuse(io.err, "モデルファイルと結果ファイルの名前がありません");
+    if (files == 1) return refuse(io.err, "結果ファイルの名前がありません");
+    if (files > 2) return refuse(io.err, std::string("余分な引数があります（") + argv[optind + 2] + "）");
     args.model = argv[optind];
     args.results = argv[optind + 1];
+    // planeframe-batch m.rix '' would read and solve the model and only
+    // then find that there is nowhere to put the results.
+    if (args.model.empty()) return refuse(io.err, "モデルファイルの名前が空です");
+    if (args.results.empty()) return refuse(io.err, "結果ファイルの名前が空です");
 
     // planeframe-batch --diagram m.rix m.rix out.csv would replace the model
     // with a picture of it; two outputs on one file would keep only the last.
     const std::string outputs[] = {args.results, args.reports.reactions, args.reports.diagram};
     for (std::size_t i = 0; i < std::size(outputs); ++i) {
         if (outputs[i].empty()) continue;
-        if (pf::namesSameFile(args.model, outputs[i])) {
-            line("planeframe-batch: " + outputs[i] + " is the model file itself; nothing was written");
-            return 2;
-        }
+        if (namesSameFile(args.model, outputs[i])) return refuse(io.err, outputs[i] + ": モデルファイルそのものです");
         for (std::size_t j = 0; j < i; ++j) {
-            if (!outputs[j].empty() && pf::namesSameFile(outputs[j], outputs[i])) {
-                line("planeframe-batch: " + outputs[i] + " is named for two outputs; nothing was written");
-                return 2;
+            if (!outputs[j].empty() && namesSameFile(outputs[j], outputs[i])) {
+                return refuse(io.err, outputs[i] + ": 2 つの出力に指定されています");
             }
         }
     }
@@ -191,52 +218,77 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args) {
 }
 
 // The model file into the tables, as ファイル > 開く does.
-bool openModel(const std::string& path, pf::Tables& tables, pf::Desktop& desktop) {
+bool openModel(const std::string& path, Tables& tables, Desktop& desktop) {
     try {
-        const auto texts = std::make_unique<pf::ModelTexts>();
-        const std::string bytes = pf::readWholeFile(path, pf::kMaxModelFileBytes);
+        const auto texts = std::make_unique<ModelTexts>();
+        const std::string bytes = readWholeFile(path, kMaxModelFileBytes);
         try {
-            pf::parseModel(bytes, *texts);
-        } catch (const pf::Failure& f) {
-            throw pf::FileFailure(path, f.what());
+            parseModel(bytes, *texts);
+        } catch (const Failure& f) {
+            throw FileFailure(path, f.what());
         }
-        pf::putModel(*texts, tables);
+        putModel(*texts, tables);
         return true;
-    } catch (const pf::FileFailure& f) {
-        desktop.showDetailedMessage(kReadFailed, pf::Icon::None, f.what());
-    } catch (const pf::Failure&) {
-        desktop.showMessage(kReadFailed, pf::Icon::None);
+    } catch (const FileFailure& f) {
+        desktop.showDetailedMessage(kReadFailed, Icon::None, f.what());
+    } catch (const Failure&) {
+        desktop.showMessage(kReadFailed, Icon::None);
     }
     return false;
 }
 
+// After a failed commit, what each output holds, once any of them is new:
+// the failure line alone would let a script take every file for old. A
+// rename whose folder could not be flushed is on the file system but
+// perhaps not on the disk, so a power cut may still bring back the old file.
+void tellOutcomes(const FileGroup& files, std::FILE* err) {
+    const auto outcomes = files.outcomes();
+    const bool anyTouched = std::any_of(outcomes.begin(), outcomes.end(), [](const FileGroup::FileOutcome& o) {
+        return o.outcome != FileGroup::Outcome::Kept;
+    });
+    if (!anyTouched) return;
+    for (const auto& o : outcomes) {
+        const char* state = "";
+        switch (o.outcome) {
+            case FileGroup::Outcome::Kept: state = "元のままです"; break;
+            case FileGroup::Outcome::Replaced: state = "新しい内容に置き換えました"; break;
+            case FileGroup::Outcome::ReplacedUnsure:
+                state = "新しい内容に置き換えました（置き換えがディスクに残ったかは分かりません）";
+                break;
+            case FileGroup::Outcome::Mixed: state = "途中まで新しい内容に書き換わっています"; break;
+        }
+        line(err, "planeframe-batch: " + o.path + ": " + state);
+    }
+}
+
 // The results file joins the reports' group, and the group is committed:
 // every file written and flushed before any is renamed.
-bool writeResults(const std::string& path, const pf::Module1& module1, const pf::Tables& tables,
-                  pf::RunReports& reports, pf::Desktop& desktop) {
+bool writeResults(const std::string& path, const Module1& module1, const Tables& tables, RunReports& reports,
+                  Desktop& desktop, std::FILE* err) {
     try {
-        pf::FileReplacement& file = reports.files().add(path);
+        FileReplacement& file = reports.files().add(path);
         try {
-            file.write(pf::resultsFileBytes(tables, {module1.NP, module1.NE}));
-        } catch (const pf::FileFailure&) {
+            file.write(resultsFileBytes(tables, {module1.NP, module1.NE}));
+        } catch (const FileFailure&) {
             throw;
-        } catch (const pf::Failure& f) {
-            throw pf::FileFailure(path, f.what());
+        } catch (const Failure& f) {
+            throw FileFailure(path, f.what());
         }
         reports.files().commit();
         return true;
-    } catch (const pf::FileFailure& f) {
-        desktop.showDetailedMessage(kWriteFailed, pf::Icon::None, f.what());
-    } catch (const pf::Failure&) {
-        desktop.showMessage(kWriteFailed, pf::Icon::None);
+    } catch (const FileFailure& f) {
+        desktop.showDetailedMessage(kWriteFailed, Icon::None, f.what());
+    } catch (const Failure&) {
+        desktop.showMessage(kWriteFailed, Icon::None);
     }
+    tellOutcomes(reports.files(), err);
     return false;
 }
 
 // The diagram's title block: the model file as the user named it, without
 // its folders, and the day of the run.
-pf::DiagramTitle diagramTitle(const std::string& modelPath) {
-    pf::DiagramTitle title;
+DiagramTitle diagramTitle(const std::string& modelPath) {
+    DiagramTitle title;
     const std::size_t slash = modelPath.find_last_of('/');
     title.modelName = slash == std::string::npos ? modelPath : modelPath.substr(slash + 1);
     const std::time_t now = std::time(nullptr);
@@ -248,22 +300,25 @@ pf::DiagramTitle diagramTitle(const std::string& modelPath) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runBatch(int argc, char** argv, std::FILE* out, std::FILE* err, FileSystem& fs) {
+    const Streams io{out, err};
     Arguments args;
-    if (const auto status = parseArguments(argc, argv, args)) return *status;
+    if (const auto status = parseArguments(argc, argv, args, io)) return *status;
 
-    BatchDesktop desktop;
+    BatchDesktop desktop(err);
     // Large (the analysis arrays): on the heap.
-    const auto tables = std::make_unique<pf::Tables>();
-    const auto module1 = std::make_unique<pf::Module1>(*tables, desktop);
+    const auto tables = std::make_unique<Tables>();
+    const auto module1 = std::make_unique<Module1>(*tables, desktop);
     if (!openModel(args.model, *tables, desktop)) return 1;
     if (!module1->CALC_EXE()) {
         // A mechanism: the nodes that move, under the message that refused it.
-        const std::string moving = pf::movingNodesLine(module1->movingNodes());
-        if (!moving.empty()) desktop.showMessage(moving, pf::Icon::None);
+        const std::string moving = movingNodesLine(module1->movingNodes());
+        if (!moving.empty()) desktop.showMessage(moving, Icon::None);
         return 1;
     }
-    pf::RunReports reports(module1->input(), *module1->solution(), desktop);
+    RunReports reports(module1->input(), *module1->solution(), desktop, fs);
     if (!reports.prepare(args.reports, diagramTitle(args.model))) return 1;
-    return writeResults(args.results, *module1, *tables, reports, desktop) ? 0 : 1;
+    return writeResults(args.results, *module1, *tables, reports, desktop, err) ? 0 : 1;
 }
+
+}  // namespace pf

@@ -566,6 +566,7 @@ void FileReplacement::put() {
 void FileReplacement::flushFolder() {
     if (!renamed_ || !dirSyncable_) return;
     if (fs_.fsync(dir_) != 0 && errno != EINVAL) fail("フォルダをディスクに書き出せません", errno);
+    folderFlushed_ = true;
 }
 
 // Makes sure that the new bytes will fit before the first old byte is
@@ -594,6 +595,7 @@ void FileReplacement::reserveInPlace() {
 // never empty on the way, and the reserved space is not given back by
 // emptying it first.
 void FileReplacement::writeInPlace(std::string_view bytes) {
+    inPlaceBegun_ = true;
     writeBytes(bytes);
     if (static_cast<unsigned long long>(target_.st_size) > bytes.size() &&
         fs_.ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
@@ -601,6 +603,7 @@ void FileReplacement::writeInPlace(std::string_view bytes) {
     }
     if (fs_.fsync(fd_) != 0) fail("ディスクに書き出せません", errno);
     closeFile();
+    inPlaceDone_ = true;
 }
 
 void FileReplacement::writeBytes(std::string_view bytes) {
@@ -668,23 +671,45 @@ void FileGroup::commit() {
         syncAll();
         for (const auto& f : files_) f->nameNewFile();
         for (const auto& f : files_) f->put();
-        // One flush per folder, after all the renames into it.
-        std::vector<std::pair<dev_t, ino_t>> flushed;
+        // One flush per folder, after all the renames into it: it carries
+        // every one of them, so each file in it is then on disk, also when
+        // a later folder's flush fails.
         for (const auto& f : files_) {
             if (!f->renamed_ || !f->dirSyncable_) continue;
             struct stat st {};
-            if (fs_.fstatat(f->dir_, "", &st, AT_EMPTY_PATH) == 0) {
-                const std::pair folder{st.st_dev, st.st_ino};
-                if (std::find(flushed.begin(), flushed.end(), folder) != flushed.end()) continue;
-                flushed.push_back(folder);
-            }
+            f->folderKnown_ = fs_.fstatat(f->dir_, "", &st, AT_EMPTY_PATH) == 0;
+            f->folder_ = {st.st_dev, st.st_ino};
+        }
+        for (const auto& f : files_) {
+            if (!f->renamed_ || !f->dirSyncable_ || f->folderFlushed_) continue;
             f->flushFolder();
+            for (const auto& g : files_) {
+                if (g->renamed_ && f->folderKnown_ && g->folderKnown_ && g->folder_ == f->folder_) {
+                    g->folderFlushed_ = true;
+                }
+            }
         }
     } catch (...) {
         // Every new file not yet renamed goes, not only the failed one's.
         for (const auto& f : files_) f->abandon();
         throw;
     }
+}
+
+std::vector<FileGroup::FileOutcome> FileGroup::outcomes() const {
+    std::vector<FileOutcome> all;
+    for (const auto& f : files_) {
+        Outcome o = Outcome::Kept;
+        if (f->inPlaceDone_) {
+            o = Outcome::Replaced;
+        } else if (f->inPlaceBegun_) {
+            o = Outcome::Mixed;
+        } else if (f->renamed_) {
+            o = f->folderFlushed_ ? Outcome::Replaced : Outcome::ReplacedUnsure;
+        }
+        all.push_back({f->path_, o});
+    }
+    return all;
 }
 
 // Every file's flush at once, each but the first in a thread of its own.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/failure.h"
@@ -182,6 +183,11 @@ private:
     bool written_ = false;
     bool done_ = false;
     bool renamed_ = false;
+    bool folderFlushed_ = false;  // with the rename in it
+    bool folderKnown_ = false;    // and then which folder, for a group's one flush each:
+    std::pair<dev_t, ino_t> folder_{};
+    bool inPlaceBegun_ = false;   // the first old byte may be overwritten
+    bool inPlaceDone_ = false;    // every new byte written and flushed
 };
 
 // Several files replaced together, as the results of one run: every file is
@@ -193,9 +199,25 @@ private:
 // carries them all, and each folder is flushed once after all the renames
 // into it.
 //
-// A rename refused at the end leaves the files renamed before it replaced.
+// A rename refused at the end leaves the files renamed before it replaced,
+// and a folder that cannot be flushed leaves every file renamed, but the
+// renames perhaps not on disk: after a power cut such a folder may show the
+// old file again. outcomes() tells which, for the user to be told.
 class FileGroup {
 public:
+    // What a file of the group holds after a commit() that threw.
+    enum class Outcome {
+        Kept,           // the old bytes, untouched
+        Replaced,       // the new bytes, on disk
+        ReplacedUnsure, // the new bytes (on disk) under its name, its folder not flushed
+        Mixed,          // written in place and stopped: part new, part old
+    };
+    struct FileOutcome {
+        std::string path;  // as added
+        Outcome outcome;
+    };
+
+
     explicit FileGroup(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
 
     // Opens path for replacement (see FileReplacement); the caller writes
@@ -206,6 +228,12 @@ public:
     // At most once. Throws FileFailure; files not yet renamed then stay as
     // they were.
     void commit();
+
+    // Every file in the order added, with what it holds now: after a commit
+    // that threw, Kept for each unless the failure came at the renames or
+    // after them; after one that succeeded, Replaced or ReplacedUnsure (a
+    // folder that may not be listed cannot be flushed).
+    std::vector<FileOutcome> outcomes() const;
 
 private:
     void syncAll();

@@ -13,8 +13,8 @@ const char* const kWriteFailed = "ファイルの書き込みに失敗しまし�
 
 }  // namespace
 
-RunReports::RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop)
-    : input_(input), solution_(solution), desktop_(desktop) {}
+RunReports::RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop, FileSystem& fs)
+    : input_(input), solution_(solution), desktop_(desktop), files_(fs) {}
 
 RunReports::~RunReports() = default;
 

@@ -26,8 +26,10 @@ struct ReportPaths {
 // as it was. A failure shows "ファイルの書き込みに失敗しました。".
 class RunReports {
 public:
-    // The frame and its solution must outlive the reports.
-    RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop);
+    // The frame and its solution must outlive the reports; fs makes the
+    // files' system calls (a test's injected faults).
+    RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop,
+               FileSystem& fs = systemFileSystem());
     ~RunReports();
 
     // The title names the model and the day on the diagram's sheet.

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "file_test_support.h"
+#include "batch.h"
 #include "files/cp932.h"
+#include "platform/file_replacement.h"
 #include "support/worked_examples.h"
 
 extern char** environ;
@@ -117,6 +120,13 @@ std::vector<std::string> messageLines(const std::string& err) {
 }
 
 using Lines = std::vector<std::string>;
+
+// The names in a folder, sorted.
+Lines sortedNames(const TempDir& dir) {
+    Lines names = dir.names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(Batch, ReproducesTheResultsOfEveryWorkedExample) {
     TempDir dir;
@@ -253,77 +263,67 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
     EXPECT_FALSE(fileExists(dir.file("no")));
 }
 
-// planeframe-batch m.rix m.rix would replace the model with its results.
-TEST(Batch, AResultsPathNamingTheModelIsRefused) {
-    TempDir dir;
-    saveModel(workedExamples()[0], dir.file("m.rix"));
-    const std::string model = readBytes(dir.file("m.rix"));
-    ASSERT_EQ(::link(dir.file("m.rix").c_str(), dir.file("hard.csv").c_str()), 0);
-    ASSERT_EQ(::symlink("m.rix", dir.file("soft.csv").c_str()), 0);
-    struct Case {
-        const char* name;
-        std::string results;
-    };
-    const std::vector<Case> cases = {
-        {"the same path", dir.file("m.rix")},
-        {"another spelling of it", dir.path() + "/./m.rix"},
-        {"a hard link to it", dir.file("hard.csv")},
-        {"a symbolic link to it", dir.file("soft.csv")},
-    };
-    for (const auto& c : cases) {
-        const RunResult r = runBatch(dir, {dir.file("m.rix"), c.results});
-        EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_EQ(r.err, "planeframe-batch: " + c.results + " is the model file itself; nothing was written\n")
-            << c.name;
-        EXPECT_EQ(readBytes(dir.file("m.rix")), model) << c.name;
-    }
-}
-
-// An extra output naming the model, the results file or the other output
-// is refused before anything is read or written.
-TEST(Batch, AnOutputNamingAnotherFileOfTheRunIsRefused) {
+// Every wrong command line is refused with exit status 2, the reason and
+// the usage line, before the model is read: the model here is a good one,
+// so a run would add its completion message and, with nowhere to write,
+// a write failure and exit status 1. Nothing is written either.
+TEST(Batch, WrongArgumentsAreRefusedBeforeAnythingIsRead) {
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
     saveModel(workedExamples()[0], dir.file("m.rix"));
     const std::string model = readBytes(dir.file("m.rix"));
+    ASSERT_EQ(::link(dir.file("m.rix").c_str(), dir.file("hard.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("m.rix", dir.file("soft.csv").c_str()), 0);
+    const std::string m = dir.file("m.rix"), out = dir.file("out.csv"), x = dir.file("x");
     struct Case {
         std::vector<std::string> args;
-        std::string err;
+        std::string reason;  // the line before the usage, after "planeframe-batch: "
     };
     const std::vector<Case> cases = {
-        {{"--diagram", dir.file("m.rix"), dir.file("m.rix"), dir.file("out.csv")},
-         dir.file("m.rix") + " is the model file itself"},
-        {{"--reactions", dir.file("out.csv"), dir.file("m.rix"), dir.file("out.csv")},
-         dir.file("out.csv") + " is named for two outputs"},
-        {{"--reactions", dir.file("x"), "--diagram", dir.file("x"), dir.file("m.rix"), dir.file("out.csv")},
-         dir.file("x") + " is named for two outputs"},
-        // Files not there yet, spelt two ways.
-        {{"--reactions", dir.file("x"), "--diagram", dir.path() + "/./x", dir.file("m.rix"), dir.file("out.csv")},
-         dir.path() + "/./x is named for two outputs"},
-        {{"--diagram", dir.file("x"), dir.file("m.rix"), dir.path() + "/sub/../x"},
-         dir.file("x") + " is named for two outputs"},
+        // The files: both, each named, no more.
+        {{}, "モデルファイルと結果ファイルの名前がありません"},
+        {{m}, "結果ファイルの名前がありません"},
+        {{m, out, "c"}, "余分な引数があります（c）"},
+        {{m, ""}, "結果ファイルの名前が空です"},
+        {{"", out}, "モデルファイルの名前が空です"},
+        {{"--diagram", dir.file("frame.svg"), m, ""}, "結果ファイルの名前が空です"},
+        // The options: known, each once, with its file name.
+        {{"--frobnicate", m, out}, "--frobnicate というオプションはありません"},
+        {{"-x", m, out}, "-x というオプションはありません"},
+        {{m, out, "--diagram"}, "--diagram にファイル名がありません"},
+        {{"--reactions", "", m, out}, "--reactions のファイル名が空です"},
+        {{"--diagram=", m, out}, "--diagram のファイル名が空です"},
+        {{"--diagram", x, "--diagram", dir.file("y"), m, out}, "--diagram が 2 回指定されています"},
+        {{"--reactions=" + x, m, out, "--reactions", dir.file("y")}, "--reactions が 2 回指定されています"},
+        {{"--help=1"}, "--help は引数を取りません"},
+        {{"--help=", m, out}, "--help は引数を取りません"},
+        // An output naming the model: the results would replace it.
+        {{m, m}, m + ": モデルファイルそのものです"},
+        {{m, dir.path() + "/./m.rix"}, dir.path() + "/./m.rix: モデルファイルそのものです"},
+        {{m, dir.file("hard.csv")}, dir.file("hard.csv") + ": モデルファイルそのものです"},
+        {{m, dir.file("soft.csv")}, dir.file("soft.csv") + ": モデルファイルそのものです"},
+        {{"--diagram", m, m, out}, m + ": モデルファイルそのものです"},
+        // Two outputs on one file would keep only the last; files not
+        // there yet are compared by their resolved folder and name.
+        {{"--reactions", out, m, out}, out + ": 2 つの出力に指定されています"},
+        {{"--reactions", x, "--diagram", x, m, out}, x + ": 2 つの出力に指定されています"},
+        {{"--reactions", x, "--diagram", dir.path() + "/./x", m, out}, dir.path() + "/./x: 2 つの出力に指定されています"},
+        {{"--diagram", x, m, dir.path() + "/sub/../x"}, x + ": 2 つの出力に指定されています"},
     };
     for (const auto& c : cases) {
         const RunResult r = runBatch(dir, c.args);
-        EXPECT_EQ(r.status, 2) << c.err;
-        EXPECT_EQ(r.err, "planeframe-batch: " + c.err + "; nothing was written\n");
-        EXPECT_EQ(readBytes(dir.file("m.rix")), model) << c.err;
-        EXPECT_FALSE(fileExists(dir.file("out.csv"))) << c.err;
-        EXPECT_FALSE(fileExists(dir.file("x"))) << c.err;
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_EQ(r.err, "planeframe-batch: " + c.reason + "\n" + kUsage + "\n");
+        EXPECT_EQ(r.out, "") << c.reason;
+        EXPECT_EQ(readBytes(m), model) << c.reason;
+        EXPECT_EQ(sortedNames(dir), (Lines{"hard.csv", "m.rix", "soft.csv", "sub"})) << c.reason;
     }
 }
 
-TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
+// The help goes to stdout; a help that cannot be written is a failure, not
+// a help shown.
+TEST(Batch, HelpIsTheUsageAndTheOptions) {
     TempDir dir;
-    const std::vector<std::vector<std::string>> wrong = {
-        {}, {"model.rix"}, {"a.rix", "b.csv", "c"}, {"--frobnicate", "a.rix", "b.csv"},
-        {"a.rix", "b.csv", "--diagram"}, {"--reactions", "", "a.rix", "b.csv"}, {"-x", "a.rix", "b.csv"}};
-    for (const auto& args : wrong) {
-        const RunResult r = runBatch(dir, args);
-        EXPECT_EQ(r.status, 2) << args.size();
-        EXPECT_NE(r.err.find(kUsage), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "");
-    }
     const RunResult help = runBatch(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(std::string(kUsage) + "\n", 0), 0u) << help.out;
@@ -331,31 +331,6 @@ TEST(Batch, WrongArgumentsExitWithTwoAndTheUsage) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.err, "");
-}
-
-// Each refusal names what was wrong; a help that cannot be written is a
-// failure, not a help shown.
-TEST(Batch, OptionsAreTakenOnceAndHelpTakesNoArgument) {
-    TempDir dir;
-    struct Case {
-        std::vector<std::string> args;
-        std::string reason;
-    };
-    const std::vector<Case> cases = {
-        {{"--help=1"}, "--help takes no argument"},
-        {{"--help=", "a.rix", "b.csv"}, "--help takes no argument"},
-        {{"--diagram", "a.svg", "--diagram", "b.svg", "m.rix", "out.csv"}, "--diagram is given twice"},
-        {{"--reactions=a.csv", "m.rix", "out.csv", "--reactions", "b.csv"}, "--reactions is given twice"},
-        {{"--frobnicate", "a.rix", "b.csv"}, "unknown option --frobnicate"},
-        {{"-x", "a.rix", "b.csv"}, "unknown option -x"},
-    };
-    for (const auto& c : cases) {
-        const RunResult r = runBatch(dir, c.args);
-        EXPECT_EQ(r.status, 2) << c.reason;
-        EXPECT_EQ(r.err, "planeframe-batch: " + c.reason + "\n" + kUsage + "\n");
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_FALSE(fileExists(dir.file("out.csv")));
 
     // /dev/full takes no byte: every write fails with ENOSPC.
     pid_t pid = 0;
@@ -370,7 +345,117 @@ TEST(Batch, OptionsAreTakenOnceAndHelpTakesNoArgument) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(readBytes(dir.file("err.txt")), "planeframe-batch: cannot write the help text: No space left on device\n");
+    EXPECT_EQ(readBytes(dir.file("err.txt")), "planeframe-batch: ヘルプを書き出せません（ディスクに空きがありません）\n");
+}
+
+// The real calls, but a folder's flush (the nth and later) or the nth
+// rename fails with EIO: what no real disk does on demand.
+class FaultAfterTheWrites : public FileSystem {
+public:
+    FaultAfterTheWrites(int folderFlush, int rename) : folderFlush_(folderFlush), rename_(rename) {}
+    int fsync(int fd) override {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && ++folderFlushes_ >= folderFlush_ && folderFlush_ > 0) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::fsync(fd);
+    }
+    int renameat(int fromDir, const char* from, int toDir, const char* to) override {
+        if (++renames_ == rename_) {
+            errno = EIO;
+            return -1;
+        }
+        return FileSystem::renameat(fromDir, from, toDir, to);
+    }
+
+private:
+    int folderFlush_, rename_;
+    int folderFlushes_ = 0, renames_ = 0;
+};
+
+// planeframe-batch in this process, on the given file system calls.
+RunResult runBatchOn(FileSystem& fs, std::vector<std::string> args) {
+    args.insert(args.begin(), "planeframe-batch");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    RunResult r;
+    r.status = pf::runBatch(static_cast<int>(args.size()), argv.data(), out, err, fs);
+    for (auto [file, text] : {std::pair{out, &r.out}, std::pair{err, &r.err}}) {
+        std::rewind(file);
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text->append(buf, n);
+        std::fclose(file);
+    }
+    return r;
+}
+
+// Once the renames have begun, a failure leaves some outputs new: the run
+// fails and says, file by file, which are new and which as they were, and
+// that a rename whose folder was not flushed may not be on the disk.
+TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    const WorkedExample& portal = workedExamples()[5];
+    ASSERT_EQ(portal.name, "PortalFrame");
+    saveModel(portal, dir.file("portal.rix"));
+    const std::string old = "\"old\"\r\n";
+    // In the order the run adds them to its group: reactions, diagram, results.
+    const std::string reactions = dir.file("r.csv"), diagram = dir.file("sub/frame.svg"), results = dir.file("out.csv");
+    const std::string unsure = "新しい内容に置き換えました（置き換えがディスクに残ったかは分かりません）";
+    const std::string failed = "ファイルの書き込みに失敗しました。";
+
+    struct Case {
+        const char* name;
+        int folderFlush, rename;  // which fails (0: none)
+        Lines err;
+        std::vector<bool> isNew;  // reactions, diagram, results
+    };
+    const std::vector<Case> cases = {
+        {"every folder flush fails", 1, 0,
+         {"<completion>", failed,
+          "planeframe-batch: " + reactions + ": フォルダをディスクに書き出せません（ディスクの読み書きに失敗しました）",
+          "planeframe-batch: " + reactions + ": " + unsure, "planeframe-batch: " + diagram + ": " + unsure,
+          "planeframe-batch: " + results + ": " + unsure},
+         {true, true, true}},
+        // The folder of the reactions and the results is flushed once, for
+        // both; then the diagram's fails.
+        {"the second folder's flush fails", 2, 0,
+         {"<completion>", failed,
+          "planeframe-batch: " + diagram + ": フォルダをディスクに書き出せません（ディスクの読み書きに失敗しました）",
+          "planeframe-batch: " + reactions + ": 新しい内容に置き換えました", "planeframe-batch: " + diagram + ": " + unsure,
+          "planeframe-batch: " + results + ": 新しい内容に置き換えました"},
+         {true, true, true}},
+        {"the second rename fails", 0, 2,
+         {"<completion>", failed,
+          "planeframe-batch: " + diagram + ": 元のファイルと置き換えられません（ディスクの読み書きに失敗しました）",
+          "planeframe-batch: " + reactions + ": " + unsure, "planeframe-batch: " + diagram + ": 元のままです",
+          "planeframe-batch: " + results + ": 元のままです"},
+         {true, false, false}},
+        {"the first rename fails: every file as it was", 0, 1,
+         {"<completion>", failed,
+          "planeframe-batch: " + reactions + ": 元のファイルと置き換えられません（ディスクの読み書きに失敗しました）"},
+         {false, false, false}},
+        {"nothing fails", 0, 0, {"<completion>"}, {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& f : {reactions, diagram, results}) writeBytes(f, old);
+        FaultAfterTheWrites fs(c.folderFlush, c.rename);
+        const RunResult r =
+            runBatchOn(fs, {"--reactions", reactions, "--diagram", diagram, dir.file("portal.rix"), results});
+        const bool fails = c.folderFlush > 0 || c.rename > 0;
+        EXPECT_EQ(r.status, fails ? 1 : 0) << c.name;
+        EXPECT_EQ(messageLines(r.err), c.err) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(readBytes(results) == expectedCsv(portal), c.isNew[2]) << c.name;
+        EXPECT_EQ(readBytes(reactions) != old, c.isNew[0]) << c.name;
+        EXPECT_EQ(readBytes(diagram).rfind("<?xml", 0) == 0, c.isNew[1]) << c.name;
+        EXPECT_EQ(sortedNames(dir), (Lines{"out.csv", "portal.rix", "r.csv", "sub"})) << c.name;
+        EXPECT_EQ(namesIn(dir.file("sub")), Lines{"frame.svg"}) << c.name;
+    }
 }
 
 }  // namespace

@@ -486,6 +486,55 @@ TEST(FileGroup, AFailureBeforeTheRenamesKeepsEveryFile) {
     }
 }
 
+// Once the renames have begun a failure leaves files new; the group tells
+// which, and which renames are on disk: a folder's flush carries every
+// rename into it.
+TEST(FileGroup, OutcomesSayWhatEachFileHolds) {
+    using O = FileGroup::Outcome;
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        std::vector<O> outcomes;  // a.csv, b.svg, sub/c.csv
+    };
+    const std::vector<Case> cases = {
+        {"nothing fails", {}, {O::Replaced, O::Replaced, O::Replaced}},
+        {"a failure before the renames", {{"fsync", 2, 1, EIO}}, {O::Kept, O::Kept, O::Kept}},
+        {"the second rename fails", {{"renameat", 2, 1, EIO}}, {O::ReplacedUnsure, O::Kept, O::Kept}},
+        // Three files flushed, then the folder of a and b.
+        {"the first folder cannot be flushed", {{"fsync", 4, 1, EIO}},
+         {O::ReplacedUnsure, O::ReplacedUnsure, O::ReplacedUnsure}},
+        {"the second folder cannot be flushed", {{"fsync", 5, 1, EIO}}, {O::Replaced, O::Replaced, O::ReplacedUnsure}},
+        // a.csv in place, written at the renames after the other two files'
+        // writes: the third write.
+        {"a write in place fails", {{"tmpfile", 1, 1, EACCES}, {"write", 3, 1, EIO}}, {O::Mixed, O::Kept, O::Kept}},
+    };
+    const std::vector<std::string> names = {"a.csv", "b.svg", "sub/c.csv"};
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+        for (const auto& n : names) writeBytes(dir.file(n), kOld);
+        FaultyFileSystem fs(c.faults);
+        FileGroup group(fs);
+        try {
+            for (const auto& n : names) group.add(dir.file(n)).write(kNew);
+            group.commit();
+        } catch (const Failure&) {
+        }
+        const auto outcomes = group.outcomes();
+        ASSERT_EQ(outcomes.size(), names.size()) << c.name;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(outcomes[i].path, dir.file(names[i])) << c.name;
+            EXPECT_EQ(outcomes[i].outcome, c.outcomes[i]) << c.name << ": " << names[i];
+            if (c.outcomes[i] == O::Kept) {
+                EXPECT_EQ(readBytes(dir.file(names[i])), kOld) << c.name << ": " << names[i];
+            }
+            if (c.outcomes[i] == O::Replaced || c.outcomes[i] == O::ReplacedUnsure) {
+                EXPECT_EQ(readBytes(dir.file(names[i])), kNew) << c.name << ": " << names[i];
+            }
+        }
+    }
+}
+
 // This boot's id as the temporary names carry it: 32 hex digits.
 std::string bootTag() {
     std::string id = readBytes("/proc/sys/kernel/random/boot_id"), hex;
