@@ -60,7 +60,8 @@ namespace pf {
 // The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
 // exact k·T·(δ + e) it is off by |k·T·e| plus the rounding of that product
 // (9γ(6)·J|k|J·|u|) and the model's distance (2ηₘ + 5ρ + 8·2^-53 + 9γ(6))·
-// J|k|J·|δ|. A reaction sums its members' global forces, less the load. A
+// J|k|J·|δ|. A reaction sums its members' global forces, less the load; the
+// 合計 row's moment sums the reactions' moments, its bound theirs. A
 // moment cell is the kN·cm number divided by 100, once more rounded. A
 // cell holds when its number lies further than its bound from the nearest
 // rounding boundary (…5 in the third decimal); in doubles that distance is

@@ -171,8 +171,8 @@ void FrameSolver::formMembers() {
         const NodeInput& a = nodes[static_cast<std::size_t>(mi.ni - 1)];
         const NodeInput& b = nodes[static_cast<std::size_t>(mi.nj - 1)];
         const BeamElement& e = elements_.emplace_back(b.x - a.x, b.y - a.y, mi.E, mi.A, mi.I, mi.ends);
-        // The table shows the length in single precision; one that does not
-        // fit is an overflow, not an infinite member.
+        // A length beyond single precision's range, which the table once
+        // showed it in, is an overflow, not an infinite member, as it was.
         const double L = e.length();
         if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which + ": length overflows");
         if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length", static_cast<int>(m + 1));

@@ -164,7 +164,9 @@ public:
     void endForces();
     void reactions();
     // Checks every cell the run prints against the model as typed
-    // (precise_solve.h); cells it cannot show right are replaced by those of
+    // (precise_solve.h), the 合計 row's moment included (its forces and the
+    // lengths are decided from the typed decimals as they are formed);
+    // cells it cannot show right are replaced by those of
     // a solution in higher precision whose own check passes, or the frame
     // is refused as unprintable (a Mechanism failure). A frame the geometry
     // calls stable whose elimination met an exactly zero pivot is solved
