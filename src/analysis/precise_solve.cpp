@@ -66,10 +66,11 @@ namespace pf {
 // on a boundary cannot be told from one just beside it by any bound; yet
 // a reaction of a statically determinate frame is often exactly one (15.05
 // kN shared by two supports, 7.525 each). So the one tolerance left is
-// absolute, 1e-14 of the printed unit (a trillionth of a cent): a value whose bound puts it within
-// that of a boundary prints as the boundary itself does, rounded away from
-// zero (7.53), and only so. At 1e15 the double-double value alone is known
-// to 1e-16, and such a cell there is refused.
+// absolute, 1e-14 of the printed unit (a trillionth of a cent): a value
+// whose bound puts it within that of a boundary prints as the boundary
+// itself does, rounded away from zero (7.53), and only so. At 1e15 the
+// double-double value alone is known to 1e-16, and such a cell there is
+// refused.
 //
 // A value of 1e15 with two decimals has seventeen digits, more than a
 // double holds: such a cell is printed from the double nearest the
