@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             const std::vector<pf::Reaction> reactions = pf::supportReactions(frame);
             try {
-                const std::string file = pf::reactionsFileBytes(reactions);
+                const std::string file = pf::reactionsFileBytes(reactions, pf::reactionTotalCells(frame, reactions));
                 if (file.empty()) abort();
             } catch (const pf::Failure&) {
                 // A total past double's range cannot be printed; refused.

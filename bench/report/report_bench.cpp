@@ -39,7 +39,8 @@ void BM_ReactionsFile(benchmark::State& state) {
     Solved s;
     for (auto _ : state) {
         const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
-        benchmark::DoNotOptimize(reactionsFileBytes(supportReactions(f)));
+        const std::vector<Reaction> reactions = supportReactions(f);
+        benchmark::DoNotOptimize(reactionsFileBytes(reactions, reactionTotalCells(f, reactions)));
     }
 }
 BENCHMARK(BM_ReactionsFile)->Unit(benchmark::kMillisecond);

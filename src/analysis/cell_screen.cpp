@@ -60,7 +60,8 @@ namespace pf {
 // The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
 // exact k·T·(δ + e) it is off by |k·T·e| plus the rounding of that product
 // (9γ(6)·J|k|J·|u|) and the model's distance (2ηₘ + 5ρ + 8·2^-53 + 9γ(6))·
-// J|k|J·|δ|. A reaction sums its members' global forces, less the load. A
+// J|k|J·|δ|. A reaction sums its members' global forces, less the load; the
+// 合計 row's moment sums the reactions' moments, its bound theirs. A
 // moment cell is the kN·cm number divided by 100, once more rounded. A
 // cell holds when its number lies further than its bound from the nearest
 // rounding boundary (…5 in the third decimal); in doubles that distance is
@@ -400,7 +401,7 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
     auto isFree = [nf](int e) { return e >= 1 && e <= nf; };
     // Every cell's number and bound, each table's in turn: 3 a node and its
     // rotation once more in 10⁻³ rad, 6 a member, 3 a reaction at most.
-    const std::size_t cells = 7 * nodes + 6 * members;
+    const std::size_t cells = 7 * nodes + 6 * members + 1;
     if (values_.size() < cells) values_.resize(cells), bounds_.resize(cells);
     std::size_t count = 0;
     auto check = [&](double value, double bound) {
@@ -464,7 +465,11 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             r.terms[d] += 1;
         }
     }
+    // The 合計 row's moment, summed in node order as the run sums it: its
+    // error within the sum of the moments' bounds and one rounding a term.
+    double momentSum = 0, momentBound = 0, momentSize = 0;
     for (std::size_t k = 0; k < nodes; ++k) {
+        momentSum += solution.reaction[k][2];
         for (std::size_t d = 0; d < 3; ++d) {
             if (isFree(solution.equation[3 * k + d])) continue;
             const double load = std::fabs(input.nodes[k].load[d]);
@@ -472,11 +477,14 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             const double bound = r.bound[d] + gamma(r.terms[d] + 2) * (r.size[d] + load) + kInput * load;
             if (d == 2) {
                 checkMoment(solution.reaction[k][d], bound);
+                momentBound += bound;
+                momentSize += std::fabs(solution.reaction[k][d]);
             } else {
                 check(solution.reaction[k][d], bound);
             }
         }
     }
+    checkMoment(momentSum, momentBound + gamma(static_cast<double>(nodes) + 1) * momentSize);
     report_.cellsUndecided = cellsNearBoundary(values_.data(), bounds_.data(), count, report_.closestMargin);
     return report_.cellsUndecided == 0;
 }

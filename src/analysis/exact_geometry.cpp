@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "model/cell_value.h"
 
@@ -535,6 +536,63 @@ ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b) {
                        sum.rend() - static_cast<std::ptrdiff_t>(low));
     out.exponent_ = e + static_cast<long long>(low);
     return out;
+}
+
+ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b) {
+    if (a.isZero() || b.isZero()) return ExactDecimal{};
+    // Schoolbook, least significant digit first.
+    std::vector<long long> sum(a.digits_.size() + b.digits_.size(), 0);
+    for (std::size_t i = 0; i < a.digits_.size(); ++i) {
+        const int x = a.digits_[a.digits_.size() - 1 - i] - '0';
+        for (std::size_t j = 0; j < b.digits_.size(); ++j) sum[i + j] += x * (b.digits_[b.digits_.size() - 1 - j] - '0');
+    }
+    for (std::size_t k = 0; k + 1 < sum.size(); ++k) {
+        sum[k + 1] += sum[k] / 10;
+        sum[k] %= 10;
+    }
+    std::size_t low = 0;
+    while (sum[low] == 0) ++low;  // the product is not zero
+    std::size_t high = sum.size();
+    while (sum[high - 1] == 0) --high;
+    ExactDecimal out;
+    out.negative_ = a.negative_ != b.negative_;
+    for (std::size_t k = high; k > low; --k) out.digits_.push_back(static_cast<char>('0' + sum[k - 1]));
+    out.exponent_ = a.exponent_ + b.exponent_ + static_cast<long long>(low);
+    return out;
+}
+
+int compare(const ExactDecimal& a, const ExactDecimal& b) {
+    const ExactDecimal d = a - b;
+    return d.isZero() ? 0 : d.negative() ? -1 : 1;
+}
+
+std::string ExactDecimal::fixed2() const {
+    // The magnitude in hundredths, rounded: the digits down to the
+    // hundredths, plus one when the first digit cut off is 5 or more.
+    std::string n;
+    const long long shift = exponent_ + 2;  // of the last digit, in hundredths
+    if (isZero()) {
+        n = "0";
+    } else if (shift >= 0) {
+        n = digits_ + std::string(static_cast<std::size_t>(shift), '0');
+    } else {
+        const long long keep = static_cast<long long>(digits_.size()) + shift;
+        const bool up = keep >= 0 && digits_[static_cast<std::size_t>(keep)] >= '5';
+        n = keep > 0 ? digits_.substr(0, static_cast<std::size_t>(keep)) : "0";
+        if (up) {
+            std::size_t k = n.size();
+            while (k > 0 && n[k - 1] == '9') n[--k] = '0';
+            if (k == 0) {
+                n.insert(n.begin(), '1');
+            } else {
+                ++n[k - 1];
+            }
+        }
+    }
+    const bool zero = n.find_first_not_of('0') == std::string::npos;
+    if (n.size() < 3) n.insert(0, 3 - n.size(), '0');
+    n.insert(n.size() - 2, 1, '.');
+    return negative_ && !zero ? "-" + n : n;
 }
 
 DoubleDouble ExactDecimal::toDoubleDouble() const {

@@ -32,7 +32,15 @@ public:
     ExactDecimal operator-() const;
     friend ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b);
     friend ExactDecimal operator-(const ExactDecimal& a, const ExactDecimal& b) { return a + (-b); }
+    friend ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b);
     friend bool operator==(const ExactDecimal& a, const ExactDecimal& b) = default;
+    // -1, 0 or 1 as a is less than, equal to or greater than b.
+    friend int compare(const ExactDecimal& a, const ExactDecimal& b);
+
+    // The value rounded at the second decimal, half away from zero, in the
+    // tables' "##0.00" (no minus sign on a value shown as zero): the cell
+    // an exact value prints as, whatever its size.
+    std::string fixed2() const;
 
     // Rounded to 106 bits (relative error below 1e-30); overflows to an
     // infinite high part beyond the double's range.

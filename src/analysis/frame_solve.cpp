@@ -60,11 +60,59 @@ PrintedCells printedCells(const FrameSolution& s) {
         for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
     }
     for (const auto& r : s.reaction) p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    p.momentTotal = s.reactionTotal[2];
     return p;
 }
 
 void checkFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw SolveError(SolveFailure::NonFinite, std::string(what) + " is not finite");
+}
+
+constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
+
+// A whole number of hundredths as "##0.00".
+std::string hundredthsText(long long k) {
+    std::string digits = std::to_string(k < 0 ? -k : k);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    digits.insert(digits.size() - 2, 1, '.');
+    return k < 0 ? "-" + digits : digits;
+}
+
+// The whole number of hundredths a value v (in hundredths) prints as, when
+// every number within `bound` of it prints so: it lies further than that
+// from the nearest half, the distance known to 2^-52 of v. nullopt when
+// the bound does not settle it.
+std::optional<long long> settledHundredths(double v, double bound) {
+    if (!(std::fabs(v) < 0x1p50)) return std::nullopt;
+    const double whole = std::nearbyint(v);
+    const double distance = 0.5 - std::fabs(v - whole);
+    if (!(distance > bound * (1 + 0x1p-50) + 2 * kUnit * std::fabs(v))) return std::nullopt;
+    return static_cast<long long>(whole);
+}
+
+// The length of a member whose ends lie dx and dy (m) apart, rounded at
+// the second decimal: the k with (k - ½)² <= 10⁴·(dx² + dy²) < (k + ½)²,
+// decided on the exact squares. nullopt beyond 2^60 hundredths.
+std::optional<std::string> exactLengthCell(const ExactDecimal& dx, const ExactDecimal& dy) {
+    const ExactDecimal fourSquares = (dx * dx + dy * dy).timesPowerOfTen(4) * *ExactDecimal::parse("4");
+    const double guess = std::nearbyint(std::hypot(dx.toDouble(), dy.toDouble()) * 100);
+    if (!(guess < 0x1p60)) return std::nullopt;
+    long long k = static_cast<long long>(guess);
+    auto odd = [](long long n) {  // (2n ± 1) as an exact decimal
+        return *ExactDecimal::parse(std::to_string(n));
+    };
+    // The guess is off by one at most; a few steps allow for more.
+    for (int step = 0; step < 4; ++step) {
+        const ExactDecimal below = odd(2 * k - 1), above = odd(2 * k + 1);
+        if (k > 0 && compare(below * below, fourSquares) > 0) {
+            --k;
+        } else if (compare(fourSquares, above * above) >= 0) {
+            ++k;
+        } else {
+            return hundredthsText(k);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -123,8 +171,8 @@ void FrameSolver::formMembers() {
         const NodeInput& a = nodes[static_cast<std::size_t>(mi.ni - 1)];
         const NodeInput& b = nodes[static_cast<std::size_t>(mi.nj - 1)];
         const BeamElement& e = elements_.emplace_back(b.x - a.x, b.y - a.y, mi.E, mi.A, mi.I, mi.ends);
-        // The table shows the length in single precision; one that does not
-        // fit is an overflow, not an infinite member.
+        // A length beyond single precision's range, which the table once
+        // showed it in, is an overflow, not an infinite member, as it was.
         const double L = e.length();
         if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which + ": length overflows");
         if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length", static_cast<int>(m + 1));
@@ -246,6 +294,7 @@ void FrameSolver::checkResults() {
             solution_.members[m].global[q] = p.globalForce[m][q].toDouble();
         }
     }
+    solution_.reactionTotal[2] = formatFixed2((p.momentTotal.value / 100.0).toDouble());
     // The cells as the tables will format them from these doubles.
     if (!cellsHold(printedCells(solution_), p)) {
         throw SolveError(SolveFailure::Unprintable, "the higher-precision cells do not hold once formatted");
@@ -326,6 +375,7 @@ void FrameSolver::endForces() {
         }
         MemberSolution& s = solution_.members[m];
         s.length = elements_[m].length();
+        s.lengthCell = lengthCell(m);
         s.global = f.global;
         s.local = f.local;
     }
@@ -349,6 +399,59 @@ void FrameSolver::reactions() {
             checkFinite(r[k][d], "a reaction");
         }
     }
+    // The moments' sum is checked with the cells (checkResults()).
+    double moments = 0;
+    for (std::size_t k = 0; k < nodes.size(); ++k) moments += r[k][2];
+    checkFinite(moments, "the reactions' sum");
+    solution_.reactionTotal = {loadTotalCell(0), loadTotalCell(1), formatFixed2(moments / 100)};
+}
+
+// In doubles the length is off by the coordinates' errors (coordinateError,
+// cell_screen.h) plus a few roundings of its own: the differences, the
+// squares, their sum and the root, 4·2^-53 of it, doubled. Every ordinary
+// frame's lengths settle here; a member 1e15 m from the origin, whose
+// coordinates' doubles are 0.1 m apart, is measured on the typed decimals.
+std::string FrameSolver::lengthCell(std::size_t m) {
+    const MemberInput& mi = input_->members[m];
+    const NodeInput& a = input_->nodes[static_cast<std::size_t>(mi.ni - 1)];
+    const NodeInput& b = input_->nodes[static_cast<std::size_t>(mi.nj - 1)];
+    const double length = elements_[m].length();  // cm, that is hundredths of a metre
+    const double bound = coordinateError(a.x, a.xText) + coordinateError(a.y, a.yText) +
+                         coordinateError(b.x, b.xText) + coordinateError(b.y, b.yText) + 8 * kUnit * length;
+    if (const std::optional<long long> k = settledHundredths(length, bound)) return hundredthsText(*k);
+    const TypedFrame& t = typedFrame();
+    const TypedFrame::Node& ti = t.nodes[static_cast<std::size_t>(mi.ni - 1)];
+    const TypedFrame::Node& tj = t.nodes[static_cast<std::size_t>(mi.nj - 1)];
+    const std::optional<ExactDecimal> xi = ExactDecimal::parse(ti.x), yi = ExactDecimal::parse(ti.y),
+                                      xj = ExactDecimal::parse(tj.x), yj = ExactDecimal::parse(tj.y);
+    std::optional<std::string> cell;
+    if (xi && yi && xj && yj) cell = exactLengthCell(*xj - *xi, *yj - *yi);
+    if (!cell) throw SolveError(SolveFailure::Unprintable, "member " + std::to_string(m + 1) + ": length unprintable");
+    return *cell;
+}
+
+// Minus the sum of the loads typed in direction d (0 X, 1 Y), over every
+// node. In doubles each load is within 2.01·2^-53 of its text and the sum
+// adds one rounding a term.
+std::string FrameSolver::loadTotalCell(std::size_t d) {
+    const auto& nodes = input_->nodes;
+    double sum = 0, size = 0;
+    for (const NodeInput& n : nodes) {
+        sum -= n.load[d];
+        size += std::fabs(n.load[d]);
+    }
+    const double terms = static_cast<double>(nodes.size()) + 2;
+    const double bound = (2.01 + terms) * kUnit * (1 + 1e-9) * size + 1e-300 * terms;
+    if (const std::optional<long long> k = settledHundredths(sum * 100, bound * 100 + kUnit * std::fabs(sum * 100))) {
+        return hundredthsText(*k);
+    }
+    ExactDecimal exact;
+    for (const TypedFrame::Node& n : typedFrame().nodes) {
+        const std::optional<ExactDecimal> load = ExactDecimal::parse(n.load[d]);
+        if (!load) throw SolveError(SolveFailure::Unprintable, "a load's text does not read");
+        exact = exact - *load;
+    }
+    return exact.fixed2();
 }
 
 SolveResult solveFrame(const FrameInput& input) {

@@ -69,6 +69,9 @@ struct FrameInput {
 
 struct MemberSolution {
     double length = 0;  // cm
+    // The member-force table's 部材長 (m, "##0.00"): the exact length of
+    // the member as typed, rounded, however far from the origin it lies.
+    std::string lengthCell;
     Vector6 local{};    // N, Q, M at I, then at J (kN, kN·cm)
     Vector6 global{};   // X, Y, M at I, then at J
 };
@@ -83,6 +86,10 @@ struct FrameSolution {
     // typed there, which a fixed degree of freedom hands straight to its
     // support.
     std::vector<std::array<double, 3>> reaction;
+    // The reactions' 合計 row as printed (X and Y kN, M kN·m): the exact
+    // sums of the exact reactions, rounded. X and Y are minus the typed
+    // loads' sums, which a frame in equilibrium gives whatever its solve.
+    std::array<std::string, 3> reactionTotal;
 };
 
 // Why a solve gave no solution.
@@ -157,7 +164,9 @@ public:
     void endForces();
     void reactions();
     // Checks every cell the run prints against the model as typed
-    // (precise_solve.h); cells it cannot show right are replaced by those of
+    // (precise_solve.h), the 合計 row's moment included (its forces and the
+    // lengths are decided from the typed decimals as they are formed);
+    // cells it cannot show right are replaced by those of
     // a solution in higher precision whose own check passes, or the frame
     // is refused as unprintable (a Mechanism failure). A frame the geometry
     // calls stable whose elimination met an exactly zero pivot is solved
@@ -195,6 +204,10 @@ private:
     friend struct Module1Internals;
 
     void shapeProfile();
+    // The printed length of member m and the 合計 row's forces, decided in
+    // doubles where their bounds settle them, else from the typed decimals.
+    std::string lengthCell(std::size_t m);
+    std::string loadTotalCell(std::size_t d);
     // The double solve's cells checked: first in doubles (cell_screen.h),
     // then against the typed model (precise_solve.h).
     CheckedResults checkDoubleCells();

@@ -169,8 +169,10 @@ void Module1::writeForceTable(const FrameSolution& s) {
             const bool moment = p == 2 || p == 5;
             rows[m][p + 1] = formatFixed2(moment ? ms.local[p] / 100 : ms.local[p]);  // kN·cm to kN·m
         }
-        // The length in single precision, as the table has always shown it.
-        rows[m][0] = formatFixed2(static_cast<float>(ms.length) / 100.0f);  // cm to m
+        // The exact length of the member as typed, rounded: the same figure
+        // as the single-precision one the table once showed for every
+        // ordinary member, and right for one far from the origin.
+        rows[m][0] = ms.lengthCell;
     }
     TextGrid& forces = tables_.forceGrid;
     const int ne = static_cast<int>(rows.size());

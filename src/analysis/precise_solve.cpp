@@ -56,13 +56,26 @@ namespace pf {
 // refuses the double cells of every frame where any was wrong.
 //
 // A cell holds when every value within its bound rounds to it: the value
-// lies within half a unit of the cell's last decimal, less the bound. The
-// one tolerance: a value within 1e-12 of its own size (or 1e-300) of a
-// rounding boundary counts as on it, where either neighbour is right. A
-// result that an exact solve of the typed decimals puts at 0.125 comes out
-// of any solve at 0.125 ± 1e-20 or so, and the rule accepts 0.12 and 0.13
-// alike; no tighter band can be met by any arithmetic short of an exact
-// one, and none wider is needed.
+// lies within half a unit of the cell's last decimal, less the bound and
+// less what the comparison's own arithmetic in double-double can be off
+// (a few 2^-104 of the numbers compared). There is no other tolerance. An
+// earlier rule let a value within 1e-12 of its own size of a boundary take
+// either neighbour, so that a result an exact solve puts at 0.125 would
+// print; at 1e15 kN that band is 1000 kN wide, and the portal frame
+// pushed by 1e15 kN printed 29 of its 42 cells wrong as a success. A value
+// on a boundary cannot be told from one just beside it by any bound; yet
+// a reaction of a statically determinate frame is often exactly one (15.05
+// kN shared by two supports, 7.525 each). So the one tolerance left is
+// absolute, 1e-14 of the printed unit (a trillionth of a cent): a value
+// whose bound puts it within that of a boundary prints as the boundary
+// itself does, rounded away from zero (7.53), and only so. At 1e15 the
+// double-double value alone is known to 1e-16, and such a cell there is
+// refused.
+//
+// A value of 1e15 with two decimals has seventeen digits, more than a
+// double holds: such a cell is printed from the double nearest the
+// double-double value, and holds only where that double happens to print
+// the exact value's cell. Where it does not, the frame is refused.
 //
 // Measured (tests/analysis/precise_solve_test.cpp, checked_run_test.cpp):
 // on the families 861 of 2754 double cells are wrong, and the check refuses
@@ -79,12 +92,11 @@ namespace pf {
 namespace {
 
 constexpr double kRoundingFloor = 7.9e-31;  // 2^-100, see double_double.h
-constexpr double kBand = 1e-12;
 constexpr double kSafety = 8;
+constexpr double kTie = 1e-14;
 constexpr double kQuickRatio = 1e-3;
 constexpr double kStagnation = 1e-8;
 constexpr double kDoubleUnit = 1.1102230246251565e-16;  // 2^-53
-constexpr double kTiny = 1e-300;
 
 DoubleDouble readDecimal(const std::string& text, int powerOfTen = 0) {
     if (const std::optional<DoubleDouble> quick = ExactDecimal::quickValue(text, powerOfTen)) return *quick;
@@ -405,6 +417,11 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
             s.reaction[k][d].bound = kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + reactionAbsolute[k][d]) +
                                      16 * kRoundingFloor * reactionSize[k][d];
         }
+        // The sum of the moments: its error within the sum of theirs,
+        // each of its roundings a few 2^-104 of what it has summed.
+        const BoundedValue& m = s.reaction[k][2];
+        s.momentTotal.value += m.value;
+        s.momentTotal.bound += m.bound + 4 * kRoundingFloor * (magnitude(s.momentTotal.value) + magnitude(m.value));
     }
     return s;
 }
@@ -509,13 +526,25 @@ bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor, dou
     DoubleDouble value = divisor == 1 ? v.value : v.value / divisor;
     double bound = v.bound / divisor;
     if (multiplier != 1) {
-        // A product in double-double is off by a few units of 2^-104 of
-        // itself, far inside kBand.
         value = value * multiplier;
         bound *= multiplier;
     }
-    const double off = magnitude(value - printed->toDoubleDouble());
-    return off + bound <= 0.005 + kBand * magnitude(value) + kTiny;
+    const DoubleDouble shown = printed->toDoubleDouble();
+    // The division, the product, the cell's own rounding to 106 bits, the
+    // difference and the sums below: each within a few 2^-104 of its
+    // operands; 0.005 itself within 1e-32 of its double-double.
+    const double arithmetic = 8 * kRoundingFloor * (magnitude(value) + magnitude(shown)) + 1e-32;
+    const DoubleDouble off = abs(value - shown);
+    static const DoubleDouble half = ExactDecimal::parse("0.005")->toDoubleDouble();
+    // The room in double, and the sum of what must fit in it, each rounded
+    // once: a relative 2^-50 on both sides covers them.
+    const double room = (half - off).hi;
+    if (room * (1 - 0x1p-50) > (bound + arithmetic) * (1 + 0x1p-50)) return true;
+    // On the boundary the cell rounds away from zero from: the value and
+    // all its bound within kTie of it.
+    if (printed->isZero()) return false;
+    const DoubleDouble boundary = printed->negative() ? shown + half : shown - half;
+    return abs(value - boundary).hi * (1 + 0x1p-50) + (bound + arithmetic) * (1 + 0x1p-50) <= kTie;
 }
 
 PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
@@ -537,6 +566,7 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
             out.reaction.push_back({formatFixed2(r[0].value.toDouble()), formatFixed2(r[1].value.toDouble()),
                                     formatFixed2((r[2].value / 100.0).toDouble())});
         }
+        out.momentTotal = formatFixed2((s.momentTotal.value / 100.0).toDouble());
     }
     return out;
 }
@@ -567,6 +597,7 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
             }
         }
     }
+    if (!cells.momentTotal.empty() && !cellHolds(cells.momentTotal, s.momentTotal, 100)) return false;
     return true;
 }
 

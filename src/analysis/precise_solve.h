@@ -44,6 +44,9 @@ struct PreciseSolution {
     std::vector<std::array<BoundedValue, 3>> displacement;  // per node: cm, cm, rad
     std::vector<std::array<BoundedValue, 6>> endForce;      // per member, member axes: kN, kN, kN·cm at I, then J
     std::vector<std::array<BoundedValue, 3>> reaction;      // per node: kN, kN, kN·cm; zero where free
+    // The reactions' moments summed over the nodes (kN·cm), the 合計 row's
+    // M. Its forces need no solve: they are minus the typed loads' sums.
+    BoundedValue momentTotal;
     // Every member's end forces in global axes (X, Y, moment at I, then J),
     // the terms the reactions sum, for a caller that sums them itself.
     std::vector<std::array<DoubleDouble, 6>> globalForce;
@@ -62,6 +65,8 @@ struct PrintedCells {
     std::vector<std::string> rotationMilli;
     std::vector<std::array<std::string, 6>> endForce;
     std::vector<std::array<std::string, 3>> reaction;
+    // The 合計 row's moment, printed with the reactions (empty without).
+    std::string momentTotal;
 };
 
 // The model as typed in double-double (see precise_solve.cpp): member
@@ -121,10 +126,12 @@ private:
 MechanismFinding findMechanism(const TypedFrame& frame);
 
 // Whether a printed cell is the exact value's, given a bound on the
-// value's error: it is when every value within the bound rounds to it at
-// the second decimal, or lies on the rounding boundary next to it (within
-// the band stated in precise_solve.cpp). `divisor` 100 for moments, shown
-// in kN·m from kN·cm; `multiplier` 1000 for rotations shown in 10⁻³ rad.
+// value's error: it is when every value within the bound, and within the
+// rounding of this very comparison, rounds to it at the second decimal.
+// A value within 1e-14 of a rounding boundary, bound and all, holds for
+// the cell the boundary itself rounds to, away from zero (precise_solve.cpp
+// says why). `divisor` 100 for moments, shown in kN·m
+// from kN·cm; `multiplier` 1000 for rotations shown in 10⁻³ rad.
 bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor = 1, double multiplier = 1);
 
 // The cells the solution prints.

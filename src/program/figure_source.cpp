@@ -169,18 +169,15 @@ ReportTable displacementTable(const TextGrid& grid, const FrameResult& frame) {
     return t;
 }
 
-ReportTable reactionsTable(const std::vector<Reaction>& reactions) {
+ReportTable reactionsTable(const FrameResult& frame, const std::vector<Reaction>& reactions) {
     ReportTable t;
     t.title = "支点反力";
     t.headings = {"節点", "反力 X (kN)", "反力 Y (kN)", "反力 M (kN・m)"};
-    double sx = 0, sy = 0, sm = 0;
     for (const Reaction& r : reactions) {
         t.rows.push_back({std::to_string(r.node), formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)});
-        sx += r.rx;
-        sy += r.ry;
-        sm += r.m;
     }
-    t.rows.push_back({"合計", formatFixed2(sx), formatFixed2(sy), formatFixed2(sm / 100)});
+    const std::array<std::string, 3> total = reactionTotalCells(frame, reactions);
+    t.rows.push_back({"合計", total[0], total[1], total[2]});
     return t;
 }
 
@@ -299,7 +296,7 @@ CalculationReport calculationReport(const Program& program, const DiagramTitle& 
         ReportTable forces = tableOf("部材端力", t.forceGrid, ne, kForceCols - 1);
         forces.note = kForceSignNote;
         report.tables.push_back(std::move(forces));
-        report.tables.push_back(reactionsTable(run->reactions));
+        report.tables.push_back(reactionsTable(run->frame, run->reactions));
     } else {
         report.titleBlock.push_back(reportNote(program.resultsState()));
     }

@@ -928,11 +928,14 @@ private:
             sy += r.ry;
             sm += r.m;
         }
-        // Totals are summed as the reactions file sums them, so that they
-        // print alike; forces near the largest double can sum past it, and
-        // then the table gives way to the note.
-        const bool totals = std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm);
-        if (totals) cells.push_back({"合計", figure(sx), figure(sy), figure(sm / 100)});
+        // The totals are the reactions file's, the run's checked cells;
+        // forces near the largest double can sum past it in a frame no run
+        // solved, and then the table gives way to the note.
+        const bool totals = !f_.reactionTotal[0].empty() || (std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm));
+        if (totals) {
+            const std::array<std::string, 3> total = reactionTotalCells(f_, *request_.reactions);
+            cells.push_back({"合計", total[0], total[1], total[2]});
+        }
         std::array<double, 5> colLeft{};
         for (std::size_t c = 0; c < 4; ++c) {
             double widest = 96;

@@ -25,6 +25,7 @@ FrameResult frameResult(const FrameInput& input, const FrameSolution& solution) 
         throw Failure(FailureKind::OutsideArray, "the solution is not of this frame");
     }
     FrameResult r;
+    r.reactionTotal = solution.reactionTotal;
     for (std::size_t k = 0; k < np; ++k) {
         const NodeInput& in = input.nodes[k];
         NodeResult& n = r.nodes.emplace_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "analysis/frame_solve.h"
@@ -60,6 +61,9 @@ struct MemberResult {
 struct FrameResult {
     std::vector<NodeResult> nodes;      // nodes 1..NP
     std::vector<MemberResult> members;  // members 1..NE
+    // The reactions' 合計 row as the run printed and checked it (X, Y in kN,
+    // M in kN·m); empty for a frame no run solved.
+    std::array<std::string, 3> reactionTotal;
 };
 
 // The frame of a solve: the end forces and reactions are the solution's own,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct Reaction {
 // force − P (a load typed at a fixed DOF goes straight into the support).
 std::vector<Reaction> supportReactions(const FrameResult& frame);
 
+// The 合計 row's cells (X, Y in kN, M in kN·m): the run's own, checked with
+// its cells; for a frame no run solved, the sums of its reactions.
+std::array<std::string, 3> reactionTotalCells(const FrameResult& frame, const std::vector<Reaction>& reactions);
+
 // The reactions file: in the form of the results file (CP932, CR LF, quoted
 // items, two decimals), a heading row, one row per supported node labelled
 // as the result tables label their rows, then 合計 with the sums.
@@ -30,6 +35,7 @@ std::vector<Reaction> supportReactions(const FrameResult& frame);
 //   " 1 ","-10.02","-6.13","17.78"
 //   " 4 ","-9.98","6.13","17.70"
 //   " 合計 ","-20.00","0.00","35.48"
-std::string reactionsFileBytes(const std::vector<Reaction>& reactions);
+// with `total` the 合計 row's cells (reactionTotalCells).
+std::string reactionsFileBytes(const std::vector<Reaction>& reactions, const std::array<std::string, 3>& total);
 
 }  // namespace pf

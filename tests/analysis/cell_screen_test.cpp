@@ -182,6 +182,56 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
     EXPECT_GE(cleared, solved * 9 / 10);
 }
 
+// 部材長 is the exact length rounded; on ordinary frames, at the origin and
+// 3000 km out, it is the figure the table's single-precision length gave.
+// Their loads ×1e8 and ×1e10: every frame either refused or shown with
+// every cell the reference's.
+TEST(CellScreen, OrdinaryFramesKeepTheirLengthsAndLargeLoadsShowNoWrongCell) {
+    std::vector<FamilyFrame> ordinary = ordinaryFrames(5, 12);
+    for (const FamilyFrame& f : ordinaryFrames(6, 4, 3000)) ordinary.push_back(f);
+    int lengths = 0;
+    for (const FamilyFrame& f : ordinary) {
+        AnalysisRig rig;
+        rig.type(f.np, f.nodes, f.ne, f.members);
+        ASSERT_TRUE(rig.m1.CALC_EXE()) << f.name;
+        const Rows forces = rig.forces(static_cast<int>(f.members.size()));
+        for (std::size_t m = 0; m < f.members.size(); ++m) {
+            const auto& i = f.nodes[static_cast<std::size_t>(std::stoi(f.members[m][0]) - 1)];
+            const auto& j = f.nodes[static_cast<std::size_t>(std::stoi(f.members[m][1]) - 1)];
+            // The coordinates are whole millimetres: the length in mm, exactly.
+            const long double dx = std::llround((std::stold(j[0]) - std::stold(i[0])) * 1000);
+            const long double dy = std::llround((std::stold(j[1]) - std::stold(i[1])) * 1000);
+            const double cm = static_cast<double>(std::sqrt(dx * dx + dy * dy) / 10);
+            EXPECT_EQ(forces[m][0], formatFixed2(static_cast<float>(cm) / 100.0f)) << f.name << " member " << m + 1;
+            ++lengths;
+        }
+    }
+    EXPECT_GT(lengths, 100);
+
+    for (const char* scale : {"e8", "e10"}) {
+        int shown = 0, refused = 0;
+        for (FamilyFrame f : ordinaryFrames(7, 10)) {
+            for (auto& row : f.nodes) {
+                for (std::size_t d = 5; d <= 7; ++d) {
+                    if (row[d] != "0") row[d] += scale;
+                }
+            }
+            const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+            AnalysisRig rig;
+            rig.type(f.np, f.nodes, f.ne, f.members);
+            if (!rig.m1.CALC_EXE()) {
+                ++refused;
+                continue;
+            }
+            ++shown;
+            const CellComparison c = compareCells(ref, rig.displacements(static_cast<int>(f.nodes.size())),
+                                                  rig.forces(static_cast<int>(f.members.size())));
+            EXPECT_EQ(c.wrong, 0) << f.name << " loads " << scale << ": " << c.firstWrong;
+        }
+        std::printf("ordinary frames, loads %s: %d shown, %d refused\n", scale, shown, refused);
+    }
+}
+
 // A coordinate is taken as exact only when it is: 100 times its text,
 // compared in double-double (exact for texts this short).
 TEST(CellScreen, CoordinatesAreExactOnlyWhenTheyAre) {

@@ -55,6 +55,36 @@ TEST(ExactDecimal, DifferencesFarFromTheOriginAreExact) {
     EXPECT_EQ(value("3.14159265358979323846264338327950288"), 3.141592653589793);
 }
 
+// Products, order and the printed cell, whatever the size: what the 合計
+// row and the lengths are decided with. Cells round half away from zero.
+TEST(ExactDecimal, ProductsOrderAndCellsAreExact) {
+    auto d = [](const char* t) { return *ExactDecimal::parse(t); };
+    EXPECT_EQ(d("1.5") * d("-0.25"), d("-0.375"));
+    EXPECT_EQ(d("99999999999999999999") * d("99999999999999999999"), d("9999999999999999999800000000000000000001"));
+    EXPECT_EQ(d("1e300") * d("1e-300"), d("1"));
+    EXPECT_TRUE((d("0") * d("7")).isZero());
+    EXPECT_EQ(compare(d("1000000000000000.005"), d("1000000000000000.004")), 1);
+    EXPECT_EQ(compare(d("-2"), d("1")), -1);
+    EXPECT_EQ(compare(d("0.10"), d("0.1")), 0);
+    struct Case {
+        const char *text, *cell;
+    };
+    for (const Case& c : std::vector<Case>{{"0", "0.00"},
+                                           {"0.125", "0.13"},
+                                           {"-0.125", "-0.13"},
+                                           {"0.1249999999999999999999", "0.12"},
+                                           {"-0.004", "0.00"},
+                                           {"-0.005", "-0.01"},
+                                           {"9.995", "10.00"},
+                                           {"-999.999", "-1000.00"},
+                                           {"501008064516129.0322580645", "501008064516129.03"},
+                                           {"-1e15", "-1000000000000000.00"},
+                                           {"1e-330", "0.00"},
+                                           {"12345678901234567890.125", "12345678901234567890.13"}}) {
+        EXPECT_EQ(d(c.text).fixed2(), c.cell) << c.text;
+    }
+}
+
 TEST(ExactDecimal, ResiduesAreThoseOfTheWholeNumber) {
     const std::uint64_t p = 1000003;
     EXPECT_EQ(ExactDecimal::parse("12.34")->residue(-2, p), 1234u);

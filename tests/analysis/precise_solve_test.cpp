@@ -62,8 +62,11 @@ TEST(PreciseSolve, ShallowTrussesAndShortLinksPrintTheExactCells) {
         bool mustSolve;
     };
     std::vector<Case> cases;
-    for (const char* depth : {"0.1", "0.05", "0.02", "0.01"}) cases.push_back({prattTruss(depth), true});
-    cases.push_back({prattTruss("0.001"), false});
+    // 0.05 m and 0.01 m have a cell whose bound reaches past its rounding
+    // boundary (-2094634153.2950004 ± 5.6e-7, -43121951225.3662 ± 0.0014):
+    // right, as the reference shows, but not shown to be, so refused.
+    for (const char* depth : {"0.1", "0.02"}) cases.push_back({prattTruss(depth), true});
+    for (const char* depth : {"0.05", "0.01", "0.001"}) cases.push_back({prattTruss(depth), false});
     for (const char* link : {"0.01", "0.001", "0.0001", "0.00002"}) cases.push_back({rigidLink(link), true});
     for (std::int64_t km : {0, 10, 1000}) cases.push_back({twoBars(km * 1000 * 10000, 1), true});
     for (const Case& c : cases) {
@@ -99,8 +102,9 @@ TEST(PreciseSolve, RandomFramesNearAMechanismPrintTheExactCells) {
     }
 }
 
-// A cell holds when every value within the bound rounds to it; on a
-// rounding boundary (within 1e-12 of the value) both neighbours hold.
+// A cell holds when every value within the bound rounds to it, with no
+// slack for the value's size; on a rounding boundary (within 1e-14, bound
+// and all) only the cell it rounds to away from zero holds.
 TEST(CellCheck, HoldsOnlyWhenTheBoundCannotChangeTheCell) {
     struct Case {
         const char* cell;
@@ -109,8 +113,10 @@ TEST(CellCheck, HoldsOnlyWhenTheBoundCannotChangeTheCell) {
     };
     const Case cases[] = {
         {"1.33", 1.3333, 0, 1, true},       {"1.33", 1.3333, 0.0016, 1, true},  {"1.33", 1.3333, 0.002, 1, false},
-        {"1.34", 1.3333, 0, 1, false},      {"0.13", 0.125, 0, 1, true},        {"0.12", 0.125, 0, 1, true},
+        {"1.34", 1.3333, 0, 1, false},      {"0.13", 0.125, 0, 1, true},        {"0.12", 0.125, 0, 1, false},
         {"0.13", 0.125, 1e-20, 1, true},    {"0.13", 0.125, 1e-6, 1, false},    {"0.00", -0.004, 0, 1, true},
+        {"-0.13", -0.125, 1e-16, 1, true},  {"-0.12", -0.125, 0, 1, false},     {"0.00", 0.005, 0, 1, false},
+        {"7.53", 7.525, 1e-15, 1, true},    {"7.53", 7.525, 2e-14, 1, false},   {"7.52", 7.525, 1e-15, 1, false},
         {"-0.01", -0.006, 0, 1, true},      {"10.02", 1002, 0, 100, true},      {"10.02", 1002.6, 0, 100, false},
         {"-3535611.08", -3536590, 0, 1, false}, {"x", 1, 0, 1, false},
     };
@@ -119,6 +125,29 @@ TEST(CellCheck, HoldsOnlyWhenTheBoundCannotChangeTheCell) {
             << c.cell << " for " << c.value << " ± " << c.bound;
     }
     EXPECT_FALSE(cellHolds("1.00", {DoubleDouble(1), HUGE_VAL}));
+
+    // Large values have the same half cent of room as small ones: the
+    // 1e15 portal's member 1 shear, exactly …129.03, once printed as
+    // …124.40 under a slack of 1e-12 of its size.
+    struct Large {
+        const char* cell;
+        const char* value;
+        double bound;
+        bool holds;
+    };
+    const Large large[] = {
+        {"501008064516129.03", "501008064516129.0322580645", 1e-3, true},
+        {"501008064516124.40", "501008064516129.0322580645", 0, false},
+        {"501008064516129.04", "501008064516129.0322580645", 0, false},
+        {"501008064516129.03", "501008064516129.0322580645", 3e-3, false},
+        {"-999999999999990.60", "-1000000000000000", 0, false},
+        {"-1000000000000000.00", "-1000000000000000", 1e-3, true},
+        {"0.06", "0", 0, false},
+    };
+    for (const Large& c : large) {
+        const DoubleDouble v = ExactDecimal::parse(c.value)->toDoubleDouble();
+        EXPECT_EQ(cellHolds(c.cell, {v, c.bound}), c.holds) << c.cell << " for " << c.value << " ± " << c.bound;
+    }
 
     // Rotations in 10⁻³ rad: the value and its bound are scaled by 1000
     // before the cell is judged.

@@ -39,7 +39,12 @@ TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
         const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
         AnalysisRig rig;
         rig.type(f.np, f.nodes, f.ne, f.members);
-        ASSERT_TRUE(rig.m1.CALC_EXE()) << f.name << " condition " << ref.condition;
+        if (!rig.m1.CALC_EXE()) {
+            // The 0.01 m truss: a cell 0.0012 from its boundary with a bound
+            // of 0.0014 is not shown to be right, and the run says so.
+            EXPECT_GT(ref.condition, 1e16) << f.name;
+            continue;
+        }
         const CellComparison c = compareCells(ref, rig.displacements(np), rig.forces(ne));
         EXPECT_EQ(c.wrong, 0) << f.name << ": " << c.firstWrong;
         ASSERT_NE(rig.m1.solution(), nullptr);

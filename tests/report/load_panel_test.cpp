@@ -166,11 +166,11 @@ TEST(LoadPanel, DrawsAMechanismsMotionDashed) {
 TEST(LoadPanel, DrawsModelsWithoutExtent) {
     const std::vector<FrameResult> models = {
         {},
-        {{node(1, 0, 0, {1, 1, 1}, {5, 0, 0})}, {}},
-        {{node(1, 2, 3), node(2, 2, 3, {1, 1, 0})}, {member(1, 1, 2)}},
+        {{node(1, 0, 0, {1, 1, 1}, {5, 0, 0})}, {}, {}},
+        {{node(1, 2, 3), node(2, 2, 3, {1, 1, 0})}, {member(1, 1, 2)}, {}},
         // 1e-320 cm tall, 1 m from the origin: no extent worth a double's
         // scale once the coordinates are brought within ±1.
-        {{node(1, 1, 0, {1, 1, 1}), node(2, 1, 1e-322, {}, {0, -5, 0})}, {member(1, 1, 2)}},
+        {{node(1, 1, 0, {1, 1, 1}), node(2, 1, 1e-322, {}, {0, -5, 0})}, {member(1, 1, 2)}, {}},
     };
     for (const FrameResult& f : models) {
         const std::string svg = loadPanelSvg(f, {"m.rix", ""});

@@ -68,14 +68,15 @@ public:
     double toDouble() const { return mpfr_get_d(v_, MPFR_RNDN); }
 
     // The cells for this value: rounded half away from zero at the second
-    // decimal, and the other neighbour within the band of a boundary.
+    // decimal, and the other neighbour within 1e-60 of its size of a
+    // boundary, where the 96 digits cannot tell a tie from its neighbour.
     ReferenceCell cell() const {
         Real w = *this * Real(100);
         Real down;
         mpfr_floor(down.v_, w.v_);
         const Real frac = w - down;
         const Real half = frac - Real(0.5);
-        const Real band = abs(w) * Real(1e-12) + Real(1e-298);
+        const Real band = abs(w) * Real(1e-60) + Real(1e-298);
         const Real one(1);
         ReferenceCell c;
         const bool up = Real(0.5) < frac || (!(frac < Real(0.5)) && !(w < Real(0)));

@@ -9,9 +9,9 @@
 namespace pf::test {
 
 // A printed cell as an exact solve would print it: the value rounded at the
-// second decimal, and its other neighbour when the value lies on the
-// rounding boundary (within 1e-12 of its size, the band the program's own
-// check allows), where either is right.
+// second decimal, half away from zero, and its other neighbour when the
+// value lies on the rounding boundary to all the reference's digits (within
+// 1e-60 of its size), where only an exact solve could tell them apart.
 struct ReferenceCell {
     std::string nearest;
     std::string other;  // empty off a boundary
