@@ -482,13 +482,15 @@ TEST(Diagram, FiguresAreTheHandCheckedResults) {
         {w[5], {{"1x", "-10.02"}, {"1y", "-6.13"}, {"1m", "17.78"}, {"4x", "-9.98"}, {"4y", "6.13"}, {"4m", "17.70"}},
          {"-20.00", "0.00", "35.48"}},
         {w[6], {{"1x", "-10.00"}}, {"-10.00", "0.00", "0.00"}},
-        // Q = P = 10.005 and M = P·L = 30.015.
-        {tip("HalvesRoundAway", "10.005", "10.01", "30.02"), {{"1y", "10.01"}, {"1m", "30.02"}},
-         {"0.00", "10.01", "30.02"}},
-        // Near 1e10 a cent has few bits to spare below a double's last.
-        {tip("HalvesNear1e10", "3000000000.005", "3000000000.01", "9000000000.02"),
-         {{"1y", "3000000000.01"}, {"1m", "9000000000.02"}},
-         {"0.00", "3000000000.01", "9000000000.02"}},
+        // Q = P = 10.055 and M = P·L = 30.165, each a double a hair below
+        // the half (10.05499999999999971578…): rounding the double's
+        // binary value instead of the decimal shows 10.05 and 30.16.
+        {tip("HalvesRoundAway", "10.055", "10.06", "30.17"), {{"1y", "10.06"}, {"1m", "30.17"}},
+         {"0.00", "10.06", "30.17"}},
+        // The same near 1e10, where a cent has few bits to spare.
+        {tip("HalvesNear1e10", "3000000000.035", "3000000000.04", "9000000000.11"),
+         {{"1y", "3000000000.04"}, {"1m", "9000000000.11"}},
+         {"0.00", "3000000000.04", "9000000000.11"}},
     };
     auto magnitude = [](const std::string& v) { return v[0] == '-' ? v.substr(1) : v; };
     for (const Case& c : cases) {
