@@ -153,9 +153,9 @@ TEST(BeamElement, StiffnessHoldsExactlyTheDeformationModes) {
     }
 }
 
-// The member's stiffness in its own axes, as the textbooks print it for a
-// 2 m member: k = EI/L, a = EA/L, and a pinned end's rotation condensed out
-// (3EI/L against the rigid 4EI/L, 3EI/L³ against 12EI/L³).
+// The member's stiffness in its own axes, as the textbooks print it: k =
+// EI/L, a = EA/L, and a pinned end's rotation condensed out (3EI/L against
+// the rigid 4EI/L, 3EI/L³ against 12EI/L³).
 Matrix6 handLocalStiffness(EndCondition ends, double E, double A, double I, double L) {
     const double a = E * A / L, k = E * I / L, L2 = L * L;
     switch (ends) {
@@ -192,7 +192,9 @@ void expectMatrixNear(const Matrix6& got, const Matrix6& expected, const std::st
     for (int p = 0; p < 6; ++p) {
         double scale = 0;
         for (int q = 0; q < 6; ++q) scale = std::max(scale, std::fabs(expected[p][q]));
-        for (int q = 0; q < 6; ++q) EXPECT_NEAR(got[p][q], expected[p][q], 1e-12 * scale) << what << " " << p << "," << q;
+        for (int q = 0; q < 6; ++q) {
+            EXPECT_NEAR(got[p][q], expected[p][q], 1e-12 * scale) << what << " " << p << "," << q;
+        }
     }
 }
 
@@ -226,7 +228,6 @@ TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
 
             Matrix6 tr{};
             for (int b = 0; b <= 3; b += 3) {
-                tr[b] = {};
                 tr[b][b] = cs, tr[b][b + 1] = sn, tr[b + 1][b] = -sn, tr[b + 1][b + 1] = cs, tr[b + 2][b + 2] = 1;
             }
             Matrix6 g{};
@@ -257,7 +258,8 @@ TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
 
             // Rigid motions in member axes: along, across, and a turn about
             // the I end, which carries the J end across by L.
-            for (const Vector6& rigid : {Vector6{1, 0, 0, 1, 0, 0}, Vector6{0, 1, 0, 0, 1, 0}, Vector6{0, 0, 1, 0, L, 1}}) {
+            const Vector6 rigidMotions[] = {{1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 1, 0}, {0, 0, 1, 0, L, 1}};
+            for (const Vector6& rigid : rigidMotions) {
                 const Vector6 f = e.stiffnessTimes(rigid);
                 for (int p = 0; p < 6; ++p) EXPECT_NEAR(f[p], 0, 1e-12 * std::fabs(c.E) * I) << what << " row " << p;
             }
