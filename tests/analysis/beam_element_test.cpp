@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "analysis/beam_element.h"
+#include "analysis/frame_solve.h"
 
 namespace pf::test {
 namespace {
@@ -11,12 +14,54 @@ namespace {
 constexpr EndCondition kAll[] = {EndCondition::RigidRigid, EndCondition::RigidPin, EndCondition::PinRigid,
                                  EndCondition::PinPin};
 
-TEST(BeamElement, EndCodesNameTheirCondition) {
-    EXPECT_EQ(endConditionOf(1, 1), EndCondition::RigidRigid);
-    EXPECT_EQ(endConditionOf(1, 0), EndCondition::RigidPin);
-    EXPECT_EQ(endConditionOf(0, 1), EndCondition::PinRigid);
-    for (const auto& [ci, cj] : std::vector<std::pair<int, int>>{{0, 0}, {2, 1}, {1, 5}, {-1, 1}}) {
-        EXPECT_EQ(endConditionOf(ci, cj), EndCondition::PinPin) << ci << " " << cj;
+// What the typed end codes make of a member, by what it does: a 2 m member
+// fixed at node 1 with its tip free to move but not to turn, pushed across
+// by P and then pulled along by H. Rigid at both ends it is a guided
+// cantilever (v = P·L³/12EI, each end taking −P·L/2); pinned at one end it
+// is a cantilever from the other (v = P·L³/3EI, −P·L there and nothing at
+// the pin); pinned at both, a bar, which nothing holds across. Pulled along,
+// every member stretches by H·L/EA and carries H, bending nothing. Any pair
+// other than the three with a rigid end is a bar.
+TEST(BeamElement, EndCodesDecideWhatTheMemberCarries) {
+    struct Case {
+        int ci, cj;
+        bool bar;
+        double v;       // the tip's deflection, in P·L³/EI
+        double mI, mJ;  // the end moments, in P·L
+    };
+    const Case cases[] = {
+        {1, 1, false, 1.0 / 12, -0.5, -0.5}, {1, 0, false, 1.0 / 3, -1, 0}, {0, 1, false, 1.0 / 3, 0, -1},
+        {0, 0, true, 0, 0, 0},               {2, 1, true, 0, 0, 0},         {1, 5, true, 0, 0, 0},
+        {-1, 1, true, 0, 0, 0},
+    };
+    const double E = 20000, A = 100, I = 1000, L = 200, P = -10, H = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "codes " << c.ci << " " << c.cj);
+        FrameInput in;
+        in.nodes.resize(2);
+        in.nodes[0].support = {1, 1, 1};
+        in.nodes[1].x = L;
+        in.nodes[1].support = {0, 0, 1};
+        in.nodes[1].load = {0, P, 0};
+        in.members.push_back({1, 2, endConditionOf(c.ci, c.cj), E, A, I, "20000", "100", "1000"});
+        const SolveResult across = solveFrame(in);
+        if (c.bar) {
+            EXPECT_FALSE(across.ok());
+            EXPECT_EQ(across.failure, SolveFailure::Mechanism);
+        } else {
+            ASSERT_TRUE(across.ok()) << across.detail;
+            const FrameSolution& s = *across.solution;
+            EXPECT_NEAR(s.displacement[1][1], c.v * P * L * L * L / (E * I), 1e-12);
+            const Vector6 expected{0, -P, c.mI * P * L, 0, P, c.mJ * P * L};
+            for (int p = 0; p < 6; ++p) EXPECT_NEAR(s.members[0].local[p], expected[p], 1e-9) << p;
+        }
+        in.nodes[1].support = {0, 1, 1};
+        in.nodes[1].load = {H, 0, 0};
+        const SolveResult along = solveFrame(in);
+        ASSERT_TRUE(along.ok()) << along.detail;
+        EXPECT_NEAR(along.solution->displacement[1][0], H * L / (E * A), 1e-15);
+        const Vector6 pulled{-H, 0, 0, H, 0, 0};
+        for (int p = 0; p < 6; ++p) EXPECT_NEAR(along.solution->members[0].local[p], pulled[p], 1e-9) << p;
     }
 }
 
@@ -108,24 +153,115 @@ TEST(BeamElement, StiffnessHoldsExactlyTheDeformationModes) {
     }
 }
 
-// The product the checks use term by term is the stiffness matrix's own,
-// and its magnitude form is |k|·|d| (a negative E·A makes no difference
-// to that); a typo in one of its 40 terms shows here.
-TEST(BeamElement, StiffnessTimesIsTheMatrixProduct) {
+// The member's stiffness in its own axes, as the textbooks print it: k =
+// EI/L, a = EA/L, and a pinned end's rotation condensed out (3EI/L against
+// the rigid 4EI/L, 3EI/L³ against 12EI/L³).
+Matrix6 handLocalStiffness(EndCondition ends, double E, double A, double I, double L) {
+    const double a = E * A / L, k = E * I / L, L2 = L * L;
+    switch (ends) {
+        case EndCondition::RigidRigid:
+            return {{{a, 0, 0, -a, 0, 0},
+                     {0, 12 * k / L2, 6 * k / L, 0, -12 * k / L2, 6 * k / L},
+                     {0, 6 * k / L, 4 * k, 0, -6 * k / L, 2 * k},
+                     {-a, 0, 0, a, 0, 0},
+                     {0, -12 * k / L2, -6 * k / L, 0, 12 * k / L2, -6 * k / L},
+                     {0, 6 * k / L, 2 * k, 0, -6 * k / L, 4 * k}}};
+        case EndCondition::RigidPin:
+            return {{{a, 0, 0, -a, 0, 0},
+                     {0, 3 * k / L2, 3 * k / L, 0, -3 * k / L2, 0},
+                     {0, 3 * k / L, 3 * k, 0, -3 * k / L, 0},
+                     {-a, 0, 0, a, 0, 0},
+                     {0, -3 * k / L2, -3 * k / L, 0, 3 * k / L2, 0},
+                     {0, 0, 0, 0, 0, 0}}};
+        case EndCondition::PinRigid:
+            return {{{a, 0, 0, -a, 0, 0},
+                     {0, 3 * k / L2, 0, 0, -3 * k / L2, 3 * k / L},
+                     {0, 0, 0, 0, 0, 0},
+                     {-a, 0, 0, a, 0, 0},
+                     {0, -3 * k / L2, 0, 0, 3 * k / L2, -3 * k / L},
+                     {0, 3 * k / L, 0, 0, -3 * k / L, 3 * k}}};
+        case EndCondition::PinPin:
+            break;
+    }
+    return {{{a, 0, 0, -a, 0, 0}, {}, {}, {-a, 0, 0, a, 0, 0}, {}, {}}};
+}
+
+// Whether two matrices agree, each row to 1e-12 of its largest entry: a
+// term with its sign flipped or 2EI/L in the place of 4EI/L is far outside.
+void expectMatrixNear(const Matrix6& got, const Matrix6& expected, const std::string& what) {
+    for (int p = 0; p < 6; ++p) {
+        double scale = 0;
+        for (int q = 0; q < 6; ++q) scale = std::max(scale, std::fabs(expected[p][q]));
+        for (int q = 0; q < 6; ++q) {
+            EXPECT_NEAR(got[p][q], expected[p][q], 1e-12 * scale) << what << " " << p << "," << q;
+        }
+    }
+}
+
+// The stiffness against the closed form, in member axes and turned to
+// global ones by the member's angle (Tᵀ·K·T, T the rotation written here
+// from the angle); the checks' product k·d and its magnitude form |k|·|d|
+// against the closed form's; and what must hold whatever the terms: the
+// global matrix symmetric, and no force from a rigid motion.
+TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
+    struct Case {
+        int degrees;
+        double c, s, E;  // the angle's cosine and sine
+    };
+    const double root3 = std::sqrt(3.0);
+    // A negative E·I makes no difference to the magnitude form.
+    const Case cases[] = {{0, 1, 0, 20500},
+                          {30, root3 / 2, 0.5, 20500},
+                          {90, 0, 1, 20500},
+                          {210, -root3 / 2, -0.5, 20500},
+                          {30, root3 / 2, 0.5, -700}};
+    const double A = 37, I = 5400, L = 200;
     const Vector6 d{0.3, -1.7, 0.011, -0.4, 2.9, -0.023};
-    for (const EndCondition ends : kAll) {
-        for (const double E : {20500.0, -700.0}) {
-            const BeamElement e(230, -410, E, 37, 5400, ends);
-            const Matrix6 k = e.localStiffness();
-            const Vector6 signedProduct = e.stiffnessTimes(d);
+    for (const Case& c : cases) {
+        const double cs = c.c, sn = c.s;
+        for (const EndCondition ends : kAll) {
+            const std::string what = std::to_string(c.degrees) + "° E " + std::to_string(c.E) + " ends " +
+                                     std::to_string(static_cast<int>(ends));
+            const BeamElement e(L * cs, L * sn, c.E, A, I, ends);
+            const Matrix6 k = handLocalStiffness(ends, c.E, A, I, L);
+            expectMatrixNear(e.localStiffness(), k, what + " local");
+
+            Matrix6 tr{};
+            for (int b = 0; b <= 3; b += 3) {
+                tr[b][b] = cs, tr[b][b + 1] = sn, tr[b + 1][b] = -sn, tr[b + 1][b + 1] = cs, tr[b + 2][b + 2] = 1;
+            }
+            Matrix6 g{};
+            for (int p = 0; p < 6; ++p) {
+                for (int q = 0; q < 6; ++q) {
+                    for (int r = 0; r < 6; ++r) {
+                        for (int s = 0; s < 6; ++s) g[p][q] += tr[r][p] * k[r][s] * tr[s][q];
+                    }
+                }
+            }
+            const Matrix6 eg = e.globalStiffness();
+            expectMatrixNear(eg, g, what + " global");
+            Matrix6 transposed;
+            for (int p = 0; p < 6; ++p) {
+                for (int q = 0; q < 6; ++q) transposed[p][q] = eg[q][p];
+            }
+            expectMatrixNear(eg, transposed, what + " symmetric");
+
             Vector6 magnitudes;
             for (int p = 0; p < 6; ++p) magnitudes[p] = std::fabs(d[p]);
-            const Vector6 absProduct = e.stiffnessTimes(magnitudes, true);
+            const Vector6 kd = e.stiffnessTimes(d), absKd = e.stiffnessTimes(magnitudes, true);
             for (int p = 0; p < 6; ++p) {
-                double v = 0, a = 0;
-                for (int q = 0; q < 6; ++q) v += k[p][q] * d[q], a += std::fabs(k[p][q]) * std::fabs(d[q]);
-                EXPECT_NEAR(signedProduct[p], v, 1e-13 * a) << static_cast<int>(ends) << " row " << p;
-                EXPECT_NEAR(absProduct[p], a, 1e-13 * a) << static_cast<int>(ends) << " row " << p;
+                double v = 0, m = 0;
+                for (int q = 0; q < 6; ++q) v += k[p][q] * d[q], m += std::fabs(k[p][q]) * magnitudes[q];
+                EXPECT_NEAR(kd[p], v, 1e-12 * m) << what << " row " << p;
+                EXPECT_NEAR(absKd[p], m, 1e-12 * m) << what << " row " << p;
+            }
+
+            // Rigid motions in member axes: along, across, and a turn about
+            // the I end, which carries the J end across by L.
+            const Vector6 rigidMotions[] = {{1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 1, 0}, {0, 0, 1, 0, L, 1}};
+            for (const Vector6& rigid : rigidMotions) {
+                const Vector6 f = e.stiffnessTimes(rigid);
+                for (int p = 0; p < 6; ++p) EXPECT_NEAR(f[p], 0, 1e-12 * std::fabs(c.E) * I) << what << " row " << p;
             }
         }
     }

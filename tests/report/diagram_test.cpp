@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/cp932.h"
@@ -411,24 +413,131 @@ TEST(Diagram, RendersWithRsvgConvert) {
 namespace pf::test {
 namespace {
 
-// The sheet's quick figures are the results tables' figures: random values
-// of every size, values a hair from a half either way, and ties.
-TEST(Diagram, FiguresAreTheResultTablesFigures) {
-    std::mt19937_64 rng(99);
-    std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.675, -2.675, 17.775,
-                                  1e11, -1e11, 1e13, 999.995, 0.015, 1.115, 12.345,
-                                  // Ties near 1e10, where a half-cent sits 8e-7 from its binary value:
-                                  // a rounding of v·100 of its own printed 9000000000.00 for .01.
-                                  9000000000.005, -9000000007.005, 9999999999.995};
-    for (int i = 0; i < 100000; ++i) {
-        const double scale = std::pow(10.0, static_cast<double>(rng() % 12) - 4);
-        values.push_back((static_cast<double>(rng() % 2000001) - 1e6) / 1e6 * scale);
-        const double tie = (static_cast<double>(rng() % 200000) - 1e5 + 0.5) / 100;  // a decimal half
-        values.push_back(tie);
-        values.push_back(std::nextafter(tie, 1e9));
-        values.push_back(std::nextafter(tie, -1e9));
+// The figures a diagram prints, read back from the SVG by what they label:
+// "M 2j", "Q 1", "N 3", "R 1y", as texts (the moments' and reactions'
+// texts are magnitudes, the side or the arrow showing the sign) and as the
+// signed values they carry.
+struct Printed {
+    std::map<std::string, std::string> text, value;
+    std::vector<std::vector<std::string>> reactionTable;  // rows of the 反力 panel, when the sheet has room
+};
+
+Printed printedFigures(const Drawn& d) {
+    Printed out;
+    auto put = [&](const std::string& key, const std::string& text, const std::string& value) {
+        EXPECT_TRUE(out.text.emplace(key, text).second) << key << " printed twice";
+        out.value[key] = value;
+    };
+    std::vector<std::string> row;
+    for (const auto& e : d.elements) {
+        if (e.name != "text") continue;
+        const std::string kind = e.attr("data-kind"), member = e.attr("data-member");
+        if (e.panel == "panel-moment" && kind == "M") {
+            put("M " + member + e.attr("data-end"), e.text, e.attr("data-value"));
+            std::istringstream shared(e.attr("data-shared"));  // "5i=-12.28 7j=12.28"
+            for (std::string item; shared >> item;) {
+                const auto eq = item.find('=');
+                put("M " + item.substr(0, eq), e.text, item.substr(eq + 1));
+            }
+        } else if ((e.panel == "panel-shear" && kind == "Q") || (e.panel == "panel-axial" && kind == "N")) {
+            put(kind + " " + member, e.text, e.attr("data-value"));
+        } else if (e.panel == "panel-loads" && e.hasClass("reaction")) {
+            put("R " + e.attr("data-node") + e.attr("data-dir"), e.text, e.attr("data-value"));
+        } else if (e.panel == "panel-reactions" && (e.hasClass("table-cell") || e.hasClass("table-head"))) {
+            row.push_back(e.text);
+            if (row.size() == 4) out.reactionTable.push_back(std::exchange(row, {}));
+        }
     }
-    for (const double v : values) ASSERT_EQ(figure(v), formatFixed2(v)) << v;
+    return out;
+}
+
+// The diagram's figures against answers known without the program: the
+// worked examples' hand-checked member forces (M at both ends, Q and N, N
+// with tension positive: the J end's N), the reactions from the equilibrium
+// of each support node (a cantilever's support holds P and P·L), and a
+// cantilever whose shear and fixed-end moment are exact decimal halves,
+// small and near 1e10, which print rounded away from zero. A zero prints
+// nothing; a moment's or a reaction's text is its magnitude.
+TEST(Diagram, FiguresAreTheHandCheckedResults) {
+    struct Case {
+        WorkedExample ex;
+        // Every non-zero reaction as "node dir" ("1y", "4m") and its value.
+        std::map<std::string, std::string> reactions;
+        std::array<std::string, 3> totals;  // X and Y −ΣP, M the moments' sum
+    };
+    const auto& w = workedExamples();
+    auto tip = [](const std::string& name, const std::string& p, const std::string& q, const std::string& m) {
+        // A 3 m cantilever, fixed at node 1, P kN down at the tip.
+        return WorkedExample{name, "2", "1",
+                             {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"3", "0", "0", "0", "0", "0", "-" + p, "0"}},
+                             {{"1", "2", "1", "1", "20000", "100", "1000"}},
+                             {}, {{"3.00", "0.00", q, m, "0.00", "-" + q, "0.00"}}};
+    };
+    const std::vector<Case> cases{
+        {w[0], {{"1y", "10.00"}, {"1m", "20.00"}}, {"0.00", "10.00", "20.00"}},
+        {w[1], {{"1m", "-10.00"}}, {"0.00", "0.00", "-10.00"}},
+        {w[2], {{"1y", "10.00"}, {"1m", "20.00"}}, {"0.00", "10.00", "20.00"}},
+        {w[3], {{"1y", "11.00"}, {"1m", "12.00"}, {"3y", "5.00"}}, {"0.00", "16.00", "12.00"}},
+        {w[4], {{"1y", "11.00"}, {"1m", "12.00"}, {"3y", "5.00"}}, {"0.00", "16.00", "12.00"}},
+        {w[5], {{"1x", "-10.02"}, {"1y", "-6.13"}, {"1m", "17.78"}, {"4x", "-9.98"}, {"4y", "6.13"}, {"4m", "17.70"}},
+         {"-20.00", "0.00", "35.48"}},
+        {w[6], {{"1x", "-10.00"}}, {"-10.00", "0.00", "0.00"}},
+        // Q = P = 10.055 and M = P·L = 30.165, each a double a hair below
+        // the half (10.05499999999999971578…): rounding the double's
+        // binary value instead of the decimal shows 10.05 and 30.16.
+        {tip("HalvesRoundAway", "10.055", "10.06", "30.17"), {{"1y", "10.06"}, {"1m", "30.17"}},
+         {"0.00", "10.06", "30.17"}},
+        // The same near 1e10, where a cent has few bits to spare.
+        {tip("HalvesNear1e10", "3000000000.035", "3000000000.04", "9000000000.11"),
+         {{"1y", "3000000000.04"}, {"1m", "9000000000.11"}},
+         {"0.00", "3000000000.04", "9000000000.11"}},
+    };
+    auto magnitude = [](const std::string& v) { return v[0] == '-' ? v.substr(1) : v; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ex.name);
+        FinishedRun r(c.ex);
+        const Printed p = printedFigures(draw(r));
+        std::map<std::string, std::string> expected;
+        for (std::size_t m = 0; m < c.ex.forceRows.size(); ++m) {
+            const auto& row = c.ex.forceRows[m];
+            const std::string n = std::to_string(m + 1);
+            expected["M " + n + "i"] = row[3];
+            expected["M " + n + "j"] = row[6];
+            expected["Q " + n] = row[2];
+            expected["N " + n] = row[4];
+        }
+        for (const auto& [where, v] : c.reactions) expected["R " + where] = v;
+        for (const auto& [key, v] : expected) {
+            const auto it = p.value.find(key);
+            if (v == "0.00") {
+                EXPECT_TRUE(it == p.value.end()) << key << " printed " << (it == p.value.end() ? "" : it->second);
+                continue;
+            }
+            ASSERT_TRUE(it != p.value.end()) << key << " not printed, expected " << v;
+            EXPECT_EQ(it->second, v) << key;
+            const bool signedText = key[0] == 'Q' || key[0] == 'N';
+            EXPECT_EQ(p.text.at(key), signedText ? v : magnitude(v)) << key;
+        }
+        for (const auto& [key, v] : p.value) EXPECT_TRUE(expected.count(key)) << key << " = " << v << " is no result";
+        // The 反力 table, where the sheet has room for it: every supported
+        // node, zeros included, then the totals.
+        if (!p.reactionTable.empty()) {
+            std::vector<std::vector<std::string>> rows{{"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"}};
+            for (std::size_t k = 0; k < c.ex.nodeRows.size(); ++k) {
+                const auto& n = c.ex.nodeRows[k];
+                if (n[2] != "1" && n[3] != "1" && n[4] != "1") continue;
+                const std::string node = std::to_string(k + 1);
+                std::vector<std::string> row{node};
+                for (const char* dir : {"x", "y", "m"}) {
+                    const auto it = c.reactions.find(node + dir);
+                    row.push_back(it == c.reactions.end() ? "0.00" : it->second);
+                }
+                rows.push_back(row);
+            }
+            rows.push_back({"合計", c.totals[0], c.totals[1], c.totals[2]});
+            EXPECT_EQ(p.reactionTable, rows);
+        }
+    }
 }
 
 }  // namespace
