@@ -60,7 +60,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
     // One support symbol per supported node, drawn by its codes.
     std::multiset<std::string> supports, expectedSupports;
     for (const auto& e : d.elements) {
-        if (e.panel == "panel-loads" && e.hasClass("support")) supports.insert(e.attr("data-node") + ":" + e.attr("data-codes"));
+        if (e.panel == "panel-loads" && e.hasClass("support"))
+            supports.insert(e.attr("data-node") + ":" + e.attr("data-codes"));
     }
     for (const auto& n : frame.nodes) {
         if (!n.supported()) continue;
@@ -78,7 +79,9 @@ void expectComplete(const Drawn& d, const std::string& what) {
     std::map<std::string, MomentText> moments;
     for (const auto& e : d.elements) {
         if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
-        EXPECT_TRUE(moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text}).second)
+        EXPECT_TRUE(
+            moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text})
+                .second)
             << what;
         std::istringstream shared(e.attr("data-shared"));
         for (std::string item; shared >> item;) {
@@ -106,7 +109,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
         for (const auto& e : d.elements) {
             if (e.panel == "panel-reactions" && e.hasClass("table-cell")) cells.push_back(e.text);
         }
-        const std::string file = decodeCp932(reactionsFileBytes(supportReactions(frame), reactionTotalCells(frame, supportReactions(frame))));
+        const std::string file = decodeCp932(
+            reactionsFileBytes(supportReactions(frame), reactionTotalCells(frame, supportReactions(frame))));
         std::size_t line = file.find("\r\n") + 2;  // past the heading
         while (line < file.size()) {
             const std::size_t end = file.find("\r\n", line);
@@ -130,7 +134,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
         if (e.name != "text") continue;
         ASSERT_EQ(borders.count(e.panel), 1u) << what << " " << e.text;
         const TextBox b = boxOf(e), p = borders[e.panel];
-        EXPECT_TRUE(b.x0 >= p.x0 && b.x1 <= p.x1 && b.y0 >= p.y0 && b.y1 <= p.y1) << what << " " << e.panel << " " << e.text;
+        EXPECT_TRUE(b.x0 >= p.x0 && b.x1 <= p.x1 && b.y0 >= p.y0 && b.y1 <= p.y1)
+            << what << " " << e.panel << " " << e.text;
     }
     // Every text found room, and no two overlap.
     EXPECT_NE(d.svg.find("data-dropped-labels=\"0\""), std::string::npos) << what;
@@ -209,7 +214,8 @@ std::map<std::string, TextBox> supportSymbols(const std::vector<Element>& doc) {
             const bool circle = doc[c].name == "circle";
             for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
                 const double r = circle ? v[2] : 0;
-                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r), std::max(b.y1, v[i + 1] + r), b.text};
+                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r),
+                     std::max(b.y1, v[i + 1] + r), b.text};
                 if (circle) break;
             }
             if (doc[c].name == "rect") b = {v[0], v[1], v[0] + v[2], v[1] + v[3], b.text};
@@ -226,7 +232,8 @@ TEST(Diagram, NodeNumbersStandOutsideSupportSymbols) {
     int checked = 0;
     for (int trial = 0; trial < 40; ++trial) {
         WorkedExample ex = randomFrame(rng);
-        const char* const kinds[][3] = {{"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
+        const char* const kinds[][3] = {
+            {"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
         for (std::size_t k = 1; k < ex.nodeRows.size() && ex.nodeRows[k][2] == "1"; ++k) {
             const auto* c = kinds[rng() % 5];
             for (int d = 0; d < 3; ++d) ex.nodeRows[k][static_cast<std::size_t>(2 + d)] = c[d];
@@ -415,8 +422,8 @@ namespace {
 // of every size, values a hair from a half either way, and ties.
 TEST(Diagram, FiguresAreTheResultTablesFigures) {
     std::mt19937_64 rng(99);
-    std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.675, -2.675, 17.775,
-                                  1e11, -1e11, 1e13, 999.995, 0.015, 1.115, 12.345,
+    std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.675, -2.675, 17.775, 1e11,
+                                  -1e11, 1e13, 999.995, 0.015, 1.115, 12.345,
                                   // Ties near 1e10, where a half-cent sits 8e-7 from its binary value:
                                   // a rounding of v·100 of its own printed 9000000000.00 for .01.
                                   9000000000.005, -9000000007.005, 9999999999.995};
