@@ -37,8 +37,9 @@ void typeFrame(Tables& t, int columns, int levels, int members) {
             ++node;
             const bool base = level == 0;
             const std::string fixed = base ? "1" : "0";
-            const std::string cells[8] = {std::to_string(6 * c), std::to_string(3.5 * level), fixed, fixed, fixed,
-                                          !base && c == 0 ? "12.5" : "0", base ? "0" : "-30.25", "0"};
+            const std::string cells[8] = {
+                std::to_string(6 * c),          std::to_string(3.5 * level), fixed, fixed, fixed,
+                !base && c == 0 ? "12.5" : "0", base ? "0" : "-30.25",       "0"};
             for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, node, col, cells[col - 1]);
         }
     }

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "analysis/module1.h"
+#include "bench_frames.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 #include "support/module1_internals.h"
-#include "bench_frames.h"
 
 namespace pf {
 
@@ -32,11 +32,17 @@ void typeRing(Tables& t, int nodes) {
     for (int k = 0; k < nodes; ++k) {
         const double a = 2 * 3.14159265358979 * k / nodes;
         const std::string fixed = k == 0 ? "1" : "0";
-        const std::string cells[8] = {std::to_string(10 * std::cos(a)), std::to_string(10 * std::sin(a)), fixed, fixed,
-                                      fixed, k == nodes / 2 ? "12.5" : "0", k == 0 ? "0" : "-3", "0"};
+        const std::string cells[8] = {std::to_string(10 * std::cos(a)),
+                                      std::to_string(10 * std::sin(a)),
+                                      fixed,
+                                      fixed,
+                                      fixed,
+                                      k == nodes / 2 ? "12.5" : "0",
+                                      k == 0 ? "0" : "-3",
+                                      "0"};
         for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, k + 1, col, cells[col - 1]);
-        const std::string member[7] = {std::to_string(k + 1), std::to_string((k + 1) % nodes + 1), "1", "1",
-                                       "20500", "84", "28700"};
+        const std::string member[7] = {
+            std::to_string(k + 1), std::to_string((k + 1) % nodes + 1), "1", "1", "20500", "84", "28700"};
         for (int col = 1; col <= 7; ++col) typeCell(t.memberGrid, k + 1, col, member[col - 1]);
     }
     t.NP_TEXT.setText(std::to_string(nodes));

@@ -16,10 +16,10 @@
 
 #include "analysis/module1.h"
 #include "analysis/precise_solve.h"
+#include "bench_frames.h"
 #include "model/desktop.h"
 #include "model/tables.h"
 #include "support/module1_internals.h"
-#include "bench_frames.h"
 
 namespace pf {
 namespace {

@@ -49,8 +49,14 @@ void typeLargestFrame(pf::Tables& t) {
             const int k = level * kLines + i + 1;
             const bool ground = level == 0;
             const std::string fixed = ground ? "1" : "0";
-            const std::string cells[8] = {std::to_string(i * 6), std::to_string(level * 3.5).substr(0, 4), fixed, fixed,
-                                          fixed, (!ground && i == 0) ? "10" : "0", ground ? "0" : "-20", "0"};
+            const std::string cells[8] = {std::to_string(i * 6),
+                                          std::to_string(level * 3.5).substr(0, 4),
+                                          fixed,
+                                          fixed,
+                                          fixed,
+                                          (!ground && i == 0) ? "10" : "0",
+                                          ground ? "0" : "-20",
+                                          "0"};
             for (int c = 0; c < 8; ++c) put(t.nodeGrid, k, c + 1, cells[c]);
         }
     }

@@ -61,8 +61,7 @@ Matrix6 BeamElement::localStiffness() const {
             k[4][5] = -3 * b2;
             k[5][5] = 3 * b;
             break;
-        case EndCondition::PinPin:
-            break;
+        case EndCondition::PinPin: break;
     }
     for (int p = 0; p < 6; ++p) {
         for (int q = p + 1; q < 6; ++q) k[q][p] = k[p][q];

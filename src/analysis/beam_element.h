@@ -94,7 +94,8 @@ public:
     }
     // Displacements (or forces) turned from global to member axes.
     Vector6 toLocal(const Vector6& g) const {
-        return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2], c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};
+        return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2],
+                c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};
     }
 
     // The ways the member deforms, each a row over its six end displacements
@@ -134,8 +135,7 @@ private:
                 f[4] = n * c3 * d[1] + c3 * d[4] + n * c2 * d[5];
                 f[5] = c2 * d[1] + n * c2 * d[4] + c1 * d[5];
                 break;
-            case EndCondition::PinPin:
-                break;
+            case EndCondition::PinPin: break;
         }
         return f;
     }

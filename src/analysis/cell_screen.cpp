@@ -154,7 +154,7 @@ using Lanes = double __attribute__((vector_size(32)));
 using Mask = std::int64_t __attribute__((vector_size(32)));
 
 __attribute__((target_clones("avx2", "default"))) int cellsNearBoundary(const double* value, const double* bound,
-                                                                         std::size_t count, double& closest) {
+                                                                        std::size_t count, double& closest) {
     constexpr Lanes kShift = {0x1.8p52, 0x1.8p52, 0x1.8p52, 0x1.8p52};
     Mask near{};
     Lanes least = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
@@ -167,7 +167,7 @@ __attribute__((target_clones("avx2", "default"))) int cellsNearBoundary(const do
         const Lanes distance = 0.5 - (off < 0 ? -off : off);
         const Lanes needed = 100 * b + 2 * kUnit * size;
         const Mask clear = (size < 0x1p50) & (distance > needed);  // false for a NaN too
-        near += clear + 1;  // a lane is -1 where clear, 0 where not
+        near += clear + 1;                                         // a lane is -1 where clear, 0 where not
         const Lanes ratio = clear ? distance / needed : Lanes{};
         least = ratio < least ? ratio : least;
     };
@@ -237,7 +237,7 @@ inline __attribute__((always_inline)) void dots(const double* a, const double* x
 // division. (Subtracting each row from the rows below instead, forward,
 // measured a tenth slower.)
 __attribute__((target_clones("fma", "default"))) void solvePairs(const ProfileMatrix& factor, int nf, double* x0,
-                                                                   double* x1) {
+                                                                 double* x1) {
     double t0 = 0, t1 = 0;
     double last0 = 0, last1 = 0;  // the row before's numbers, kept out of memory's way
     for (int i = 1; i <= nf; ++i) {
@@ -441,8 +441,7 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
         const Vector6 forceOfD = el.stiffnessTimes(el.toLocal(dm)), forceOfP = el.stiffnessTimes(el.toLocal(pm));
         const MemberSolution& ms = solution.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
-            const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) +
-                                 mf.forceBound[p];
+            const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) + mf.forceBound[p];
             if (p % 3 == 2) {
                 checkMoment(ms.local[p], bound);
             } else {

@@ -47,8 +47,8 @@ public:
 private:
     struct MemberFigures {
         std::array<int, 6> eq{};
-        Vector6 forceBound{};    // each end force's bound, but for the error of u
-        Vector6 reactionBound{}; // its share in a reaction's bound, the same way
+        Vector6 forceBound{};     // each end force's bound, but for the error of u
+        Vector6 reactionBound{};  // its share in a reaction's bound, the same way
     };
     struct ReactionFigures {
         std::array<double, 3> bound{}, size{};
@@ -65,8 +65,8 @@ private:
     std::vector<double> nodeError_;  // per node: the coordinates' errors in cm, summed
     std::vector<ReactionFigures> reaction_;
     std::vector<double> residual_, floor_;
-    std::vector<double> rowRounding_;  // per node: γ of its rows' sums
-    std::vector<double> d_, p_;  // the correction and the probe
+    std::vector<double> rowRounding_;      // per node: γ of its rows' sums
+    std::vector<double> d_, p_;            // the correction and the probe
     std::vector<double> values_, bounds_;  // every printed cell's number and its bound
 };
 

@@ -41,7 +41,7 @@ inline DoubleDouble twoSum(double a, double b) {
 // Splitting a number above 2^996 would overflow 2^27·a; it is split scaled
 // down by 2^28 and scaled back, exactly.
 inline void split(double a, double& h, double& l) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    constexpr double kSplitter = 134217729.0;             // 2^27 + 1
     constexpr double kThreshold = 6.69692879491417e+299;  // 2^996
     if (a > kThreshold || a < -kThreshold) {
         const double s = a * 3.7252902984619140625e-09;  // 2^-28

@@ -130,10 +130,13 @@ std::array<T, 6> modeEntries(int kind, T dx, T dy, T l2, T zero, Neg neg) {
 template <class Mod>
 class Echelon {
 public:
-    Echelon(Mod mod, int nf) : mod_(mod), nf_(nf), pivot_(static_cast<std::size_t>(nf) + 1),
-                               reach_(static_cast<std::size_t>(nf) + 1, 0),
-                               source_(static_cast<std::size_t>(nf) + 1, -1),
-                               w_(static_cast<std::size_t>(nf) + 1, 0) {}
+    Echelon(Mod mod, int nf)
+        : mod_(mod),
+          nf_(nf),
+          pivot_(static_cast<std::size_t>(nf) + 1),
+          reach_(static_cast<std::size_t>(nf) + 1, 0),
+          source_(static_cast<std::size_t>(nf) + 1, -1),
+          w_(static_cast<std::size_t>(nf) + 1, 0) {}
 
     // Reduces the row given by (column, value) pairs against the pivots so
     // far; a row left with a non-zero entry becomes a new pivot.
@@ -544,7 +547,8 @@ ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b) {
     std::vector<long long> sum(a.digits_.size() + b.digits_.size(), 0);
     for (std::size_t i = 0; i < a.digits_.size(); ++i) {
         const int x = a.digits_[a.digits_.size() - 1 - i] - '0';
-        for (std::size_t j = 0; j < b.digits_.size(); ++j) sum[i + j] += x * (b.digits_[b.digits_.size() - 1 - j] - '0');
+        for (std::size_t j = 0; j < b.digits_.size(); ++j)
+            sum[i + j] += x * (b.digits_[b.digits_.size() - 1 - j] - '0');
     }
     for (std::size_t k = 0; k + 1 < sum.size(); ++k) {
         sum[k + 1] += sum[k] / 10;

@@ -62,8 +62,8 @@ public:
 
 private:
     bool negative_ = false;
-    std::string digits_;       // most significant first; no leading or trailing zeros
-    long long exponent_ = 0;   // of the last digit
+    std::string digits_;      // most significant first; no leading or trailing zeros
+    long long exponent_ = 0;  // of the last digit
 };
 
 // One member as the kinematics sees it: the equation numbers of its six
@@ -109,8 +109,7 @@ struct NodeMotion {
 std::vector<NodeMotion> nodeMotions(const std::vector<std::array<int, 3>>& nodeDof, int nf,
                                     const MechanismFinding& finding);
 // The nodes that move in some motion of the mechanism, in node order.
-std::vector<int> movingNodes(const std::vector<std::array<int, 3>>& nodeDof, int nf,
-                             const MechanismFinding& finding);
+std::vector<int> movingNodes(const std::vector<std::array<int, 3>>& nodeDof, int nf, const MechanismFinding& finding);
 // The batch runner's line under 不安定架構です。: "節点 2, 3 が動きます".
 // Empty when no node moves (nothing to name).
 std::string movingNodesLine(const std::vector<int>& nodes);

@@ -1,8 +1,8 @@
 #include "analysis/frame_solve.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -59,7 +59,8 @@ PrintedCells printedCells(const FrameSolution& s) {
         std::array<std::string, 6>& row = p.endForce.emplace_back();
         for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
     }
-    for (const auto& r : s.reaction) p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    for (const auto& r : s.reaction)
+        p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
     p.momentTotal = s.reactionTotal[2];
     return p;
 }
@@ -145,7 +146,8 @@ void FrameSolver::numberEquations() {
     }
     nf_ = c;
     solution_.nf = c;
-    if (nf_ == 0 || nf_ == n) throw SolveError(SolveFailure::NothingFreeOrNothingFixed, "nothing free or nothing fixed");
+    if (nf_ == 0 || nf_ == n)
+        throw SolveError(SolveFailure::NothingFreeOrNothingFixed, "nothing free or nothing fixed");
     // A code other than 0 or 1 is numbered again here; the number it had
     // among the free ones then holds nothing (decideStability says so).
     for (int k = 0; k < n; ++k) {
@@ -263,8 +265,8 @@ const TypedFrame& FrameSolver::typedFrame() {
         t.dof = {eq[3 * k], eq[3 * k + 1], eq[3 * k + 2]};
     }
     for (const MemberInput& m : input_->members) {
-        typed_.members.push_back({m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0),
-                                  textOf(m.iText, m.I, 0)});
+        typed_.members.push_back(
+            {m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0), textOf(m.iText, m.I, 0)});
     }
     typedReady_ = true;
     return typed_;
@@ -368,7 +370,8 @@ Vector6 FrameSolver::memberDisplacements(const std::array<int, 6>& eq) const {
 void FrameSolver::endForces() {
     solution_.members.assign(elements_.size(), {});
     for (std::size_t m = 0; m < elements_.size(); ++m) {
-        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
+        const BeamElement::EndForces f =
+            elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
         for (std::size_t p = 0; p < 6; ++p) {
             checkFinite(f.global[p], "an end force");
             checkFinite(f.local[p], "an end force");
@@ -416,8 +419,8 @@ std::string FrameSolver::lengthCell(std::size_t m) {
     const NodeInput& a = input_->nodes[static_cast<std::size_t>(mi.ni - 1)];
     const NodeInput& b = input_->nodes[static_cast<std::size_t>(mi.nj - 1)];
     const double length = elements_[m].length();  // cm, that is hundredths of a metre
-    const double bound = coordinateError(a.x, a.xText) + coordinateError(a.y, a.yText) +
-                         coordinateError(b.x, b.xText) + coordinateError(b.y, b.yText) + 8 * kUnit * length;
+    const double bound = coordinateError(a.x, a.xText) + coordinateError(a.y, a.yText) + coordinateError(b.x, b.xText) +
+                         coordinateError(b.y, b.yText) + 8 * kUnit * length;
     if (const std::optional<long long> k = settledHundredths(length, bound)) return hundredthsText(*k);
     const TypedFrame& t = typedFrame();
     const TypedFrame::Node& ti = t.nodes[static_cast<std::size_t>(mi.ni - 1)];

@@ -72,13 +72,13 @@ struct MemberSolution {
     // The member-force table's 部材長 (m, "##0.00"): the exact length of
     // the member as typed, rounded, however far from the origin it lies.
     std::string lengthCell;
-    Vector6 local{};    // N, Q, M at I, then at J (kN, kN·cm)
-    Vector6 global{};   // X, Y, M at I, then at J
+    Vector6 local{};   // N, Q, M at I, then at J (kN, kN·cm)
+    Vector6 global{};  // X, Y, M at I, then at J
 };
 
 struct FrameSolution {
-    int nf = 0;                       // free equations
-    std::vector<int> equation;        // by degree of freedom: equation[3k−3..3k−1] for node k
+    int nf = 0;                                       // free equations
+    std::vector<int> equation;                        // by degree of freedom: equation[3k−3..3k−1] for node k
     std::vector<std::array<double, 3>> displacement;  // by node: X cm, Y cm, rotation rad
     std::vector<MemberSolution> members;
     // By node: what the supports exert, at the fixed degrees of freedom (0
@@ -230,8 +230,9 @@ private:
     MechanismFinding finding_;
     CellScreen screen_;
     bool checkResults_ = true;
-    bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
-    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the tests that show what it catches
+    bool pivotVanished_ = false;                 // the last elimination met an exactly zero pivot
+    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the
+                                                 // tests that show what it catches
 };
 
 }  // namespace pf

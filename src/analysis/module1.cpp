@@ -240,17 +240,17 @@ void Module1::DISP_SHOW() {
     if (!solution_) return;
     // No message of its own; a table that cannot be written stays as it was.
     try {
-    std::vector<std::array<std::string, 3>> rows;
-    for (const auto& d : solution_->displacement) {
-        rows.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
-    }
-    TextGrid& grid = tables_.dispGrid;
-    const int np = static_cast<int>(rows.size());
-    clearRowsBeyond(grid, np, dispRowsShown_);
-    for (int k = 1; k <= np; ++k) {
-        const auto& row = rows[static_cast<std::size_t>(k - 1)];
-        for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
-    }
+        std::vector<std::array<std::string, 3>> rows;
+        for (const auto& d : solution_->displacement) {
+            rows.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+        }
+        TextGrid& grid = tables_.dispGrid;
+        const int np = static_cast<int>(rows.size());
+        clearRowsBeyond(grid, np, dispRowsShown_);
+        for (int k = 1; k <= np; ++k) {
+            const auto& row = rows[static_cast<std::size_t>(k - 1)];
+            for (int col = 1; col <= 3; ++col) grid.writeCell(k, col, row[static_cast<std::size_t>(col - 1)]);
+        }
     } catch (const Failure&) {
     }
 }
@@ -300,9 +300,9 @@ bool Module1::CALC_EXE() {
 
     desktop_.setBusyPointer(WindowName::MAIN, false);
     if (ok) {
-        desktop_.showMessage("計算時間 " + std::to_string(minutes) + "分" + std::to_string(seconds) + "秒" +
-                                 "  正常終了しました。",
-                             Icon::None);
+        desktop_.showMessage(
+            "計算時間 " + std::to_string(minutes) + "分" + std::to_string(seconds) + "秒" + "  正常終了しました。",
+            Icon::None);
     }
     tables_.flags.GRID_BUSY = 0;
     return ok;

@@ -168,8 +168,7 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
                 k[1][1] = 3.0 * b3, k[1][4] = -(3.0 * b3), k[1][5] = 3.0 * b2;
                 k[4][4] = 3.0 * b3, k[4][5] = -(3.0 * b2), k[5][5] = 3.0 * b;
                 break;
-            case 4:
-                break;
+            case 4: break;
             default:
                 k[1][1] = 12.0 * b3, k[1][2] = 6.0 * b2, k[1][4] = -(12.0 * b3), k[1][5] = 6.0 * b2;
                 k[2][2] = 4.0 * b, k[2][4] = -(6.0 * b2), k[2][5] = 2.0 * b;
@@ -389,7 +388,8 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
                 v += m.toLocal[p][q] * um[q];
                 a += std::fabs(g) * am[q];
             }
-            force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
+            force[p] = {v,
+                        kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
         }
         std::array<DoubleDouble, 6>& global = s.globalForce.emplace_back();
         for (int p = 0; p < 6; ++p) {
@@ -414,8 +414,9 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
     for (std::size_t k = 0; k < nodes; ++k) {
         for (int d = 0; d < 3; ++d) {
             const auto& e = reactionError[k][d];
-            s.reaction[k][d].bound = kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + reactionAbsolute[k][d]) +
-                                     16 * kRoundingFloor * reactionSize[k][d];
+            s.reaction[k][d].bound =
+                kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + reactionAbsolute[k][d]) +
+                16 * kRoundingFloor * reactionSize[k][d];
         }
         // The sum of the moments: its error within the sum of theirs,
         // each of its roundings a few 2^-104 of what it has summed.
@@ -550,8 +551,8 @@ bool cellHolds(std::string_view cell, const BoundedValue& v, double divisor, dou
 PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
     PrintedCells out;
     for (const auto& d : s.displacement) {
-        out.displacement.push_back(
-            {formatFixed2(d[0].value.toDouble()), formatFixed2(d[1].value.toDouble()), formatFixed2(d[2].value.toDouble())});
+        out.displacement.push_back({formatFixed2(d[0].value.toDouble()), formatFixed2(d[1].value.toDouble()),
+                                    formatFixed2(d[2].value.toDouble())});
         out.rotationMilli.push_back(rotationMilliText(d[2].value.toDouble()));
     }
     for (const auto& f : s.endForce) {
@@ -660,4 +661,3 @@ CheckedResults solvePrecisely(const TypedFrame& typed) {
 }
 
 }  // namespace pf
-

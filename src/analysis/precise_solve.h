@@ -98,8 +98,8 @@ public:
 private:
     struct Member {
         std::array<int, 6> dof{};
-        std::array<int, 2> node{};  // 1-based, I and J
-        std::array<std::array<DoubleDouble, 6>, 6> global;  // Tᵀ·k·T
+        std::array<int, 2> node{};                           // 1-based, I and J
+        std::array<std::array<DoubleDouble, 6>, 6> global;   // Tᵀ·k·T
         std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // T·Tᵀ·k·T, that is k·T
     };
     // r = f - K·u over the free equations, and the size of what was summed

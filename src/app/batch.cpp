@@ -186,7 +186,8 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args, const 
                 // an argument it does not have.
                 if (optopt == 'h') return refuse(io.err, "--help は引数を取りません");
                 if (optopt != 0) {
-                    return refuse(io.err, std::string("-") + static_cast<char>(optopt) + " というオプションはありません");
+                    return refuse(io.err,
+                                  std::string("-") + static_cast<char>(optopt) + " というオプションはありません");
                 }
                 return refuse(io.err, named + " というオプションはありません");
         }

@@ -38,9 +38,9 @@ public:
     std::string convert(std::string_view in, Direction way) {
         const bool decoding = way == Direction::Decode;
         if (const auto nul = in.find('\0'); nul != std::string_view::npos) {
-            throw Failure(FailureKind::File, decoding ? "ファイルの " + std::to_string(nul + 1) +
-                                                            " バイト目に NUL 文字（0x00）があります"
-                                                      : std::string("NUL 文字（0x00）は保存できません"));
+            throw Failure(FailureKind::File,
+                          decoding ? "ファイルの " + std::to_string(nul + 1) + " バイト目に NUL 文字（0x00）があります"
+                                   : std::string("NUL 文字（0x00）は保存できません"));
         }
         std::string out;
         // Large enough for most texts in one pass (CP932 -> UTF-8 grows by
@@ -61,11 +61,12 @@ public:
             }
             const std::size_t at = in.size() - srcLeft;
             if (!decoding) {
-                throw Failure(FailureKind::File, "Shift_JIS（CP932）にない文字「" + characterAt(in, at) + "」は保存できません");
+                throw Failure(FailureKind::File,
+                              "Shift_JIS（CP932）にない文字「" + characterAt(in, at) + "」は保存できません");
             }
             if (errno == EINVAL) throw Failure(FailureKind::File, "ファイルの最後の文字が途中で切れています");
-            throw Failure(FailureKind::File,
-                          "ファイルの " + std::to_string(at + 1) + " バイト目が Shift_JIS（CP932）の文字ではありません");
+            throw Failure(FailureKind::File, "ファイルの " + std::to_string(at + 1) +
+                                                 " バイト目が Shift_JIS（CP932）の文字ではありません");
         }
         out.resize(used);
         return out;

@@ -42,7 +42,6 @@ public:
     ResultTexts results;
 
 private:
-
     Tables& tables_;
     Desktop& desktop_;
     ResultRowsSource resultRows_;

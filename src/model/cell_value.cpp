@@ -30,9 +30,9 @@ struct Shape {
     std::size_t mantissa = 0;     // first character after the sign
     std::size_t mantissaEnd = 0;  // the exponent letter, or the end
     bool negative = false;
-    std::uint64_t digits = 0;     // valid while digitCount <= 19
+    std::uint64_t digits = 0;  // valid while digitCount <= 19
     int digitCount = 0;
-    long long power = 0;          // exponent minus the digits after the point
+    long long power = 0;  // exponent minus the digits after the point
 };
 
 // The whole text must be a number: strtod and from_chars alone would accept
@@ -115,8 +115,7 @@ double asciiCellValue(std::string_view text, std::string_view original) {
     // holds exactly (up to 10^22). One multiplication or division of exact
     // operands is rounded once, correctly, so this is the double strtod
     // gives. The rest goes to from_chars.
-    if (shape.digitCount <= 19 && shape.digits <= (std::uint64_t{1} << 53) && shape.power >= -22 &&
-        shape.power <= 22) {
+    if (shape.digitCount <= 19 && shape.digits <= (std::uint64_t{1} << 53) && shape.power >= -22 && shape.power <= 22) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const auto d = static_cast<double>(shape.digits);
@@ -186,7 +185,8 @@ std::optional<std::string> asciiNumberForms(std::string_view text) {
 }
 
 double realCellValue(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return asciiCellValue(text, text);
     // A full-width form somewhere: read the text through its ASCII
     // equivalent, which has the same rules applied to it.

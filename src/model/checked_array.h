@@ -41,7 +41,8 @@ public:
 
 private:
     static std::size_t offset(int i) {
-        if (!contains(i)) [[unlikely]] throwOutsideArray(i, Lo, Hi);
+        if (!contains(i)) [[unlikely]]
+            throwOutsideArray(i, Lo, Hi);
         return static_cast<std::size_t>(i - Lo);
     }
     std::vector<T> data_;
@@ -63,13 +64,12 @@ public:
     void fill(const T& v) { data_.assign(data_.size(), v); }
     // Unchecked pointer to element (r, c); row r continues contiguously.
     T* raw(int r, int c) { return data_.data() + static_cast<std::size_t>(r - RLo) * stride + (c - CLo); }
-    const T* raw(int r, int c) const {
-        return data_.data() + static_cast<std::size_t>(r - RLo) * stride + (c - CLo);
-    }
+    const T* raw(int r, int c) const { return data_.data() + static_cast<std::size_t>(r - RLo) * stride + (c - CLo); }
 
 private:
     static std::size_t offset(int r, int c) {
-        if (!contains(r, c)) [[unlikely]] throwOutsideArray(r, c);
+        if (!contains(r, c)) [[unlikely]]
+            throwOutsideArray(r, c);
         return static_cast<std::size_t>(r - RLo) * stride + static_cast<std::size_t>(c - CLo);
     }
     std::vector<T> data_;

@@ -99,7 +99,7 @@ template <>
 struct Binary<double> {
     using Bits = std::uint64_t;
     static constexpr int fractionBits = 52;
-    static constexpr int bias = 1075;  // e = biased exponent - bias
+    static constexpr int bias = 1075;            // e = biased exponent - bias
     static constexpr double fastLimit = 0x1p33;  // a step of 2^-20 just below
 };
 template <>
@@ -127,8 +127,8 @@ std::string format(F value) {
     if (!(a < B::fastLimit)) return formatDigitwise(value);  // also NaN and infinities
 
     const auto bits = std::bit_cast<typename B::Bits>(a);
-    const std::uint64_t m = (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) |
-                            (std::uint64_t{1} << B::fractionBits);
+    const std::uint64_t m =
+        (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) | (std::uint64_t{1} << B::fractionBits);
     // v = m × 2^-shift; 0.0004 <= a < fastLimit keeps shift within 20..64
     // for a double and 11..35 for a float, so one fits in 128 bits.
     const int shift = B::bias - static_cast<int>(bits >> B::fractionBits);

@@ -37,8 +37,8 @@ private:
 
 // The model and the results exist only as these texts.
 struct Tables {
-    TextGrid nodeGrid{kTableRows, kNodeCols, nodeGridFormat()};        // MSFlexGrid1 of main_inp
-    TextGrid memberGrid{kTableRows, kMemberCols, memberGridFormat()};  // MSFlexGrid1 of main_memb
+    TextGrid nodeGrid{kTableRows, kNodeCols, nodeGridFormat()};          // MSFlexGrid1 of main_inp
+    TextGrid memberGrid{kTableRows, kMemberCols, memberGridFormat()};    // MSFlexGrid1 of main_memb
     TextGrid dispGrid{kTableRows, kDispCols, displacementGridFormat()};  // MSFlexGrid1 of main_exe
     TextGrid forceGrid{kTableRows, kForceCols, forceGridFormat()};       // MSFlexGrid2 of main_exe
     TextBox NP_TEXT;

@@ -280,9 +280,7 @@ int FileSystem::renameat(int fromDir, const char* from, int toDir, const char* t
     return ::renameat(fromDir, from, toDir, to);
 }
 int FileSystem::unlinkat(int dir, const char* name, int flags) { return ::unlinkat(dir, name, flags); }
-int FileSystem::fallocate(int fd, int mode, off_t offset, off_t size) {
-    return ::fallocate(fd, mode, offset, size);
-}
+int FileSystem::fallocate(int fd, int mode, off_t offset, off_t size) { return ::fallocate(fd, mode, offset, size); }
 int FileSystem::fstatvfs(int fd, struct statvfs* st) { return ::fstatvfs(fd, st); }
 int FileSystem::close(int fd) { return ::close(fd); }
 std::vector<std::string> FileSystem::listFolder(int dir) {

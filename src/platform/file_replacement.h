@@ -170,24 +170,24 @@ private:
     [[noreturn]] void fail(const std::string& what, int err) const;
 
     FileSystem& fs_;
-    std::string path_;     // as given, for messages
-    int dir_ = -1;         // the target's folder
+    std::string path_;  // as given, for messages
+    int dir_ = -1;      // the target's folder
     bool dirSyncable_ = false;
     std::string name_;     // the target's name in that folder
     bool exists_ = false;  // and then its stat:
     struct stat target_ {};
     Way way_ = Way::Unnamed;
-    int fd_ = -1;          // the new file, or the target itself in place
-    std::string temp_;     // the new file's name, once it has one
-    std::string bytes_;    // kept for a file written in place after all
+    int fd_ = -1;        // the new file, or the target itself in place
+    std::string temp_;   // the new file's name, once it has one
+    std::string bytes_;  // kept for a file written in place after all
     bool written_ = false;
     bool done_ = false;
     bool renamed_ = false;
     bool folderFlushed_ = false;  // with the rename in it
     bool folderKnown_ = false;    // and then which folder, for a group's one flush each:
     std::pair<dev_t, ino_t> folder_{};
-    bool inPlaceBegun_ = false;   // the first old byte may be overwritten
-    bool inPlaceDone_ = false;    // every new byte written and flushed
+    bool inPlaceBegun_ = false;  // the first old byte may be overwritten
+    bool inPlaceDone_ = false;   // every new byte written and flushed
 };
 
 // Several files replaced together, as the results of one run: every file is
@@ -207,16 +207,15 @@ class FileGroup {
 public:
     // What a file of the group holds after a commit() that threw.
     enum class Outcome {
-        Kept,           // the old bytes, untouched
-        Replaced,       // the new bytes, on disk
-        ReplacedUnsure, // the new bytes (on disk) under its name, its folder not flushed
-        Mixed,          // written in place and stopped: part new, part old
+        Kept,            // the old bytes, untouched
+        Replaced,        // the new bytes, on disk
+        ReplacedUnsure,  // the new bytes (on disk) under its name, its folder not flushed
+        Mixed,           // written in place and stopped: part new, part old
     };
     struct FileOutcome {
         std::string path;  // as added
         Outcome outcome;
     };
-
 
     explicit FileGroup(FileSystem& fs = systemFileSystem()) : fs_(fs) {}
 

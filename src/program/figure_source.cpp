@@ -87,8 +87,7 @@ NodesByRow readNodes(const Tables& tables, std::vector<UnreadCell>& unread) {
     return nodes;
 }
 
-std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& nodes,
-                                      std::vector<UnreadCell>& unread) {
+std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& nodes, std::vector<UnreadCell>& unread) {
     const auto T = UnreadCell::Table::Members;
     const TextGrid& g = tables.memberGrid;
     const int rows = rowsOf(tables.NE_TEXT, g, kMemberReadCols, T, unread);
@@ -164,7 +163,8 @@ ReportTable displacementTable(const TextGrid& grid, const FrameResult& frame) {
     ReportTable t = tableOf("節点変位", grid, np, kDispCols - 2);
     t.headings.push_back("θ (10⁻³ rad)");
     for (int k = 0; k < np; ++k) {
-        t.rows[static_cast<std::size_t>(k)].push_back(rotationMilliText(frame.nodes[static_cast<std::size_t>(k)].displacement[2]));
+        t.rows[static_cast<std::size_t>(k)].push_back(
+            rotationMilliText(frame.nodes[static_cast<std::size_t>(k)].displacement[2]));
     }
     return t;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analysis/table_reader.h"
-#include "platform/file_replacement.h"
 #include "model/desktop.h"
 #include "model/tables.h"
+#include "platform/file_replacement.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
@@ -67,10 +67,10 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title);
 // tables. Headings carry their units; cells are the texts as typed or as
 // the result tables show them.
 struct ReportTable {
-    std::string title;                         // 節点 (入力)
-    std::vector<std::string> headings;         // 節点, X (m), Y (m), ...
+    std::string title;                           // 節点 (入力)
+    std::vector<std::string> headings;           // 節点, X (m), Y (m), ...
     std::vector<std::vector<std::string>> rows;  // label first, then the cells
-    std::string note;                          // one line under the table, or none
+    std::string note;                            // one line under the table, or none
 };
 
 struct CalculationReport {

@@ -25,7 +25,10 @@ std::optional<std::string> ModelDialogs::askFile(DialogOwner owner, const FileDi
     return path;
 }
 
-Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, dialogs, [this] { return ResultRows{module1.NP, module1.NE}; }) {
+Program::Program(Desktop& d)
+    : desktop(d), module1(tables, d), files(tables, dialogs, [this] {
+          return ResultRows{module1.NP, module1.NE};
+      }) {
     // Only the data cells are the model; the headings never change.
     const auto cellStored = [this](EditedText where, TextGrid& grid) {
         return [this, where, &grid](int r, int c, const std::string& before) {
@@ -36,8 +39,9 @@ Program::Program(Desktop& d) : desktop(d), module1(tables, d), files(tables, dia
     memberToken_ = tables.memberGrid.cellTextReplaced.connect(cellStored(EditedText::Members, tables.memberGrid));
     npToken_ = tables.NP_TEXT.replaced.connect(
         [this](const std::string& before) { textStored(EditedText::NodeCount, 0, 0, before, tables.NP_TEXT.text()); });
-    neToken_ = tables.NE_TEXT.replaced.connect(
-        [this](const std::string& before) { textStored(EditedText::MemberCount, 0, 0, before, tables.NE_TEXT.text()); });
+    neToken_ = tables.NE_TEXT.replaced.connect([this](const std::string& before) {
+        textStored(EditedText::MemberCount, 0, 0, before, tables.NE_TEXT.text());
+    });
 }
 
 Program::~Program() {

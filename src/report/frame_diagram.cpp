@@ -70,7 +70,7 @@ constexpr const char* kFontFamily =
 constexpr double kCaptionSize = 15;
 constexpr double kValueSize = 11;
 constexpr double kNumberSize = 10;
-constexpr double kMargin = 96;      // px around the frame: supports, arrows, diagrams, texts
+constexpr double kMargin = 96;  // px around the frame: supports, arrows, diagrams, texts
 constexpr double kNoteSize = 11;
 constexpr double kCaptionBand = 44;  // px above the margin for the caption and its note
 constexpr double kTitleBand = 48;    // px below the panels for the title block
@@ -123,7 +123,8 @@ void requireFinite(double v, const char* what) {
 // A wide value that is to be drawn as px, back in double: finite by
 // construction, checked all the same.
 double toPx(Wide v) {
-    if (!(std::fabs(v) <= static_cast<Wide>(1e9))) throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
+    if (!(std::fabs(v) <= static_cast<Wide>(1e9)))
+        throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
     return static_cast<double>(v);
 }
 
@@ -342,8 +343,8 @@ private:
         shortestPx_ = shortest * scale;
         // Wide enough for every caption note and the title block's units.
         double notes = textWidth(kUnits, kNoteSize);
-        for (const char* note : {kLoadNote, kMomentNote, kShearNote, kAxialNote, kReactionNote, kWidestDeformedNote,
-                                 kMechanismNote}) {
+        for (const char* note :
+             {kLoadNote, kMomentNote, kShearNote, kAxialNote, kReactionNote, kWidestDeformedNote, kMechanismNote}) {
             notes = std::max(notes, textWidth(note, kNoteSize));
         }
         panelW_ = std::max(w * scale + 2 * kMargin, notes + 40);
@@ -452,10 +453,12 @@ private:
             const Point u = xAxis(sm);
             const double inset = std::min(6.0, drawnLength(sm) / 4);
             if (sm.m->pinnedAtI()) {
-                svg_.circle(endI(sm) + inset * u, 3.6, Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "i"));
+                svg_.circle(endI(sm) + inset * u, 3.6,
+                            Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "i"));
             }
             if (sm.m->pinnedAtJ()) {
-                svg_.circle(endJ(sm) - inset * u, 3.6, Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "j"));
+                svg_.circle(endJ(sm) - inset * u, 3.6,
+                            Attributes{{"class", "hinge"}}.add(sm.data).add("data-end", "j"));
             }
         }
     }
@@ -590,7 +593,8 @@ private:
     // (they are left out rather than drawn over others or over a member).
     void noteDropped(int before) {
         if (dropped_ == before) return;
-        setNote(texts_[noteIndex_].content + "　重なるため数値・番号 " + std::to_string(dropped_ - before) + " 個を省略");
+        setNote(texts_[noteIndex_].content + "　重なるため数値・番号 " + std::to_string(dropped_ - before) +
+                " 個を省略");
     }
 
     // A straight arrow from tail to head, its head a filled triangle.
@@ -646,8 +650,8 @@ private:
         const int droppedBefore = dropped_;
         ox_ = (index % cols_) * panelW_;
         oy_ = (index / cols_) * panelH_;
-        static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment", "panel-shear",
-                                          "panel-axial", "panel-reactions"};
+        static const char* const ids[] = {"panel-loads", "panel-deformed", "panel-moment",
+                                          "panel-shear", "panel-axial",    "panel-reactions"};
         svg_.open("g", {{"id", ids[static_cast<int>(kind)]}});
         svg_.rect(ox_ + 4, oy_ + 4, panelW_ - 8, panelH_ - 8, {{"class", "border"}});
         placer_.reset({ox_ + 6, oy_ + 6, ox_ + panelW_ - 6, oy_ + panelH_ - 6});
@@ -706,7 +710,8 @@ private:
         if (request_.motion) mechanismMotion(*request_.motion);
 
         double biggest = 0;
-        for (const SheetNode& sn : nodes_) biggest = std::max({biggest, std::abs(sn.n->load[0]), std::abs(sn.n->load[1])});
+        for (const SheetNode& sn : nodes_)
+            biggest = std::max({biggest, std::abs(sn.n->load[0]), std::abs(sn.n->load[1])});
         for (const SheetReaction& r : reactions_) biggest = std::max({biggest, std::abs(r.r->rx), std::abs(r.r->ry)});
         arrowBiggest_ = biggest;
         loadArrows();
@@ -756,7 +761,8 @@ private:
         for (auto& kind : values) std::move(kind.begin(), kind.end(), std::back_inserter(all));
         const int step = thinned(std::move(all), kValueSize, 30);
         if (step > 1) {
-            setNote(texts_[noteIndex_].content + "　荷重値は " + std::to_string(step) + " 節点おきに表示（重なるため）");
+            setNote(texts_[noteIndex_].content + "　荷重値は " + std::to_string(step) +
+                    " 節点おきに表示（重なるため）");
         }
     }
 
@@ -779,7 +785,8 @@ private:
                 // Along the ground direction: in line beyond the symbol;
                 // across it: beside the symbol, half way down.
                 const bool inLine = std::abs(axis.x * g.x + axis.y * g.y) > 0.5;
-                const Point start = inLine ? p + (depth + 6) * g : p + (depth / 2) * g + 18 * Point{-std::abs(g.y), -std::abs(g.x)};
+                const Point start =
+                    inLine ? p + (depth + 6) * g : p + (depth / 2) * g + 18 * Point{-std::abs(g.y), -std::abs(g.x)};
                 const Point away = inLine ? g : Point{-std::abs(g.y), -std::abs(g.x)};
                 const double len = arrowLength(v);
                 // The arrow touches the symbol with its head when it pushes
@@ -822,7 +829,9 @@ private:
     int thinned(std::vector<Number> numbers, double size, double reach) {
         int last = 0;
         for (const Number& n : numbers) last = std::max(last, n.number);
-        auto shown = [&](const Number& n, int k) { return k == 1 || n.number == 1 || n.number % k == 0 || n.number == last; };
+        auto shown = [&](const Number& n, int k) {
+            return k == 1 || n.number == 1 || n.number % k == 0 || n.number == last;
+        };
         const LabelPlacer before = placer_;
         int step = 0;
         for (const int k : {1, 2, 5, 10, 20, 50, 100}) {
@@ -931,7 +940,8 @@ private:
         // The totals are the reactions file's, the run's checked cells;
         // forces near the largest double can sum past it in a frame no run
         // solved, and then the table gives way to the note.
-        const bool totals = !f_.reactionTotal[0].empty() || (std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm));
+        const bool totals =
+            !f_.reactionTotal[0].empty() || (std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm));
         if (totals) {
             const std::array<std::string, 3> total = reactionTotalCells(f_, *request_.reactions);
             cells.push_back({"合計", total[0], total[1], total[2]});
@@ -983,8 +993,8 @@ private:
     // and end rotations, sampled at some 8 px steps of the drawn member.
     struct Curves {
         std::vector<std::vector<std::array<Wide, 2>>> offsets;  // per member: global X, Y offsets, I to J
-        Wide biggest = 0;          // the largest movement, at a node or along a member (cm)
-        Wide biggestBetween = 0;   // the largest X or Y component along a member, signed
+        Wide biggest = 0;         // the largest movement, at a node or along a member (cm)
+        Wide biggestBetween = 0;  // the largest X or Y component along a member, signed
     };
 
     Curves shapes(const std::vector<std::array<Wide, 3>>& d) const {
@@ -1065,7 +1075,8 @@ private:
     // 変形図: each member's elastic curve, magnified.
     void deformedPanel() {
         std::vector<std::array<Wide, 3>> d;
-        for (const SheetNode& sn : nodes_) d.push_back({sn.n->displacement[0], sn.n->displacement[1], sn.n->displacement[2]});
+        for (const SheetNode& sn : nodes_)
+            d.push_back({sn.n->displacement[0], sn.n->displacement[1], sn.n->displacement[2]});
         const Curves curves = shapes(d);
         const Wide target = std::clamp(0.08 * frameSpan_, 24.0, 70.0);
         const Magnification mag = curves.biggest > 0 ? niceDown(target / (curves.biggest * pxPerCm_)) : Magnification{};
@@ -1086,8 +1097,9 @@ private:
         // Between nodes a member can bend further than either end moves (a
         // beam loaded at its middle node is not, but a propped one turned
         // at its ends is): then the note says how far.
-        const double between = static_cast<double>(
-            std::clamp(curves.biggestBetween, Wide(-std::numeric_limits<double>::max()), Wide(std::numeric_limits<double>::max())));
+        const double between =
+            static_cast<double>(std::clamp(curves.biggestBetween, Wide(-std::numeric_limits<double>::max()),
+                                           Wide(std::numeric_limits<double>::max())));
         if (std::abs(between) > std::abs(nodal) && figure(std::abs(between)) != figure(std::abs(nodal))) {
             note += "　部材途中 " + figure(between) + " cm";
         }
@@ -1117,7 +1129,8 @@ private:
             // M(L) = L·Q_I − M_I, which is M_J to round-off; worked out wide,
             // as it can pass double's range where M_J does not.
             const Wide atJ = Wide(m.length) * m.localForce[1] - m.localForce[2];
-            const double j = std::fabs(atJ) <= std::numeric_limits<double>::max() ? static_cast<double>(atJ) : m.localForce[5];
+            const double j =
+                std::fabs(atJ) <= std::numeric_limits<double>::max() ? static_cast<double>(atJ) : m.localForce[5];
             return {m.moment(0) / 100, j / 100};
         }
         if (kind == PanelKind::Shear) return {m.shear(), m.shear()};
@@ -1219,7 +1232,9 @@ private:
             // Short members side by side (a beam of 100 members) leave no
             // room for every member's figure: every k-th, said so.
             const int step = thinned(std::move(middles), kValueSize, 30);
-            if (step > 1) setNote(texts_[noteIndex_].content + "　数値は " + std::to_string(step) + " 部材おきに表示（重なるため）");
+            if (step > 1)
+                setNote(texts_[noteIndex_].content + "　数値は " + std::to_string(step) +
+                        " 部材おきに表示（重なるため）");
             return;
         }
         std::vector<bool> merged(ends.size());
@@ -1260,7 +1275,7 @@ private:
     double panelW_ = 0, panelH_ = 0, width_ = 0, height_ = 0;
     int cols_ = 1, rows_ = 1;
     double titleBand_ = kTitleBand;  // set by the layout, so declared before it
-    bool laidOut_;  // the layout comes first: the writer needs the sheet's size
+    bool laidOut_;                   // the layout comes first: the writer needs the sheet's size
     SvgWriter svg_;
     LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
@@ -1275,7 +1290,8 @@ private:
 
 std::string figure(double v) { return formatFixed2(v); }
 
-std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions, const DiagramTitle& title) {
+std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions,
+                            const DiagramTitle& title) {
     return Diagram(frame, Request{true, &reactions, title, nullptr}).draw();
 }
 

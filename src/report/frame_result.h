@@ -13,9 +13,9 @@ namespace pf {
 // own: cm, kN, kN·cm, rad.
 struct NodeResult {
     int number = 0;
-    double x = 0, y = 0;                  // cm
-    std::array<int, 3> support{};         // codes of X, Y, rotation: 1 fixed
-    std::array<double, 3> load{};         // as typed: kN, kN, kN·cm
+    double x = 0, y = 0;                   // cm
+    std::array<int, 3> support{};          // codes of X, Y, rotation: 1 fixed
+    std::array<double, 3> load{};          // as typed: kN, kN, kN·cm
     std::array<double, 3> displacement{};  // cm, cm, rad
     std::array<double, 3> reaction{};      // what the support exerts: kN, kN, kN·cm (0 where free)
 
@@ -26,7 +26,7 @@ struct MemberResult {
     int number = 0;
     int ni = 0, nj = 0;  // end nodes, 1-based node numbers
     EndCondition ends = EndCondition::RigidRigid;
-    double length = 0;   // cm
+    double length = 0;    // cm
     double c = 1, s = 0;  // direction cosines of local x (I to J)
     // End displacements in local axes: u, v, θ at I, then at J. θ is the
     // rotation of the node; a pinned end of the member turns on its own (see

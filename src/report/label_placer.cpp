@@ -162,7 +162,8 @@ void LabelPlacer::add(const Box& b) {
     const int index = static_cast<int>(boxes_.size());
     boxes_.push_back(b);
     for (int r = row(b.y0); r <= row(b.y1); ++r) {
-        for (int c = column(b.x0); c <= column(b.x1); ++c) buckets_[static_cast<std::size_t>(r * columns_ + c)].push_back(index);
+        for (int c = column(b.x0); c <= column(b.x1); ++c)
+            buckets_[static_cast<std::size_t>(r * columns_ + c)].push_back(index);
     }
 }
 
@@ -207,8 +208,8 @@ std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, dou
         for (const Turn& turn : turns()) {
             const double ux = dx * turn.c - dy * turn.s, uy = dx * turn.s + dy * turn.c;
             // From the centre, the box's edge in direction u lies this far.
-            const double edge = std::min(std::abs(ux) > 1e-9 ? hw / std::abs(ux) : 1e9,
-                                         std::abs(uy) > 1e-9 ? hh / std::abs(uy) : 1e9);
+            const double edge =
+                std::min(std::abs(ux) > 1e-9 ? hw / std::abs(ux) : 1e9, std::abs(uy) > 1e-9 ? hh / std::abs(uy) : 1e9);
             const Point c{anchor.x + ux * (reach + edge), anchor.y + uy * (reach + edge)};
             if (fits(c)) return c;
         }

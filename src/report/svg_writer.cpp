@@ -298,8 +298,9 @@ void SvgWriter::text(Point c, double fontSize, std::string_view content, const A
 
 std::string SvgWriter::finish() {
     if (open_.size() != 1) {
-        throw Failure(FailureKind::OutsideArray, open_.empty() ? std::string("the document was closed before its end")
-                                                               : "the document ends with <" + open_.back() + "> still open");
+        throw Failure(FailureKind::OutsideArray, open_.empty()
+                                                     ? std::string("the document was closed before its end")
+                                                     : "the document ends with <" + open_.back() + "> still open");
     }
     close("svg");
     return std::move(out_);

@@ -71,8 +71,8 @@ private:
     Signal<int, int>::Token textToken_;
     Signal<>::Token dueToken_;
     bool placed_ = false;
-    bool parked_ = false;   // its cell is out of view: the box waits outside the window
-    bool storing_ = false;  // the box itself is writing the current cell
+    bool parked_ = false;         // its cell is out of view: the box waits outside the window
+    bool storing_ = false;        // the box itself is writing the current cell
     bool selectPending_ = false;  // loaded during a command's walk, not selected yet
 };
 

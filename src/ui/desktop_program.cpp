@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <cstdio>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -27,7 +27,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -97,13 +98,27 @@ struct QtOption {
     bool inlineValue;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true, false},   {"platformpluginpath", true, false}, {"platformtheme", true, false},
-    {"plugin", true, false},     {"qwindowgeometry", true, false},    {"geometry", true, false},
-    {"qwindowtitle", true, false}, {"title", true, false},            {"qwindowicon", true, false},
-    {"icon", true, false},       {"session", true, false},            {"display", true, false},
-    {"name", true, false},       {"visual", true, false},             {"reverse", false, false},
-    {"widgetcount", false, false}, {"sync", false, false},            {"nograb", false, false},
-    {"dograb", false, false},    {"style", true, true},               {"stylesheet", true, true},
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"geometry", true, false},
+    {"qwindowtitle", true, false},
+    {"title", true, false},
+    {"qwindowicon", true, false},
+    {"icon", true, false},
+    {"session", true, false},
+    {"display", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"reverse", false, false},
+    {"widgetcount", false, false},
+    {"sync", false, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
     {"qmljsdebugger", false, true},
 };
 

@@ -148,7 +148,8 @@ void paintTable(PageFlow& flow, const ReportTable& table) {
         double x = 0;
         p.setFont(headFont);
         for (std::size_t c = 0; c < widths.size(); ++c) {
-            p.drawText(QRectF(x, flow.y(), widths[c], rowH), Qt::AlignCenter, QString::fromStdString(table.headings[c]));
+            p.drawText(QRectF(x, flow.y(), widths[c], rowH), Qt::AlignCenter,
+                       QString::fromStdString(table.headings[c]));
             x += widths[c];
         }
         flow.advance(rowH);

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -38,13 +38,9 @@ TextGridModel::TextGridModel(TextGrid& grid, QObject* parent) : QAbstractTableMo
 
 TextGridModel::~TextGridModel() { grid_.cellTextChanged.disconnect(textToken_); }
 
-int TextGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.rowCount() - 1;
-}
+int TextGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.rowCount() - 1; }
 
-int TextGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.colCount() - 1;
-}
+int TextGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.colCount() - 1; }
 
 namespace {
 
@@ -175,8 +171,8 @@ void GridView::sizeColumnsToHeadings() {
     QStyleOptionHeader opt;
     opt.initFrom(verticalHeader());
     opt.text = QString::fromStdString(grid_.cell(0, 0));
-    const QSize corner = verticalHeader()->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(),
-                                                                     verticalHeader());
+    const QSize corner =
+        verticalHeader()->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), verticalHeader());
     verticalHeader()->setMinimumWidth(corner.width());
 }
 

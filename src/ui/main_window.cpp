@@ -330,8 +330,7 @@ void MainWindow::placeMain() {
 
 Desk MainWindow::childDesk(const QWidget* opening) {
     // All four are measured as they are, created if need be (hidden).
-    const std::array<QWidget*, 4> children{&nodeInputWindow(), &memberInputWindow(), &resultsWindow(),
-                                           &figureWindow()};
+    const std::array<QWidget*, 4> children{&nodeInputWindow(), &memberInputWindow(), &resultsWindow(), &figureWindow()};
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     // A window not shown yet has no frame: it will get MAIN's.
     const QMargins edges = frameEdges();
@@ -426,7 +425,8 @@ void MainWindow::rememberPlaces() {
 // next keys go on in the node table, not in MAIN.
 QWidget* MainWindow::commandOrigin() {
     QWidget* active = QApplication::activeWindow();
-    for (QWidget* w : std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()}) {
         if (w && w == active) return w;
     }
     return this;

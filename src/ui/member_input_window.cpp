@@ -75,7 +75,8 @@ MemberInputWindow::MemberInputWindow(Program& program)
 bool MemberInputWindow::confirm() { return program_.confirmMembers(); }
 
 void MemberInputWindow::computeModulus() {
-    Label8->setText(QString::fromStdString(concreteModulusText(Text2->text().toStdString(), Text3->text().toStdString())));
+    Label8->setText(
+        QString::fromStdString(concreteModulusText(Text2->text().toStdString(), Text3->text().toStdString())));
     Label8->adjustSize();
 }
 

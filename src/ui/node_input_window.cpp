@@ -12,8 +12,7 @@
 namespace pf {
 
 NodeInputWindow::NodeInputWindow(Program& program)
-    : EntryWindow(program, program.tables.nodeGrid,
-                  {"main_inp", "節点", 7860, 6435, 120, 960, 7575, 5535, 720, 1200}) {
+    : EntryWindow(program, program.tables.nodeGrid, {"main_inp", "節点", 7860, 6435, 120, 960, 7575, 5535, 720, 1200}) {
     Label1 = makeLabel(this, "Label1", QStringLiteral("節点数＝"), labelFontA(), 2280, 240);
     NP_TEXT = new CountBox(program.tables.NP_TEXT, this);
     placeRightAligned(NP_TEXT, "NP_TEXT", 3240, 120, 735, 390);

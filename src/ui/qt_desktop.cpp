@@ -72,9 +72,9 @@ void makeRoomForTitle(Box& box) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtDesktop::messageBox(const std::string& text, Icon icon, QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                                             QString::fromUtf8(kTitle), QString::fromStdString(text), QMessageBox::Ok,
-                                             parent);
+    auto box =
+        std::make_unique<QMessageBox>(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                                      QString::fromUtf8(kTitle), QString::fromStdString(text), QMessageBox::Ok, parent);
     makeRoomForTitle(*box);
     return box;
 }
@@ -105,8 +105,9 @@ void QtDesktop::setBusyPointer(WindowName name, bool busy) {
 std::optional<std::string> QtDesktop::askFile(DialogOwner owner, const FileDialogSpec& spec) {
     // The figure window asks only from its own command, which it runs as
     // the current command window.
-    QWidget* w = owner == DialogOwner::figure ? CommandWindow::current()
-                                              : window(owner == DialogOwner::MAIN ? WindowName::MAIN : WindowName::main_exe);
+    QWidget* w = owner == DialogOwner::figure
+                     ? CommandWindow::current()
+                     : window(owner == DialogOwner::MAIN ? WindowName::MAIN : WindowName::main_exe);
     CommonDialog* dialog = w ? w->findChild<CommonDialog*>(QStringLiteral("CommonDialog1")) : nullptr;
     if (!dialog) return std::nullopt;
     const std::optional<QString> path = dialog->ask(spec);

@@ -27,7 +27,7 @@ public:
     GridView* MSFlexGrid1 = nullptr;  // displacements
     GridView* MSFlexGrid2 = nullptr;  // member end forces
     CommonDialog* CommonDialog1 = nullptr;
-    QLabel* Label1 = nullptr;         // the signs of the member forces
+    QLabel* Label1 = nullptr;  // the signs of the member forces
 
 protected:
     void closeEvent(QCloseEvent* event) override;

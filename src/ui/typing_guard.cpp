@@ -99,7 +99,8 @@ bool TypingGuard::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::FocusAboutToChange:
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && (composing_ == widget || committedIn_ == widget)) {
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && (composing_ == widget || committedIn_ == widget)) {
                 settle(widget);
             }
             break;

@@ -19,11 +19,11 @@ constexpr double kShrinkStep = 0.025;
 
 // The rules, from the gentlest: the first that all windows can keep is used.
 struct Rule {
-    bool apart;               // off one another
-    bool offMain;             // off MAIN: MAIN in front (a menu just used) hides nothing
-    bool buttonsClearOfMain;  // MAIN in front hides no button
-    bool menuBarClear;        // MAIN's menu bar stays clear
-    bool coverAllowed;        // Desk::mayCover may lie over the others' buttons
+    bool apart;                // off one another
+    bool offMain;              // off MAIN: MAIN in front (a menu just used) hides nothing
+    bool buttonsClearOfMain;   // MAIN in front hides no button
+    bool menuBarClear;         // MAIN's menu bar stays clear
+    bool coverAllowed;         // Desk::mayCover may lie over the others' buttons
     bool buttonsClear = true;  // no window over another's buttons
 };
 // In tiers: within a tier nothing is lost, and a window that may be made

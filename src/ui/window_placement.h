@@ -19,8 +19,8 @@ namespace pf {
 // results, read side by side after a run). A window that may be made
 // smaller (the figure) gives up size before any of these rules is given up.
 struct WindowToPlace {
-    QSize client;  // its client area as it would open
-    QSize least;   // the smallest it may be given to fit; client when it keeps its size
+    QSize client;   // its client area as it would open
+    QSize least;    // the smallest it may be given to fit; client when it keeps its size
     QRect buttons;  // its buttons, on its client area
     // Its frame when it already stands somewhere (shown before, or
     // remembered from the last run): it stays there, the others keep

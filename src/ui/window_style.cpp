@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -136,8 +136,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             box_->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
@@ -182,8 +181,8 @@ void fitDigits(QLineEdit* box, int characters) {
     // and keeps a pixel for the cursor.
     const QMargins text = box->textMargins();
     const int room = contents.width() - text.left() - text.right() - 2 * 2 - 1;
-    const int needed = static_cast<int>(std::ceil(
-        QFontMetricsF(box->font()).horizontalAdvance(QString(characters, QLatin1Char('0')))));
+    const int needed = static_cast<int>(
+        std::ceil(QFontMetricsF(box->font()).horizontalAdvance(QString(characters, QLatin1Char('0')))));
     if (needed > room) box->resize(box->width() + needed - room, box->height());
 }
 

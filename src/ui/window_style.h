@@ -33,8 +33,8 @@ inline const QColor kEditorYellow{255, 255, 192};
 
 // A label that sizes itself to its caption, placed with its top-left corner
 // at (left, top) twips.
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left,
-                  int top, const QColor* textColour = nullptr);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font, int left, int top,
+                  const QColor* textColour = nullptr);
 // The same for a label made by the caller.
 QLabel* placeLabel(QLabel* label, const char* name, const QFont& font, int left, int top,
                    const QColor* textColour = nullptr);
@@ -68,8 +68,8 @@ private:
 // text selected so that typing replaces it, as Tab does.
 void focusOnClick(QLabel* caption, QWidget* box);
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                        int width, int height);
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height);
 // A single-line box with its text aligned right (count and calculator boxes).
 void placeRightAligned(QLineEdit* box, const char* name, int left, int top, int width, int height);
 // Widens a box to the right, if need be, until it shows `characters` digits

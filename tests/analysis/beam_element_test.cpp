@@ -30,8 +30,12 @@ TEST(BeamElement, EndCodesDecideWhatTheMemberCarries) {
         double mI, mJ;  // the end moments, in P·L
     };
     const Case cases[] = {
-        {1, 1, false, 1.0 / 12, -0.5, -0.5}, {1, 0, false, 1.0 / 3, -1, 0}, {0, 1, false, 1.0 / 3, 0, -1},
-        {0, 0, true, 0, 0, 0},               {2, 1, true, 0, 0, 0},         {1, 5, true, 0, 0, 0},
+        {1, 1, false, 1.0 / 12, -0.5, -0.5},
+        {1, 0, false, 1.0 / 3, -1, 0},
+        {0, 1, false, 1.0 / 3, 0, -1},
+        {0, 0, true, 0, 0, 0},
+        {2, 1, true, 0, 0, 0},
+        {1, 5, true, 0, 0, 0},
         {-1, 1, true, 0, 0, 0},
     };
     const double E = 20000, A = 100, I = 1000, L = 200, P = -10, H = 7;
@@ -180,8 +184,7 @@ Matrix6 handLocalStiffness(EndCondition ends, double E, double A, double I, doub
                      {-a, 0, 0, a, 0, 0},
                      {0, -3 * k / L2, 0, 0, 3 * k / L2, -3 * k / L},
                      {0, 3 * k / L, 0, 0, -3 * k / L, 3 * k}}};
-        case EndCondition::PinPin:
-            break;
+        case EndCondition::PinPin: break;
     }
     return {{{a, 0, 0, -a, 0, 0}, {}, {}, {-a, 0, 0, a, 0, 0}, {}, {}}};
 }

@@ -29,9 +29,8 @@ TEST(CalcExe, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
     AnalysisRig rig;
     EXPECT_FALSE(rig.m1.CALC_EXE());
 
-    EXPECT_EQ(rig.desktop.messages,
-              (std::vector<Message>{{inputError("節点数が空欄です"), Icon::Warning},
-                                    {inputError("部材数が空欄です"), Icon::Warning}}));
+    EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError("節点数が空欄です"), Icon::Warning},
+                                                          {inputError("部材数が空欄です"), Icon::Warning}}));
     EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
@@ -62,8 +61,8 @@ TEST(CalcExe, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
     rig.type("1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {});
     EXPECT_FALSE(rig.m1.CALC_EXE());
     EXPECT_EQ(rig.desktop.messages,
-              (std::vector<Message>{{withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません"),
-                                     Icon::Warning}}));
+              (std::vector<Message>{
+                  {withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません"), Icon::Warning}}));
     EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
 }
@@ -182,8 +181,21 @@ TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
     d.currentCellChanged.connect([&] { dispWalk.emplace_back(d.row(), d.col()); });
 
     ASSERT_TRUE(rig.m1.CALC_EXE());
-    EXPECT_EQ(forceWalk, (Walk{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 1}, {2, 1}, {2, 2}, {2, 3},
-                               {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 1}}));
+    EXPECT_EQ(forceWalk, (Walk{{1, 2},
+                               {1, 3},
+                               {1, 4},
+                               {1, 5},
+                               {1, 6},
+                               {1, 7},
+                               {1, 1},
+                               {2, 1},
+                               {2, 2},
+                               {2, 3},
+                               {2, 4},
+                               {2, 5},
+                               {2, 6},
+                               {2, 7},
+                               {2, 1}}));
     EXPECT_EQ(dispWalk, (Walk{{1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2}, {2, 3}, {3, 3}, {3, 1}, {3, 2}, {3, 3}}));
 
     // Two nodes and one member: row 3 of the displacements and row 2 of the
@@ -195,10 +207,21 @@ TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
     dispWalk.clear();
     ASSERT_TRUE(rig.m1.CALC_EXE());
     // The force grid already stands on (2, 1): no move, no event.
-    EXPECT_EQ(forceWalk, (Walk{{2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {1, 7}, {1, 2}, {1, 3}, {1, 4},
-                               {1, 5}, {1, 6}, {1, 7}, {1, 1}}));
-    EXPECT_EQ(dispWalk, (Walk{{3, 1}, {3, 2}, {3, 3}, {1, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2},
-                              {2, 3}}));
+    EXPECT_EQ(forceWalk, (Walk{{2, 2},
+                               {2, 3},
+                               {2, 4},
+                               {2, 5},
+                               {2, 6},
+                               {2, 7},
+                               {1, 7},
+                               {1, 2},
+                               {1, 3},
+                               {1, 4},
+                               {1, 5},
+                               {1, 6},
+                               {1, 7},
+                               {1, 1}}));
+    EXPECT_EQ(dispWalk, (Walk{{3, 1}, {3, 2}, {3, 3}, {1, 3}, {1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {2, 2}, {2, 3}}));
     EXPECT_EQ(rig.forces(2)[1], std::vector<std::string>(7, ""));
     EXPECT_EQ(rig.displacements(3)[2], std::vector<std::string>(3, ""));
 }

@@ -148,7 +148,9 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
     // tip across by more than a printed digit (one cell is wrong), which
     // the double residual cannot see; only the bound on the model's
     // distance can.
-    nearMechanisms.push_back(finish({"SlenderCantileverFarOut", "", "",
+    nearMechanisms.push_back(finish({"SlenderCantileverFarOut",
+                                     "",
+                                     "",
                                      {{"1000000.1234", "999999.4567", "1", "1", "1", "0", "0", "0"},
                                       {"1000000.6234", "999999.4570", "0", "0", "0", "100000", "60", "0"}},
                                      {{"1", "2", "1", "1", "20500", "100", "0.0001"}}}));
@@ -157,7 +159,8 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
         const Screened s = screen(f);
         ASSERT_TRUE(s.solved) << f.name;
         if (s.wrongDoubleCells > 0) ++wrongFrames;
-        EXPECT_FALSE(s.cleared && s.wrongDoubleCells > 0) << f.name << ": " << s.wrongDoubleCells << " wrong cells cleared";
+        EXPECT_FALSE(s.cleared && s.wrongDoubleCells > 0)
+            << f.name << ": " << s.wrongDoubleCells << " wrong cells cleared";
     }
     EXPECT_GT(wrongFrames, 0);  // what the screen is there to catch
 
@@ -247,7 +250,7 @@ TEST(CellScreen, CoordinatesAreExactOnlyWhenTheyAre) {
                                            {"0.123", false},
                                            {"-54.125", true},
                                            {"0", true},
-                                           {"1e-330", false},  // underflows to 0
+                                           {"1e-330", false},          // underflows to 0
                                            {"12345678901.25", false},  // too long to tell
                                            {"\xef\xbc\x96", true}}) {  // ６
         const double cm = realCellValue(c.text) * 100;

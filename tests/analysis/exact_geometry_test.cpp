@@ -19,12 +19,32 @@ TEST(ExactDecimal, ReadsWhatTheCellConversionReadsAndNothingElse) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {" 12.5 ", 12.5}, {"-0.001", -0.001},  {"+3", 3},         {"5.", 5},        {".25", 0.25},
-        {"1e3", 1000},    {"2.5E-2", 0.025},   {"-0", 0},         {"1e-400", 0},    {"1e308", 1e308},
-        {"", {}},         {"abc", {}},         {"1e", {}},        {"1.2.3", {}},    {"inf", {}},
-        {"nan", {}},      {"0x10", {}},        {"1e309", {}},     {"12abc", {}},    {".", {}},
+        {" 12.5 ", 12.5},
+        {"-0.001", -0.001},
+        {"+3", 3},
+        {"5.", 5},
+        {".25", 0.25},
+        {"1e3", 1000},
+        {"2.5E-2", 0.025},
+        {"-0", 0},
+        {"1e-400", 0},
+        {"1e308", 1e308},
+        {"", {}},
+        {"abc", {}},
+        {"1e", {}},
+        {"1.2.3", {}},
+        {"inf", {}},
+        {"nan", {}},
+        {"0x10", {}},
+        {"1e309", {}},
+        {"12abc", {}},
+        {".", {}},
         // The forms a Japanese input method types, read as the run reads them.
-        {"０．１", 0.1},  {"－１２．５", -12.5}, {"１．５ｅ－３", 1.5e-3}, {"\u3000７", 7}, {"１，５", {}},
+        {"０．１", 0.1},
+        {"－１２．５", -12.5},
+        {"１．５ｅ－３", 1.5e-3},
+        {"\u3000７", 7},
+        {"１，５", {}},
         {"１２ｍ", {}},
     };
     for (const Case& c : cases) {
@@ -102,7 +122,7 @@ TEST(ExactMechanism, KnownVerdictsWhereverTheFrameLies) {
         const std::int64_t offset = km * 1000 * 10000;
         frames.push_back(twoBars(offset));
         frames.push_back(threeHingeLine(offset));
-        frames.push_back(twoBars(offset, 1));      // 0.1 mm off the line
+        frames.push_back(twoBars(offset, 1));  // 0.1 mm off the line
         frames.push_back(twoBars(offset, -3));
     }
     frames.push_back(prattTruss("0.01"));
@@ -182,8 +202,9 @@ namespace {
 // The quick readers agree with the exact one wherever they answer, and
 // leave to it what they cannot hold.
 TEST(ExactDecimal, QuickReadersAgreeWithTheExactOne) {
-    const char* texts[] = {"0", "-0", "3.5", "1000000.1", "-2.5e-3", "123456789012345678", "0.000000000000000001",
-                           "1e280", "1e-300", " 7 ", "+12.", ".5", "99999.9999"};
+    const char* texts[] = {
+        "0",     "-0",     "3.5", "1000000.1", "-2.5e-3", "123456789012345678", "0.000000000000000001",
+        "1e280", "1e-300", " 7 ", "+12.",      ".5",      "99999.9999"};
     for (const char* a : texts) {
         const DoubleDouble exact = ExactDecimal::parse(a)->toDoubleDouble();
         const std::optional<DoubleDouble> quick = ExactDecimal::quickValue(a);
@@ -191,7 +212,8 @@ TEST(ExactDecimal, QuickReadersAgreeWithTheExactOne) {
         EXPECT_EQ(quick->hi, exact.hi) << a;
         EXPECT_NEAR(quick->lo, exact.lo, std::fabs(exact.hi) * 1e-31) << a;
         for (const char* b : texts) {
-            const DoubleDouble d = (*ExactDecimal::parse(a) - *ExactDecimal::parse(b)).timesPowerOfTen(2).toDoubleDouble();
+            const DoubleDouble d =
+                (*ExactDecimal::parse(a) - *ExactDecimal::parse(b)).timesPowerOfTen(2).toDoubleDouble();
             const std::optional<DoubleDouble> q = ExactDecimal::quickDifference(a, b, 2);
             if (!q) continue;  // exponents too far apart: the exact reader's
             EXPECT_EQ(q->hi, d.hi) << a << " - " << b;

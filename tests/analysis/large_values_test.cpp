@@ -92,7 +92,9 @@ RunCells runAndCompare(const FamilyFrame& f) {
             const std::string cell = formatFixed2(d == 2 ? s.reaction[k][d] / 100 : s.reaction[k][d]);
             ++out.total;
             if (!ref.reaction[k][d].accepts(cell)) {
-                if (out.firstWrong.empty()) out.firstWrong = "reaction " + std::to_string(k + 1) + ": " + cell + ", exact " + ref.reaction[k][d].nearest;
+                if (out.firstWrong.empty())
+                    out.firstWrong =
+                        "reaction " + std::to_string(k + 1) + ": " + cell + ", exact " + ref.reaction[k][d].nearest;
                 ++out.wrong;
             }
         }
@@ -103,7 +105,9 @@ RunCells runAndCompare(const FamilyFrame& f) {
     for (int d = 0; d < 2; ++d) {
         ++out.total;
         if (total[static_cast<std::size_t>(d)] != expected[static_cast<std::size_t>(d)]) {
-            if (out.firstWrong.empty()) out.firstWrong = "total " + std::to_string(d) + ": " + total[static_cast<std::size_t>(d)] + ", exact " + expected[static_cast<std::size_t>(d)];
+            if (out.firstWrong.empty())
+                out.firstWrong = "total " + std::to_string(d) + ": " + total[static_cast<std::size_t>(d)] + ", exact " +
+                                 expected[static_cast<std::size_t>(d)];
             ++out.wrong;
         }
     }
@@ -177,7 +181,8 @@ TEST(LargeValues, LengthsFarFromTheOriginAreTheTypedOnes) {
         AnalysisRig rig;
         rig.type("2", nodes, "1", members);
         ASSERT_TRUE(rig.m1.CALC_EXE()) << c.xj << "," << c.yj;
-        EXPECT_EQ(rig.forces(1)[0][0], c.length) << "(" << c.xi << ", " << c.yi << ") to (" << c.xj << ", " << c.yj << ")";
+        EXPECT_EQ(rig.forces(1)[0][0], c.length)
+            << "(" << c.xi << ", " << c.yi << ") to (" << c.xj << ", " << c.yj << ")";
     }
 }
 

@@ -50,7 +50,11 @@ TEST(SolveFrame, FailuresNameTheirCause) {
         SolveFailure cause;
     };
     const std::vector<Case> cases{
-        {"EveryDofFixed", [](FrameInput& f) { f.nodes[1].support = {1, 1, 1}; }, SolveFailure::NothingFreeOrNothingFixed},
+        {"EveryDofFixed",
+         [](FrameInput& f) {
+             f.nodes[1].support = {1, 1, 1};
+         },
+         SolveFailure::NothingFreeOrNothingFixed},
         {"NoNodes", [](FrameInput& f) { f = FrameInput{}; }, SolveFailure::NothingFreeOrNothingFixed},
         {"MoreThan100Nodes", [](FrameInput& f) { f.nodes.resize(101); }, SolveFailure::TooLarge},
         {"EndNodeOutside", [](FrameInput& f) { f.members[0].nj = 3; }, SolveFailure::EndNodeOutsideModel},

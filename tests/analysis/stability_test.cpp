@@ -174,14 +174,15 @@ Frame leaningFrame(Draw& d, int bays, int storeys) {
             const double off = 0.05 * std::min(bay, storey);
             const bool base = level == 0;
             const bool leaning = line == lines;
-            addNode(f, d, xs[line] + d.real(-off, off), ys[level] + (base ? 0 : d.real(-off, off)),
-                    base ? "1" : "0", base ? "1" : "0", base || leaning ? "1" : "0", !base);
+            addNode(f, d, xs[line] + d.real(-off, off), ys[level] + (base ? 0 : d.real(-off, off)), base ? "1" : "0",
+                    base ? "1" : "0", base || leaning ? "1" : "0", !base);
         }
     }
     for (int level = 1; level <= storeys; ++level) {
         for (int line = 0; line < lines; ++line) addMember(f, d, node(level - 1, line), node(level, line), "1", "1");
         addMember(f, d, node(level - 1, lines), node(level, lines), "0", "0");
-        for (int line = 0; line + 1 < lines; ++line) addMember(f, d, node(level, line), node(level, line + 1), "1", "1");
+        for (int line = 0; line + 1 < lines; ++line)
+            addMember(f, d, node(level, line), node(level, line + 1), "1", "1");
         addMember(f, d, node(level, lines - 1), node(level, lines), "0", "0");
     }
     return f;

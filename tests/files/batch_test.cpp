@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
 #include "batch.h"
+#include "file_test_support.h"
 #include "files/cp932.h"
 #include "platform/file_replacement.h"
 #include "support/worked_examples.h"
@@ -175,17 +175,26 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
         Lines err;  // every message in order, one line each
     };
     const std::vector<Case> cases = {
-        {"missing model", dir.file("missing.rix"), dir.file("out.csv"),
+        {"missing model",
+         dir.file("missing.rix"),
+         dir.file("out.csv"),
          {"ファイルの読み込みに失敗しました。",
           "planeframe-batch: " + dir.file("missing.rix") + ": 開けません（ファイルまたはフォルダがありません）"}},
         {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), {"不安定架構です。", "節点 2 が動きます"}},
-        {"support code 2", dir.file("code.rix"), dir.file("out.csv"),
+        {"support code 2",
+         dir.file("code.rix"),
+         dir.file("out.csv"),
          {"入力に誤りがあります。", "節点 2 の 支持 X「2」は 0 でも 1 でもありません。"}},
-        {"load with its unit", dir.file("load.rix"), dir.file("out.csv"),
+        {"load with its unit",
+         dir.file("load.rix"),
+         dir.file("out.csv"),
          {"入力に誤りがあります。", "節点 2 の 荷重 Y「-10kN」が読めません。"}},
-        {"results cannot be written", dir.file("good.rix"), dir.file("no/such/out.csv"),
+        {"results cannot be written",
+         dir.file("good.rix"),
+         dir.file("no/such/out.csv"),
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/such/out.csv") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
+          "planeframe-batch: " + dir.file("no/such/out.csv") +
+              ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
     };
     for (const auto& c : cases) {
         writeBytes(dir.file("out.csv"), old);
@@ -239,21 +248,37 @@ TEST(Batch, ExtraOutputsFollowOnlyASuccessfulRun) {
         Lines err;
     };
     const std::vector<Case> cases = {
-        {"analysis fails", dir.file("mechanism.rix"), dir.file("out.csv"), dir.file("frame.svg"), 1,
+        {"analysis fails",
+         dir.file("mechanism.rix"),
+         dir.file("out.csv"),
+         dir.file("frame.svg"),
+         1,
          {"不安定架構です。", "節点 2 が動きます"}},
-        {"results cannot be written", dir.file("good.rix"), dir.file("no/out.csv"), dir.file("frame.svg"), 1,
+        {"results cannot be written",
+         dir.file("good.rix"),
+         dir.file("no/out.csv"),
+         dir.file("frame.svg"),
+         1,
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/out.csv") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
-        {"diagram cannot be written", dir.file("good.rix"), dir.file("out.csv"), dir.file("no/frame.svg"), 1,
+          "planeframe-batch: " + dir.file("no/out.csv") +
+              ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
+        {"diagram cannot be written",
+         dir.file("good.rix"),
+         dir.file("out.csv"),
+         dir.file("no/frame.svg"),
+         1,
          {"<completion>", "ファイルの書き込みに失敗しました。",
-          "planeframe-batch: " + dir.file("no/frame.svg") + ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
+          "planeframe-batch: " + dir.file("no/frame.svg") +
+              ": フォルダを開けません（ファイルまたはフォルダがありません）"}},
     };
     for (const auto& c : cases) {
         for (const char* f : {"out.csv", "r.csv", "frame.svg"}) writeBytes(dir.file(f), old);
-        const RunResult r = runBatch(dir, {"--diagram", c.diagram, "--reactions", dir.file("r.csv"), c.model, c.results});
+        const RunResult r =
+            runBatch(dir, {"--diagram", c.diagram, "--reactions", dir.file("r.csv"), c.model, c.results});
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(messageLines(r.err), c.err) << c.name;
-        for (const char* f : {"out.csv", "r.csv", "frame.svg"}) EXPECT_EQ(readBytes(dir.file(f)), old) << c.name << " " << f;
+        for (const char* f : {"out.csv", "r.csv", "frame.svg"})
+            EXPECT_EQ(readBytes(dir.file(f)), old) << c.name << " " << f;
     }
     // Nothing left behind in the folder either.
     std::vector<std::string> left;
@@ -307,7 +332,8 @@ TEST(Batch, WrongArgumentsAreRefusedBeforeAnythingIsRead) {
         // there yet are compared by their resolved folder and name.
         {{"--reactions", out, m, out}, out + ": 2 つの出力に指定されています"},
         {{"--reactions", x, "--diagram", x, m, out}, x + ": 2 つの出力に指定されています"},
-        {{"--reactions", x, "--diagram", dir.path() + "/./x", m, out}, dir.path() + "/./x: 2 つの出力に指定されています"},
+        {{"--reactions", x, "--diagram", dir.path() + "/./x", m, out},
+         dir.path() + "/./x: 2 つの出力に指定されています"},
         {{"--diagram", x, m, dir.path() + "/sub/../x"}, x + ": 2 つの出力に指定されています"},
     };
     for (const auto& c : cases) {
@@ -345,7 +371,8 @@ TEST(Batch, HelpIsTheUsageAndTheOptions) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(readBytes(dir.file("err.txt")), "planeframe-batch: ヘルプを書き出せません（ディスクに空きがありません）\n");
+    EXPECT_EQ(readBytes(dir.file("err.txt")),
+              "planeframe-batch: ヘルプを書き出せません（ディスクに空きがありません）\n");
 }
 
 // The real calls, but a folder's flush (the nth and later) or the nth
@@ -415,7 +442,9 @@ TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
         std::vector<bool> isNew;  // reactions, diagram, results
     };
     const std::vector<Case> cases = {
-        {"every folder flush fails", 1, 0,
+        {"every folder flush fails",
+         1,
+         0,
          {"<completion>", failed,
           "planeframe-batch: " + reactions + ": フォルダをディスクに書き出せません（ディスクの読み書きに失敗しました）",
           "planeframe-batch: " + reactions + ": " + unsure, "planeframe-batch: " + diagram + ": " + unsure,
@@ -423,19 +452,26 @@ TEST(Batch, AFailureAfterTheRenamesSaysWhichFilesAreNew) {
          {true, true, true}},
         // The folder of the reactions and the results is flushed once, for
         // both; then the diagram's fails.
-        {"the second folder's flush fails", 2, 0,
+        {"the second folder's flush fails",
+         2,
+         0,
          {"<completion>", failed,
           "planeframe-batch: " + diagram + ": フォルダをディスクに書き出せません（ディスクの読み書きに失敗しました）",
-          "planeframe-batch: " + reactions + ": 新しい内容に置き換えました", "planeframe-batch: " + diagram + ": " + unsure,
+          "planeframe-batch: " + reactions + ": 新しい内容に置き換えました",
+          "planeframe-batch: " + diagram + ": " + unsure,
           "planeframe-batch: " + results + ": 新しい内容に置き換えました"},
          {true, true, true}},
-        {"the second rename fails", 0, 2,
+        {"the second rename fails",
+         0,
+         2,
          {"<completion>", failed,
           "planeframe-batch: " + diagram + ": 元のファイルと置き換えられません（ディスクの読み書きに失敗しました）",
           "planeframe-batch: " + reactions + ": " + unsure, "planeframe-batch: " + diagram + ": 元のままです",
           "planeframe-batch: " + results + ": 元のままです"},
          {true, false, false}},
-        {"the first rename fails: every file as it was", 0, 1,
+        {"the first rename fails: every file as it was",
+         0,
+         1,
          {"<completion>", failed,
           "planeframe-batch: " + reactions + ": 元のファイルと置き換えられません（ディスクの読み書きに失敗しました）"},
          {false, false, false}},

@@ -24,20 +24,20 @@ TEST(Cp932, EncodesTheCharactersOfJapaneseWindowsFiles) {
 
 TEST(Cp932, RefusesWhatTheOtherSideCannotHold) {
     const std::vector<std::string> notEncodable = {
-        "caf\xC3\xA9",          // é
-        "\xF0\x9F\x8F\x97",     // an emoji
+        "caf\xC3\xA9",           // é
+        "\xF0\x9F\x8F\x97",      // an emoji
         std::string("a\0b", 3),  // NUL
-        "\xFF",                 // not UTF-8
+        "\xFF",                  // not UTF-8
     };
     for (const auto& text : notEncodable) {
         EXPECT_THROW(encodeCp932(text), Failure) << text;
     }
     const std::vector<std::string> notDecodable = {
-        "\x82",                   // a lead byte cut off at the end
-        "ab\x88",                 // the same after other text
-        "\x80",                   // not a CP932 byte
-        "\x82\x20",               // a lead byte without its trail byte
-        std::string("\"0\"\0", 4),  // binary
+        "\x82",                            // a lead byte cut off at the end
+        "ab\x88",                          // the same after other text
+        "\x80",                            // not a CP932 byte
+        "\x82\x20",                        // a lead byte without its trail byte
+        std::string("\"0\"\0", 4),         // binary
         std::string("\xFF\xFE\"\x00", 4),  // UTF-16 with its byte order mark
     };
     for (const auto& bytes : notDecodable) {
@@ -52,7 +52,7 @@ TEST(Cp932, WritesTheNineLookAlikesAsCp932DoesAndRefusesWhatWouldBeLost) {
     };
     const std::vector<Case> folds = {
         {"¢", "\x81\x91", "￠"}, {"£", "\x81\x92", "￡"}, {"¥", "\x5C", "\\"},
-        {"¬", "\x81\xCA", "￢"}, {"—", "\x81\x5C", "―"}, {"‖", "\x81\x61", "∥"},
+        {"¬", "\x81\xCA", "￢"}, {"—", "\x81\x5C", "―"},  {"‖", "\x81\x61", "∥"},
         {"‾", "\x7E", "~"},      {"−", "\x81\x7C", "－"}, {"〜", "\x81\x60", "～"},
     };
     ASSERT_EQ(folds.size(), std::size(kCp932Folds));

@@ -34,8 +34,8 @@ std::vector<std::vector<std::string>> csvLines(const std::string& bytes) {
 }
 
 const std::vector<std::string> kDispHeading = {" 節点 ", "  X (cm)  ", "  Y (cm)  ", "  θ (rad)   "};
-const std::vector<std::string> kForceHeading = {" 部材 ",    "部材長(m)", " Ｎ(kN)  ",    " Q(kN)  ",
-                                                " M(kN・m)  ", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)   "};
+const std::vector<std::string> kForceHeading = {" 部材 ",      "部材長(m)", " Ｎ(kN)  ", " Q(kN)  ",
+                                                " M(kN・m)  ", " Ｎ(kN)  ", " Q(kN)  ",  " M(kN・m)   "};
 
 class Export : public ::testing::Test {
 protected:
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(Export, WithoutARunOnlyTheHeadingsAreWritten) {
     ASSERT_TRUE(exportTo(dir.file("results.csv")));
-    EXPECT_EQ(csvLines(readBytes(dir.file("results.csv"))), (std::vector<std::vector<std::string>>{kDispHeading, kForceHeading}));
+    EXPECT_EQ(csvLines(readBytes(dir.file("results.csv"))),
+              (std::vector<std::vector<std::string>>{kDispHeading, kForceHeading}));
     EXPECT_TRUE(p.desktop.messages.empty());
     ASSERT_EQ(p.desktop.dialogs.size(), 1u);
     const auto& d = p.desktop.dialogs[0];

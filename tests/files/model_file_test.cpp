@@ -167,9 +167,8 @@ TEST_F(ModelFile, ALineWithTooFewItemsShiftsEveryLaterItem) {
     // With one item to spare at the end the shifted file still reads.
     writeBytes(dir.file("spare.rix"), shifted + "\"0\"\r\n");
     ASSERT_TRUE(open(dir.file("spare.rix")));
-    EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9),
-              (Rows{{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1"},
-                    {"b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "0"}}));
+    EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9), (Rows{{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1"},
+                                                       {"b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "0"}}));
     EXPECT_EQ(p.tables.NE_TEXT.text(), "0");
 }
 
@@ -178,7 +177,8 @@ TEST_F(ModelFile, OpenCountsRowsLikeTheLoopsDo) {
     const std::vector<std::pair<std::string, int>> cases = {{"2.5", 2}, {" 1 ", 1}, {"0.9", 0}, {"-3", 0}};
     for (const auto& [count, rows] : cases) {
         std::string file = "\"" + count + "\"\r\n";
-        for (int k = 1; k <= rows; ++k) file += "\"r" + std::to_string(k) + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        for (int k = 1; k <= rows; ++k)
+            file += "\"r" + std::to_string(k) + "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
         file += "\"0\"\r\n";
         writeBytes(dir.file("count.rix"), file);
         ASSERT_TRUE(open(dir.file("count.rix"))) << count;
@@ -208,7 +208,7 @@ TEST_F(ModelFile, AFileOfAnOlderVersionWithQuotesInItsTextsOpens) {
     ASSERT_TRUE(open(fixture("older_quotes.rix")));
     EXPECT_TRUE(p.desktop.messages.empty());
     EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9), (Rows{{"0", "0", "1", "1", "1", "0", "0", "0", "12"},
-                                                      {"3.5", "0", "0", "0", "0", "0", "-10", "0", "柱脚 "}}));
+                                                       {"3.5", "0", "0", "0", "0", "0", "-10", "0", "柱脚 "}}));
     EXPECT_EQ(p.tables.NE_TEXT.text(), "1");
     EXPECT_EQ(readRows(p.tables.memberGrid, 1, 8), (Rows{{"1", "2", "1", "1", "20000", "100", "1000", "H-200"}}));
 
@@ -225,7 +225,9 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     std::string count101 = "\"101\"\r\n";
     for (int k = 1; k <= 101; ++k) count101 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
     count101 += "\"0\"\r\n";
-    static const char kBinary[] = "\x7F" "ELF\x02\x01\x01\0\0\0\x82\xFF\x10";
+    static const char kBinary[] =
+        "\x7F"
+        "ELF\x02\x01\x01\0\0\0\x82\xFF\x10";
     std::string utf16 = "\xFF\xFE";
     for (const char ch : std::string("\"0\"\r\n\"0\"\r\n")) utf16 += std::string{ch, '\0'};
 

@@ -146,11 +146,27 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
     } cases[] = {
         {"fits", 1, 1, 100, 8, {100, 8, 0, 0}, ""},
         {"fits to the last cell", 91, 5, 10, 4, {10, 4, 0, 0}, ""},
-        {"rows beyond row 100", 1, 1, 120, 3, {120, 3, 20, 0},
+        {"rows beyond row 100",
+         1,
+         1,
+         120,
+         3,
+         {120, 3, 20, 0},
          "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。"},
         {"from row 95", 95, 1, 10, 1, {10, 1, 4, 0}, "貼り付けた 10 行のうち 4 行は表に入りません（最大 100 行）。"},
-        {"columns beyond column 8", 2, 6, 2, 5, {2, 5, 0, 2}, "貼り付けた 5 列のうち 2 列は表に入りません（最大 8 列）。"},
-        {"both", 100, 8, 2, 2, {2, 2, 1, 1},
+        {"columns beyond column 8",
+         2,
+         6,
+         2,
+         5,
+         {2, 5, 0, 2},
+         "貼り付けた 5 列のうち 2 列は表に入りません（最大 8 列）。"},
+        {"both",
+         100,
+         8,
+         2,
+         2,
+         {2, 2, 1, 1},
          "貼り付けた 2 行のうち 1 行は表に入りません（最大 100 行）。\n"
          "貼り付けた 2 列のうち 1 列は表に入りません（最大 8 列）。"},
     };
@@ -179,7 +195,8 @@ TEST(CopiedBlock, IsTabSeparatedWithEveryRowEnded) {
     EXPECT_EQ(copiedBlock(g, 1, 1, 2, 3), "0.10\t-3.81\t\n\tx\t\n");
     EXPECT_EQ(copiedBlock(g, 1, 2, 1, 2), "-3.81\n");
     // What is copied pastes back as the same block.
-    EXPECT_EQ(pastedBlock(copiedBlock(g, 1, 1, 2, 3)), (std::vector<std::vector<std::string>>{{"0.10", "-3.81", ""}, {"", "x", ""}}));
+    EXPECT_EQ(pastedBlock(copiedBlock(g, 1, 1, 2, 3)),
+              (std::vector<std::vector<std::string>>{{"0.10", "-3.81", ""}, {"", "x", ""}}));
 }
 
 }  // namespace

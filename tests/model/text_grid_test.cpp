@@ -75,9 +75,7 @@ TEST(TextGrid, TextChangeNotifiesWithCell) {
 TEST(TextGrid, ListenerMayConnectAnotherWhileRaised) {
     TextGrid g(3, 3, "");
     int late = 0;
-    g.currentCellChanged.connect([&] {
-        g.currentCellChanged.connect([&] { ++late; });
-    });
+    g.currentCellChanged.connect([&] { g.currentCellChanged.connect([&] { ++late; }); });
     g.setRow(2);
     EXPECT_EQ(late, 0);
     g.setRow(1);

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_folder.h"
-#include "platform/file_replacement.h"
 #include "model/failure.h"
+#include "platform/file_replacement.h"
+#include "platform/temp_folder.h"
 
 namespace pf::test {
 namespace {
@@ -59,9 +59,7 @@ public:
     int fallocate(int fd, int mode, off_t offset, off_t size) override {
         return hit("fallocate") ? -1 : FileSystem::fallocate(fd, mode, offset, size);
     }
-    int fstatvfs(int fd, struct statvfs* st) override {
-        return hit("fstatvfs") ? -1 : FileSystem::fstatvfs(fd, st);
-    }
+    int fstatvfs(int fd, struct statvfs* st) override { return hit("fstatvfs") ? -1 : FileSystem::fstatvfs(fd, st); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : FileSystem::fchmod(fd, mode); }
     int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) override {
         return hit("linkat") ? -1 : FileSystem::linkat(fromDir, from, toDir, to, flags);
@@ -146,12 +144,15 @@ TEST(FileReplacement, EachFailureKeepsTheFileOrFallsBackAsItShould) {
         // In place, the space for the new bytes is reserved before the first
         // old byte is overwritten.
         {"in place on a full disk", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}}, Outcome::Kept},
-        {"the rename is refused and the disk is full", {{"renameat", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}},
+        {"the rename is refused and the disk is full",
+         {{"renameat", 1, 1, EACCES}, {"fallocate", 1, 1, ENOSPC}},
          Outcome::Kept},
-        {"in place where space cannot be reserved", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP}},
+        {"in place where space cannot be reserved",
+         {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP}},
          Outcome::InPlace},
-        {"the same, and its free space cannot be told", {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP},
-         {"fstatvfs", 1, 1, EIO}}, Outcome::Kept},
+        {"the same, and its free space cannot be told",
+         {{"tmpfile", 1, 1, EACCES}, {"fallocate", 1, 1, EOPNOTSUPP}, {"fstatvfs", 1, 1, EIO}},
+         Outcome::Kept},
         {"the folder cannot be flushed", {{"fsync", 2, 1, EIO}}, Outcome::Reported},
         {"a file system that does not flush folders", {{"fsync", 2, 1, EINVAL}}, Outcome::Replaced},
     };
@@ -501,7 +502,8 @@ TEST(FileGroup, OutcomesSayWhatEachFileHolds) {
         {"a failure before the renames", {{"fsync", 2, 1, EIO}}, {O::Kept, O::Kept, O::Kept}},
         {"the second rename fails", {{"renameat", 2, 1, EIO}}, {O::ReplacedUnsure, O::Kept, O::Kept}},
         // Three files flushed, then the folder of a and b.
-        {"the first folder cannot be flushed", {{"fsync", 4, 1, EIO}},
+        {"the first folder cannot be flushed",
+         {{"fsync", 4, 1, EIO}},
          {O::ReplacedUnsure, O::ReplacedUnsure, O::ReplacedUnsure}},
         {"the second folder cannot be flushed", {{"fsync", 5, 1, EIO}}, {O::Replaced, O::Replaced, O::ReplacedUnsure}},
         // a.csv in place, written at the renames after the other two files'

@@ -35,7 +35,8 @@ TEST_F(ConfirmTest, FailedReadKeepsTheWindowAndStandsOnTheBadCell) {
     tables.NP_TEXT.setText("2");
     test::typeRows(tables.nodeGrid, {{"0", "0", "1", "1", "1"}, {"1", "x"}});
     EXPECT_FALSE(program->confirmNodes());
-    EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{std::string(kInputError) + "\n節点 2 の Y (m)「x」が読めません。"});
+    EXPECT_EQ(desktop.messageTexts(),
+              std::vector<std::string>{std::string(kInputError) + "\n節点 2 の Y (m)「x」が読めません。"});
     EXPECT_EQ(tables.nodeGrid.row(), 2);
     EXPECT_EQ(tables.nodeGrid.col(), 2);
     EXPECT_EQ(tables.flags.INPUT_ERR, 0);
@@ -68,7 +69,8 @@ TEST_F(ConfirmTest, RefusesWhatTheRunRefusesWithTheSameMessage) {
     } cases[] = {
         {"support code", true, 2, 4, "2", "入力に誤りがあります。\n節点 2 の 支持 Y「2」は 0 でも 1 でもありません。"},
         {"end code", false, 1, 4, "-1", "入力に誤りがあります。\n部材 1 の J 端条件「-1」は 0 でも 1 でもありません。"},
-        {"missing node", false, 1, 2, "12", "入力に誤りがあります。\n部材 1 の J 端番号: 節点 12 はありません（節点数 2）。"},
+        {"missing node", false, 1, 2, "12",
+         "入力に誤りがあります。\n部材 1 の J 端番号: 節点 12 はありません（節点数 2）。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

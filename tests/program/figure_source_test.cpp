@@ -87,27 +87,93 @@ TEST_F(FigureSourceTest, RowsThatDoNotReadAreLeftOutAndListed) {
         const char* line;
     };
     const Case cases[] = {
-        {"coordinate", 2, 2, 1, "4..0", 3, 1, {kNodes, 2, 2, Why::NotANumber, "4..0"}, "節点 2 の Y (m)「4..0」が読めません"},
+        {"coordinate",
+         2,
+         2,
+         1,
+         "4..0",
+         3,
+         1,
+         {kNodes, 2, 2, Why::NotANumber, "4..0"},
+         "節点 2 の Y (m)「4..0」が読めません"},
         {"support code", 4, 5, 1, "x", 3, 2, {kNodes, 4, 5, Why::NotANumber, "x"}, "節点 4 の 支持 M「x」が読めません"},
         {"empty coordinate", 3, 1, 1, "", 3, 1, {kNodes, 3, 1, Why::Empty, ""}, "節点 3 の X (m) が空欄です"},
         // A load costs only itself: the node and its members stay.
         {"load", 3, 7, 1, "-1O", 4, 3, {kNodes, 3, 7, Why::NotANumber, "-1O"}, "節点 3 の 荷重 Y「-1O」が読めません"},
-        {"end node", 2, 2, 2, "3,", 4, 2, {kMembers, 2, 2, Why::NotANumber, "3,"}, "部材 2 の J 端番号「3,」が読めません"},
+        {"end node",
+         2,
+         2,
+         2,
+         "3,",
+         4,
+         2,
+         {kMembers, 2, 2, Why::NotANumber, "3,"},
+         "部材 2 の J 端番号「3,」が読めません"},
         {"end code", 1, 3, 2, "", 4, 2, {kMembers, 1, 3, Why::Empty, ""}, "部材 1 の I 端条件 が空欄です"},
-        {"section", 3, 7, 2, "1e400", 4, 2, {kMembers, 3, 7, Why::NotANumber, "1e400"},
+        {"section",
+         3,
+         7,
+         2,
+         "1e400",
+         4,
+         2,
+         {kMembers, 3, 7, Why::NotANumber, "1e400"},
          "部材 3 の I (cm4)「1e400」が読めません"},
-        {"node outside the table", 2, 2, 2, "7", 4, 2, {kMembers, 2, 2, Why::NoSuchNode, "7", 4},
+        {"node outside the table",
+         2,
+         2,
+         2,
+         "7",
+         4,
+         2,
+         {kMembers, 2, 2, Why::NoSuchNode, "7", 4},
          "部材 2 の J 端番号: 節点 7 はありません（節点数 4）"},
-        {"node zero", 1, 1, 2, "0", 4, 2, {kMembers, 1, 1, Why::NoSuchNode, "0", 4},
+        {"node zero",
+         1,
+         1,
+         2,
+         "0",
+         4,
+         2,
+         {kMembers, 1, 1, Why::NoSuchNode, "0", 4},
          "部材 1 の I 端番号: 節点 0 はありません（節点数 4）"},
-        {"zero length", 3, 2, 2, "3", 4, 2, {kMembers, 3, 0, Why::ZeroLength, "", 0, 3, 3}, "部材 3 の両端が同じ節点 3 です"},
-        {"ends at one point", 3, 1, 1, "0", 4, 2, {kMembers, 2, 0, Why::ZeroLength, "", 0, 2, 3},
+        {"zero length",
+         3,
+         2,
+         2,
+         "3",
+         4,
+         2,
+         {kMembers, 3, 0, Why::ZeroLength, "", 0, 3, 3},
+         "部材 3 の両端が同じ節点 3 です"},
+        {"ends at one point",
+         3,
+         1,
+         1,
+         "0",
+         4,
+         2,
+         {kMembers, 2, 0, Why::ZeroLength, "", 0, 2, 3},
          "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります"},
         // Codes other than 0 and 1 are refused here as by the run and the
         // confirm buttons: the node (and its members) or the member is left out.
-        {"support code 2", 4, 5, 1, "2", 3, 2, {kNodes, 4, 5, Why::NotACode, "2"},
+        {"support code 2",
+         4,
+         5,
+         1,
+         "2",
+         3,
+         2,
+         {kNodes, 4, 5, Why::NotACode, "2"},
          "節点 4 の 支持 M「2」は 0 でも 1 でもありません"},
-        {"end code 2", 1, 3, 2, "2", 4, 2, {kMembers, 1, 3, Why::NotACode, "2"},
+        {"end code 2",
+         1,
+         3,
+         2,
+         "2",
+         4,
+         2,
+         {kMembers, 1, 3, Why::NotACode, "2"},
          "部材 1 の I 端条件「2」は 0 でも 1 でもありません"},
     };
     for (const Case& c : cases) {
@@ -140,8 +206,8 @@ TEST_F(FigureSourceTest, TheFigureListsACellInTheRunsAndTheConfirmsWords) {
         const char* text;
         bool confirmReadsIt;  // the loads are read by the run alone
     } cases[] = {
-        {1, 2, 2, "4..0", true}, {1, 4, 5, "2", true},    {1, 3, 7, "20kN", false}, {1, 2, 6, "", false},
-        {2, 2, 2, "7", true},    {2, 1, 4, "-1", true},   {2, 3, 5, "2万", true},     {2, 1, 1, "0", true},
+        {1, 2, 2, "4..0", true}, {1, 4, 5, "2", true},  {1, 3, 7, "20kN", false}, {1, 2, 6, "", false},
+        {2, 2, 2, "7", true},    {2, 1, 4, "-1", true}, {2, 3, 5, "2万", true},   {2, 1, 1, "0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.table) + ":" + std::to_string(c.row) + "," + std::to_string(c.col));
@@ -303,9 +369,11 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
     };
     const Case cases[] = {
         {"a node cell that does not read",
-         [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "6..0"); }, "入力に誤りがあります。"},
+         [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "6..0"); },
+         "入力に誤りがあります。"},
         {"a member cell that does not read",
-         [](Program& p, test::RecordingDesktop&) { p.tables.memberGrid.writeCell(1, 5, "abc"); }, "入力に誤りがあります。"},
+         [](Program& p, test::RecordingDesktop&) { p.tables.memberGrid.writeCell(1, 5, "abc"); },
+         "入力に誤りがあります。"},
         {"another model opened, whose node table does not read",
          [&](Program& p, test::RecordingDesktop& d) {
              d.answers.push_back(Answer::No);  // 保存しますか？
@@ -320,8 +388,8 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
              }
          },
          "全ての支持条件を0、又は1には出来ません。"},
-        {"a member of no length",
-         [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "0"); }, "部材長を0には出来ません。"},
+        {"a member of no length", [](Program& p, test::RecordingDesktop&) { p.tables.nodeGrid.writeCell(3, 1, "0"); },
+         "部材長を0には出来ません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,8 +437,9 @@ TEST_F(FigureSourceTest, ReportNamesTheEndsStatesTheSignsAndPrintsRotationsInTho
     const ReportTable& forces = tableTitled(report, "部材端力");
     EXPECT_EQ(forces.headings, (std::vector<std::string>{"部材", "部材長(m)", "I端 N(kN)", "I端 Q(kN)", "I端 M(kN・m)",
                                                          "J端 N(kN)", "J端 Q(kN)", "J端 M(kN・m)"}));
-    EXPECT_EQ(forces.note,
-              "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。N図は引張を正として描いています。");
+    EXPECT_EQ(
+        forces.note,
+        "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。N図は引張を正として描いています。");
 
     // The note's claim, member by member: a positive N at I is compression
     // and N図 shows it negative; a positive N at J is tension.
@@ -387,8 +456,8 @@ TEST_F(FigureSourceTest, ReportNamesTheEndsStatesTheSignsAndPrintsRotationsInTho
         EXPECT_EQ(nI > 0, compression) << m.number;
         EXPECT_EQ(nJ > 0, !compression) << m.number;
         (compression ? compressed : stretched) += 1;
-        const std::string drawn = "data-kind=\"N\" data-member=\"" + std::to_string(m.number) + "\" data-value=\"" +
-                                  formatFixed2(-nI) + "\"";
+        const std::string drawn =
+            "data-kind=\"N\" data-member=\"" + std::to_string(m.number) + "\" data-value=\"" + formatFixed2(-nI) + "\"";
         EXPECT_NE(sheet.find(drawn), std::string::npos) << drawn;
     }
     EXPECT_GT(compressed, 0);
@@ -416,10 +485,13 @@ TEST_F(FigureSourceTest, ReportNamesTheEndsStatesTheSignsAndPrintsRotationsInTho
 // never what to do.
 TEST_F(FigureSourceTest, ReportSaysWhatItShowsOfTheModelAsItStands) {
     typePortal(tables);
-    auto titleBlock = [&](bool unsaved) { return calculationReport(*program, {"portal.rix", "2026-12-13", unsaved}).titleBlock; };
+    auto titleBlock = [&](bool unsaved) {
+        return calculationReport(*program, {"portal.rix", "2026-12-13", unsaved}).titleBlock;
+    };
     EXPECT_EQ(titleBlock(false)[1], "モデル: portal.rix");
     EXPECT_EQ(titleBlock(true)[1], "モデル: portal.rix（入力は保存されていません）");
-    EXPECT_EQ(calculationReport(*program, {"", "", true}).titleBlock[1], "モデル: (名前なし)（入力は保存されていません）");
+    EXPECT_EQ(calculationReport(*program, {"", "", true}).titleBlock[1],
+              "モデル: (名前なし)（入力は保存されていません）");
 
     auto lastLine = [&] { return titleBlock(false).back(); };
     EXPECT_EQ(lastLine(), "計算前の入力です。計算結果はありません。");
@@ -443,12 +515,9 @@ TEST(FigureFileTest, FormatByTheExtensionPdfOtherwise) {
         FigureFormat format;
     };
     const Case cases[] = {
-        {"/d/frame.pdf", "/d/frame.pdf", FigureFormat::Pdf},
-        {"/d/frame.svg", "/d/frame.svg", FigureFormat::Svg},
-        {"/d/frame.PNG", "/d/frame.PNG", FigureFormat::Png},
-        {"/d/frame", "/d/frame.pdf", FigureFormat::Pdf},
-        {"/d/図.v2", "/d/図.v2.pdf", FigureFormat::Pdf},
-        {"/d.svg/frame", "/d.svg/frame.pdf", FigureFormat::Pdf},
+        {"/d/frame.pdf", "/d/frame.pdf", FigureFormat::Pdf}, {"/d/frame.svg", "/d/frame.svg", FigureFormat::Svg},
+        {"/d/frame.PNG", "/d/frame.PNG", FigureFormat::Png}, {"/d/frame", "/d/frame.pdf", FigureFormat::Pdf},
+        {"/d/図.v2", "/d/図.v2.pdf", FigureFormat::Pdf},     {"/d.svg/frame", "/d.svg/frame.pdf", FigureFormat::Pdf},
     };
     for (const Case& c : cases) {
         const FigureFile f = figureFile(c.chosen);
@@ -494,9 +563,8 @@ TEST(SaveFigureTest, CancelSuccessAndFailedRendering) {
     EXPECT_EQ(contents(dir / "b.svg"), "<svg/>");
 
     desktop.dialogAnswers = {(dir / "a.pdf").string(), (dir / "no" / "c.pdf").string()};
-    EXPECT_FALSE(saveFigure(desktop, [](const FigureFile&) -> std::string {
-        throw Failure(FailureKind::File, "cannot paint");
-    }));
+    EXPECT_FALSE(saveFigure(
+        desktop, [](const FigureFile&) -> std::string { throw Failure(FailureKind::File, "cannot paint"); }));
     EXPECT_EQ(contents(dir / "a.pdf"), "%PDF");
     EXPECT_FALSE(saveFigure(desktop, render));
     EXPECT_EQ(renders, 2);  // the folder is found missing before the drawing

@@ -86,7 +86,8 @@ TEST_F(ModelLifecycleTest, EndAsksAndEachAnswerDoesWhatItSays) {
         test::typeModel(t, test::workedExamples()[5]);
         ASSERT_TRUE(program->modelModified());
         desktop.answers.push_back(c.answer);
-        if (c.answer == Answer::Yes) desktop.dialogAnswers.push_back(c.savePath ? std::optional(path(c.savePath->c_str())) : std::nullopt);
+        if (c.answer == Answer::Yes)
+            desktop.dialogAnswers.push_back(c.savePath ? std::optional(path(c.savePath->c_str())) : std::nullopt);
 
         EXPECT_EQ(program->mayEnd(), c.ends);
         ASSERT_EQ(desktop.questions.size(), 1u);

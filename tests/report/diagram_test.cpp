@@ -62,7 +62,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
     // One support symbol per supported node, drawn by its codes.
     std::multiset<std::string> supports, expectedSupports;
     for (const auto& e : d.elements) {
-        if (e.panel == "panel-loads" && e.hasClass("support")) supports.insert(e.attr("data-node") + ":" + e.attr("data-codes"));
+        if (e.panel == "panel-loads" && e.hasClass("support"))
+            supports.insert(e.attr("data-node") + ":" + e.attr("data-codes"));
     }
     for (const auto& n : frame.nodes) {
         if (!n.supported()) continue;
@@ -80,7 +81,9 @@ void expectComplete(const Drawn& d, const std::string& what) {
     std::map<std::string, MomentText> moments;
     for (const auto& e : d.elements) {
         if (e.panel != "panel-moment" || e.name != "text" || e.attr("data-kind") != "M") continue;
-        EXPECT_TRUE(moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text}).second)
+        EXPECT_TRUE(
+            moments.emplace(e.attr("data-member") + e.attr("data-end"), MomentText{e.attr("data-value"), e.text})
+                .second)
             << what;
         std::istringstream shared(e.attr("data-shared"));
         for (std::string item; shared >> item;) {
@@ -108,7 +111,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
         for (const auto& e : d.elements) {
             if (e.panel == "panel-reactions" && e.hasClass("table-cell")) cells.push_back(e.text);
         }
-        const std::string file = decodeCp932(reactionsFileBytes(supportReactions(frame), reactionTotalCells(frame, supportReactions(frame))));
+        const std::string file = decodeCp932(
+            reactionsFileBytes(supportReactions(frame), reactionTotalCells(frame, supportReactions(frame))));
         std::size_t line = file.find("\r\n") + 2;  // past the heading
         while (line < file.size()) {
             const std::size_t end = file.find("\r\n", line);
@@ -132,7 +136,8 @@ void expectComplete(const Drawn& d, const std::string& what) {
         if (e.name != "text") continue;
         ASSERT_EQ(borders.count(e.panel), 1u) << what << " " << e.text;
         const TextBox b = boxOf(e), p = borders[e.panel];
-        EXPECT_TRUE(b.x0 >= p.x0 && b.x1 <= p.x1 && b.y0 >= p.y0 && b.y1 <= p.y1) << what << " " << e.panel << " " << e.text;
+        EXPECT_TRUE(b.x0 >= p.x0 && b.x1 <= p.x1 && b.y0 >= p.y0 && b.y1 <= p.y1)
+            << what << " " << e.panel << " " << e.text;
     }
     // Every text found room, and no two overlap.
     EXPECT_NE(d.svg.find("data-dropped-labels=\"0\""), std::string::npos) << what;
@@ -211,7 +216,8 @@ std::map<std::string, TextBox> supportSymbols(const std::vector<Element>& doc) {
             const bool circle = doc[c].name == "circle";
             for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
                 const double r = circle ? v[2] : 0;
-                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r), std::max(b.y1, v[i + 1] + r), b.text};
+                b = {std::min(b.x0, v[i] - r), std::min(b.y0, v[i + 1] - r), std::max(b.x1, v[i] + r),
+                     std::max(b.y1, v[i + 1] + r), b.text};
                 if (circle) break;
             }
             if (doc[c].name == "rect") b = {v[0], v[1], v[0] + v[2], v[1] + v[3], b.text};
@@ -228,7 +234,8 @@ TEST(Diagram, NodeNumbersStandOutsideSupportSymbols) {
     int checked = 0;
     for (int trial = 0; trial < 40; ++trial) {
         WorkedExample ex = randomFrame(rng);
-        const char* const kinds[][3] = {{"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
+        const char* const kinds[][3] = {
+            {"1", "1", "0"}, {"0", "1", "0"}, {"1", "0", "0"}, {"0", "1", "1"}, {"1", "0", "1"}};
         for (std::size_t k = 1; k < ex.nodeRows.size() && ex.nodeRows[k][2] == "1"; ++k) {
             const auto* c = kinds[rng() % 5];
             for (int d = 0; d < 3; ++d) ex.nodeRows[k][static_cast<std::size_t>(2 + d)] = c[d];
@@ -468,10 +475,13 @@ TEST(Diagram, FiguresAreTheHandCheckedResults) {
     const auto& w = workedExamples();
     auto tip = [](const std::string& name, const std::string& p, const std::string& q, const std::string& m) {
         // A 3 m cantilever, fixed at node 1, P kN down at the tip.
-        return WorkedExample{name, "2", "1",
+        return WorkedExample{name,
+                             "2",
+                             "1",
                              {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"3", "0", "0", "0", "0", "0", "-" + p, "0"}},
                              {{"1", "2", "1", "1", "20000", "100", "1000"}},
-                             {}, {{"3.00", "0.00", q, m, "0.00", "-" + q, "0.00"}}};
+                             {},
+                             {{"3.00", "0.00", q, m, "0.00", "-" + q, "0.00"}}};
     };
     const std::vector<Case> cases{
         {w[0], {{"1y", "10.00"}, {"1m", "20.00"}}, {"0.00", "10.00", "20.00"}},
@@ -479,13 +489,15 @@ TEST(Diagram, FiguresAreTheHandCheckedResults) {
         {w[2], {{"1y", "10.00"}, {"1m", "20.00"}}, {"0.00", "10.00", "20.00"}},
         {w[3], {{"1y", "11.00"}, {"1m", "12.00"}, {"3y", "5.00"}}, {"0.00", "16.00", "12.00"}},
         {w[4], {{"1y", "11.00"}, {"1m", "12.00"}, {"3y", "5.00"}}, {"0.00", "16.00", "12.00"}},
-        {w[5], {{"1x", "-10.02"}, {"1y", "-6.13"}, {"1m", "17.78"}, {"4x", "-9.98"}, {"4y", "6.13"}, {"4m", "17.70"}},
+        {w[5],
+         {{"1x", "-10.02"}, {"1y", "-6.13"}, {"1m", "17.78"}, {"4x", "-9.98"}, {"4y", "6.13"}, {"4m", "17.70"}},
          {"-20.00", "0.00", "35.48"}},
         {w[6], {{"1x", "-10.00"}}, {"-10.00", "0.00", "0.00"}},
         // Q = P = 10.055 and M = P·L = 30.165, each a double a hair below
         // the half (10.05499999999999971578…): rounding the double's
         // binary value instead of the decimal shows 10.05 and 30.16.
-        {tip("HalvesRoundAway", "10.055", "10.06", "30.17"), {{"1y", "10.06"}, {"1m", "30.17"}},
+        {tip("HalvesRoundAway", "10.055", "10.06", "30.17"),
+         {{"1y", "10.06"}, {"1m", "30.17"}},
          {"0.00", "10.06", "30.17"}},
         // The same near 1e10, where a cent has few bits to spare.
         {tip("HalvesNear1e10", "3000000000.035", "3000000000.04", "9000000000.11"),

@@ -63,7 +63,8 @@ std::vector<Reaction> scaled(std::vector<Reaction> rs, double c, double f) {
 std::map<std::string, std::vector<double>> shapes(const std::vector<Element>& doc) {
     std::map<std::string, std::vector<double>> out;
     for (const auto& e : doc) {
-        if ((e.hasClass("diagram") || (e.panel == "panel-deformed" && e.hasClass("member"))) && !e.attr("data-member").empty()) {
+        if ((e.hasClass("diagram") || (e.panel == "panel-deformed" && e.hasClass("member"))) &&
+            !e.attr("data-member").empty()) {
             out[e.panel + " " + e.attr("data-member")] = geometry(e);
         }
     }
@@ -82,7 +83,7 @@ TEST(ExtremeValues, DrawTheOrdinaryShapesWithFiniteNumbers) {
     struct Case {
         const char* name;
         double c, f, d;
-        double tolerance;  // px: a subnormal keeps few digits
+        double tolerance;        // px: a subnormal keeps few digits
         bool figuresFit = true;  // the 300 digits of 1e300 kN find no room
     };
     const Case cases[] = {
@@ -97,7 +98,8 @@ TEST(ExtremeValues, DrawTheOrdinaryShapesWithFiniteNumbers) {
     for (const Case& c : cases) {
         const FrameResult frame = scaled(base, c.c, c.f, c.d);
         std::string svg;
-        ASSERT_NO_THROW(svg = frameDiagramSvg(frame, scaled(reactions, c.c, c.f), {"extreme.rix", "2026-12-13"})) << c.name;
+        ASSERT_NO_THROW(svg = frameDiagramSvg(frame, scaled(reactions, c.c, c.f), {"extreme.rix", "2026-12-13"}))
+            << c.name;
         const auto doc = parseXml(svg);
         ASSERT_FALSE(doc.empty()) << c.name;
         for (const auto& e : doc) {
@@ -114,7 +116,8 @@ TEST(ExtremeValues, DrawTheOrdinaryShapesWithFiniteNumbers) {
         for (const auto& [key, ref] : reference) {
             const auto& g = got.at(key);
             ASSERT_EQ(g.size(), ref.size()) << c.name << " " << key;
-            for (std::size_t k = 0; k < g.size(); ++k) EXPECT_NEAR(g[k], ref[k], c.tolerance) << c.name << " " << key << " " << k;
+            for (std::size_t k = 0; k < g.size(); ++k)
+                EXPECT_NEAR(g[k], ref[k], c.tolerance) << c.name << " " << key << " " << k;
         }
         if (c.figuresFit) {
             EXPECT_NE(svg.find("data-dropped-labels=\"0\""), std::string::npos) << c.name;

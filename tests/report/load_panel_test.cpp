@@ -83,7 +83,8 @@ TEST(LoadPanel, DrawsTheModelTypedSoFarAndLeavesOutMembersWithoutNodes) {
     // The loads, no reactions and no other panel.
     std::set<std::string> loads;
     for (const auto& e : doc) {
-        if (e.name == "text" && e.hasClass("load")) loads.insert(e.attr("data-node") + e.attr("data-dir") + e.attr("data-value"));
+        if (e.name == "text" && e.hasClass("load"))
+            loads.insert(e.attr("data-node") + e.attr("data-dir") + e.attr("data-value"));
         EXPECT_NE(e.attr("class"), "reaction");
         EXPECT_TRUE(e.panel.empty() || e.panel == "panel-loads" || e.panel == "title-block") << e.panel;
     }
@@ -108,8 +109,8 @@ TEST(LoadPanel, TitleBlockHoldsTheModelTheDateAndTheUnits) {
     for (const auto& e : parseXml(loadPanelSvg(portal(), {name, "2026-12-13 14:05", true}))) {
         if (e.panel == "title-block" && e.name == "text") fields.push_back(e.text);
     }
-    EXPECT_EQ(fields, (std::vector<std::string>{"日付 2026-12-13 14:05", "モデル " + name + "（入力は保存されていません）",
-                                                units}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"日付 2026-12-13 14:05",
+                                                "モデル " + name + "（入力は保存されていません）", units}));
     // Without a name or a date, the units alone.
     const auto bare = parseXml(loadPanelSvg(portal(), {}));
     fields.clear();
@@ -137,7 +138,8 @@ TEST(LoadPanel, DrawsAMechanismsMotionDashed) {
     std::map<std::string, std::vector<Point>> curves;
     for (const auto* e : moved) curves[e->attr("data-member")] = pointsOf(*e);
     std::map<std::string, Point> at;
-    for (const auto* e : withClass(doc, "node")) at[e->attr("data-node")] = {std::stod(e->attr("cx")), std::stod(e->attr("cy"))};
+    for (const auto* e : withClass(doc, "node"))
+        at[e->attr("data-node")] = {std::stod(e->attr("cx")), std::stod(e->attr("cy"))};
     // Member 1 runs from node 1 (stays) to node 2 (moves left, −X).
     const auto& col = curves["1"];
     EXPECT_NEAR(col.front().x, at["1"].x, 0.06);

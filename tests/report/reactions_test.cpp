@@ -41,8 +41,10 @@ const WorkedExample& example(const std::string& name) {
 TEST(Reactions, MatchTheHandResultsOfTheWorkedExamples) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"CantileverUnderForce", "\" 1 \",\"0.00\",\"10.00\",\"20.00\"\r\n\" 合計 \",\"0.00\",\"10.00\",\"20.00\"\r\n"},
-        {"CantileverUnderMoment", "\" 1 \",\"0.00\",\"0.00\",\"-10.00\"\r\n\" 合計 \",\"0.00\",\"0.00\",\"-10.00\"\r\n"},
-        {"CantileverDrawnFromJToI", "\" 1 \",\"0.00\",\"10.00\",\"20.00\"\r\n\" 合計 \",\"0.00\",\"10.00\",\"20.00\"\r\n"},
+        {"CantileverUnderMoment",
+         "\" 1 \",\"0.00\",\"0.00\",\"-10.00\"\r\n\" 合計 \",\"0.00\",\"0.00\",\"-10.00\"\r\n"},
+        {"CantileverDrawnFromJToI",
+         "\" 1 \",\"0.00\",\"10.00\",\"20.00\"\r\n\" 合計 \",\"0.00\",\"10.00\",\"20.00\"\r\n"},
         {"ProppedCantileverWithPin",
          "\" 1 \",\"0.00\",\"11.00\",\"12.00\"\r\n\" 3 \",\"0.00\",\"5.00\",\"0.00\"\r\n"
          "\" 合計 \",\"0.00\",\"16.00\",\"12.00\"\r\n"},
@@ -52,8 +54,9 @@ TEST(Reactions, MatchTheHandResultsOfTheWorkedExamples) {
         {"PortalFrame",
          "\" 1 \",\"-10.02\",\"-6.13\",\"17.78\"\r\n\" 4 \",\"-9.98\",\"6.13\",\"17.70\"\r\n"
          "\" 合計 \",\"-20.00\",\"0.00\",\"35.48\"\r\n"},
-        {"TensionBar", "\" 1 \",\"-10.00\",\"0.00\",\"0.00\"\r\n\" 2 \",\"0.00\",\"0.00\",\"0.00\"\r\n"
-                       "\" 合計 \",\"-10.00\",\"0.00\",\"0.00\"\r\n"},
+        {"TensionBar",
+         "\" 1 \",\"-10.00\",\"0.00\",\"0.00\"\r\n\" 2 \",\"0.00\",\"0.00\",\"0.00\"\r\n"
+         "\" 合計 \",\"-10.00\",\"0.00\",\"0.00\"\r\n"},
     };
     ASSERT_EQ(cases.size(), workedExamples().size());
     for (const auto& [name, rows] : cases) EXPECT_EQ(reactionsText(example(name)), kHeading + rows) << name;
@@ -65,8 +68,9 @@ TEST(Reactions, TakeLoadsTypedAtFixedDofs) {
     WorkedExample ex = example("CantileverUnderForce");
     ex.nodeRows[0][6] = "-7";  // 7 kN down on the fixed end itself
     ex.nodeRows[0][5] = "3";
-    EXPECT_EQ(reactionsText(ex), kHeading + "\" 1 \",\"-3.00\",\"17.00\",\"20.00\"\r\n"
-                                            "\" 合計 \",\"-3.00\",\"17.00\",\"20.00\"\r\n");
+    EXPECT_EQ(reactionsText(ex), kHeading +
+                                     "\" 1 \",\"-3.00\",\"17.00\",\"20.00\"\r\n"
+                                     "\" 合計 \",\"-3.00\",\"17.00\",\"20.00\"\r\n");
 }
 
 struct Balance {
@@ -133,7 +137,8 @@ TEST(FrameResult, EndForcesAreTheTablesOnRandomFrames) {
             for (int p = 0; p < 6; ++p) {
                 const double shown = m.localForce[static_cast<std::size_t>(p)] / (p % 3 == 2 ? 100 : 1);
                 const double table = std::stod(r.tables.forceGrid.cell(m.number, p + 2));
-                EXPECT_NEAR(shown, table, 0.005 + 1e-9 * std::abs(table)) << "frame " << trial << " member " << m.number;
+                EXPECT_NEAR(shown, table, 0.005 + 1e-9 * std::abs(table))
+                    << "frame " << trial << " member " << m.number;
             }
         }
     }

@@ -20,7 +20,7 @@ struct Element {
     std::string name;
     std::map<std::string, std::string> attrs;
     std::string text;
-    std::string panel;  // id of the panel group it lies in
+    std::string panel;                                  // id of the panel group it lies in
     std::size_t parent = static_cast<std::size_t>(-1);  // index of the enclosing element; none for the root
     std::string attr(const std::string& k) const {
         const auto it = attrs.find(k);
@@ -224,8 +224,10 @@ inline std::vector<std::string> textsCrossingMembers(const std::vector<Element>&
                 continue;
             }
             const double t = q[i] / p[i];
-            if (p[i] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
             if (t0 > t1) return false;
         }
         return true;
@@ -235,7 +237,8 @@ inline std::vector<std::string> textsCrossingMembers(const std::vector<Element>&
         if (e.name != "text") continue;
         const TextBox b = boxOf(e);
         for (const Line& l : lines) {
-            if (l.panel == e.panel && crosses(l, b)) out.push_back(e.panel + ": " + e.text + " over member " + l.member);
+            if (l.panel == e.panel && crosses(l, b))
+                out.push_back(e.panel + ": " + e.text + " over member " + l.member);
         }
     }
     return out;

@@ -38,30 +38,56 @@ TEST(SvgWriter, RefusesWhatWouldBreakTheDocument) {
     const std::vector<std::pair<const char*, std::function<void(SvgWriter&)>>> cases = {
         {"closing with nothing open", [](SvgWriter& w) { w.close("svg"), w.close("g"); }},
         {"closing what was not opened", [](SvgWriter& w) { w.close("g"); }},
-        {"closing the outer of two", [](SvgWriter& w) {
+        {"closing the outer of two",
+         [](SvgWriter& w) {
              w.open("g");
              w.open("text");
              w.close("g");
          }},
-        {"finishing with a group open", [](SvgWriter& w) {
+        {"finishing with a group open",
+         [](SvgWriter& w) {
              w.open("g");
              w.finish();
          }},
-        {"finishing after closing the root", [](SvgWriter& w) {
+        {"finishing after closing the root",
+         [](SvgWriter& w) {
              w.close("svg");
              w.finish();
          }},
         {"a tag with a blank", [](SvgWriter& w) { w.open("g x"); }},
         {"an empty tag", [](SvgWriter& w) { w.open(""); }},
-        {"an attribute name with a quote", [](SvgWriter& w) { w.circle({0, 0}, 1, {{"a\"", "1"}}); }},
-        {"an attribute name starting with a digit", [](SvgWriter& w) { w.circle({0, 0}, 1, {{"1a", "1"}}); }},
-        {"an attribute given twice", [](SvgWriter& w) { w.circle({0, 0}, 1, {{"class", "a"}, {"class", "b"}}); }},
+        {"an attribute name with a quote",
+         [](SvgWriter& w) {
+             w.circle({0, 0}, 1, {{"a\"", "1"}});
+         }},
+        {"an attribute name starting with a digit",
+         [](SvgWriter& w) {
+             w.circle({0, 0}, 1, {{"1a", "1"}});
+         }},
+        {"an attribute given twice",
+         [](SvgWriter& w) {
+             w.circle({0, 0}, 1, {{"class", "a"}, {"class", "b"}});
+         }},
         {"an attribute given twice by joining lists",
-         [](SvgWriter& w) { w.circle({0, 0}, 1, Attributes{{"class", "a"}}.add(Attributes{{"id", "x"}, {"class", "b"}})); }},
-        {"a NaN coordinate", [](SvgWriter& w) { w.line({0, std::numeric_limits<double>::quiet_NaN()}, {1, 1}); }},
-        {"an infinite radius", [](SvgWriter& w) { w.circle({0, 0}, std::numeric_limits<double>::infinity()); }},
-        {"an infinite point", [](SvgWriter& w) { w.polyline({{0, 0}, {-std::numeric_limits<double>::infinity(), 0}}); }},
-        {"a NaN text position", [](SvgWriter& w) { w.text({std::numeric_limits<double>::quiet_NaN(), 0}, 10, "x"); }},
+         [](SvgWriter& w) {
+             w.circle({0, 0}, 1, Attributes{{"class", "a"}}.add(Attributes{{"id", "x"}, {"class", "b"}}));
+         }},
+        {"a NaN coordinate",
+         [](SvgWriter& w) {
+             w.line({0, std::numeric_limits<double>::quiet_NaN()}, {1, 1});
+         }},
+        {"an infinite radius",
+         [](SvgWriter& w) {
+             w.circle({0, 0}, std::numeric_limits<double>::infinity());
+         }},
+        {"an infinite point",
+         [](SvgWriter& w) {
+             w.polyline({{0, 0}, {-std::numeric_limits<double>::infinity(), 0}});
+         }},
+        {"a NaN text position",
+         [](SvgWriter& w) {
+             w.text({std::numeric_limits<double>::quiet_NaN(), 0}, 10, "x");
+         }},
     };
     for (const auto& [name, act] : cases) {
         SvgWriter w(10, 10, "sans-serif");
@@ -92,9 +118,10 @@ TEST(SvgWriter, KeepsElementsNested) {
 // far off the sheet, whole pixels.
 TEST(SvgWriter, WritesShortNumbers) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"},        {-0.04, "0"},    {12.0, "12"},       {3.14159, "3.1"},   {1.25, "1.3"},
-        {-1.25, "-1.3"}, {-0.05, "-0.1"}, {1716.4, "1716.4"}, {-999.96, "-1000"}, {2e9, "2000000000"},
-        {-3e9, "-3000000000"}, {1e-320, "0"}, {-1e-320, "0"},
+        {0, "0"},           {-0.04, "0"},        {12.0, "12"},          {3.14159, "3.1"},
+        {1.25, "1.3"},      {-1.25, "-1.3"},     {-0.05, "-0.1"},       {1716.4, "1716.4"},
+        {-999.96, "-1000"}, {2e9, "2000000000"}, {-3e9, "-3000000000"}, {1e-320, "0"},
+        {-1e-320, "0"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(SvgWriter::number(v), text) << v;
     EXPECT_EQ(SvgWriter::number(1e300).size(), 301u);

@@ -52,7 +52,9 @@ inline FamilyFrame prattTruss(const std::string& depth, int panels = 24) {
         f.nodes.push_back({std::to_string(100 * i), "0", sx, sy, "1", "0", py, "0"});
     }
     for (int i = 0; i <= panels; ++i) f.nodes.push_back({std::to_string(100 * i), depth, "0", "0", "1", "0", "0", "0"});
-    auto bar = [&](int i, int j) { f.members.push_back({std::to_string(i), std::to_string(j), "0", "0", "20500", "50", "1000"}); };
+    auto bar = [&](int i, int j) {
+        f.members.push_back({std::to_string(i), std::to_string(j), "0", "0", "20500", "50", "1000"});
+    };
     const int top = panels + 2;  // node number of top node 0
     for (int i = 0; i < panels; ++i) bar(1 + i, 2 + i);
     for (int i = 0; i < panels; ++i) bar(top + i, top + i + 1);

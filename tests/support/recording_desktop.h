@@ -74,8 +74,8 @@ public:
     std::vector<PointerChange> pointerChanges;
     std::vector<DialogRequest> dialogs;
     std::deque<std::optional<std::string>> dialogAnswers;  // nullopt = cancel
-    std::deque<TimeOfDay> clockReadings;                    // the last one repeats
-    std::function<void(const std::string&)> onMessage;      // e.g. to look at state while a box is up
+    std::deque<TimeOfDay> clockReadings;                   // the last one repeats
+    std::function<void(const std::string&)> onMessage;     // e.g. to look at state while a box is up
     bool busyPointer[4] = {false, false, false, false};
 
     // Questions answered from a script, in order; with none scripted the

@@ -181,8 +181,15 @@ Model readModel(const Rows& nodeRows, const Rows& memberRows) {
         m.load.push_back({Real::decimal(row.at(5)), Real::decimal(row.at(6)), Real::decimal(row.at(7)) * Real(100)});
     }
     for (const auto& row : memberRows) {
-        Model::Member mem{whole(row.at(0)) - 1, whole(row.at(1)) - 1, whole(row.at(2)) == 1, whole(row.at(3)) == 1,
-                          Real::decimal(row.at(4)), Real::decimal(row.at(5)), Real::decimal(row.at(6)), true, true};
+        Model::Member mem{whole(row.at(0)) - 1,
+                          whole(row.at(1)) - 1,
+                          whole(row.at(2)) == 1,
+                          whole(row.at(3)) == 1,
+                          Real::decimal(row.at(4)),
+                          Real::decimal(row.at(5)),
+                          Real::decimal(row.at(6)),
+                          true,
+                          true};
         mem.axial = !mem.e.isZero() && !mem.a.isZero();
         mem.bending = !mem.e.isZero() && !mem.inertia.isZero();
         m.members.push_back(mem);
@@ -297,7 +304,8 @@ MemberMatrices memberMatrices(const Model& m, const Model::Member& mem) {
         for (int q = p + 1; q < 6; ++q) k[q][p] = k[p][q];
     }
     std::array<std::array<Real, 6>, 6> t;
-    for (int o = 0; o < 6; o += 3) t[o][o] = c, t[o][o + 1] = s, t[o + 1][o] = -s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1;
+    for (int o = 0; o < 6; o += 3)
+        t[o][o] = c, t[o][o + 1] = s, t[o + 1][o] = -s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1;
     MemberMatrices mm;
     mm.eq = {m.eq[mem.i][0], m.eq[mem.i][1], m.eq[mem.i][2], m.eq[mem.j][0], m.eq[mem.j][1], m.eq[mem.j][2]};
     for (int p = 0; p < 6; ++p) {
@@ -393,7 +401,8 @@ ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows) {
         for (int p = 0; p < 6; ++p) {
             if (mm.eq[p] < 0) continue;
             for (int q = 0; q < 6; ++q) {
-                if (mm.eq[q] >= 0) K[static_cast<std::size_t>(mm.eq[p]) * n + static_cast<std::size_t>(mm.eq[q])] += mm.global[p][q];
+                if (mm.eq[q] >= 0)
+                    K[static_cast<std::size_t>(mm.eq[p]) * n + static_cast<std::size_t>(mm.eq[q])] += mm.global[p][q];
             }
         }
     }
@@ -473,7 +482,8 @@ CellComparison compareCells(const ReferenceResult& ref, const Rows& displacement
     static const char* const kForce[] = {"N at I", "Q at I", "M at I", "N at J", "Q at J", "M at J"};
     for (std::size_t k = 0; k < ref.displacement.size() && k < displacements.size(); ++k) {
         for (int d = 0; d < 3; ++d) {
-            check(ref.displacement[k][d], displacements[k].at(d), "displacement " + std::to_string(k + 1) + " " + kAxis[d]);
+            check(ref.displacement[k][d], displacements[k].at(d),
+                  "displacement " + std::to_string(k + 1) + " " + kAxis[d]);
         }
     }
     for (std::size_t e = 0; e < ref.endForce.size() && e < forces.size(); ++e) {

@@ -27,7 +27,7 @@ struct ReferenceCell {
 // rigid, 0 pinned; E, A and I are taken as typed.
 struct ReferenceResult {
     bool mechanism = false;
-    std::vector<int> movingNodes;  // of a mechanism, 1-based, in node order
+    std::vector<int> movingNodes;                            // of a mechanism, 1-based, in node order
     std::vector<std::array<ReferenceCell, 3>> displacement;  // per node
     std::vector<std::array<ReferenceCell, 6>> endForce;      // per member: the member-force table's columns 2..7
     std::vector<std::array<ReferenceCell, 3>> reaction;      // per node; 0.00 where free

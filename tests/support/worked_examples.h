@@ -38,8 +38,8 @@ inline void typeRows(TextGrid& grid, const Rows& rows) {
 }
 
 // Types a model: the node count and rows, then the member count and rows.
-inline void typeModel(Tables& tables, const std::string& npText, const Rows& nodeRows,
-                      const std::string& neText, const Rows& memberRows) {
+inline void typeModel(Tables& tables, const std::string& npText, const Rows& nodeRows, const std::string& neText,
+                      const Rows& memberRows) {
     tables.NP_TEXT.setText(npText);
     typeRows(tables.nodeGrid, nodeRows);
     tables.NE_TEXT.setText(neText);
@@ -129,10 +129,7 @@ inline const std::vector<WorkedExample>& workedExamples() {
          {{"1", "2", "1", "1", "20000", "10", "500"},
           {"2", "3", "1", "1", "20000", "10", "500"},
           {"4", "3", "1", "1", "20000", "10", "500"}},
-         {{"0.00", "0.00", "0.00"},
-          {"3.49", "0.01", "-0.01"},
-          {"3.47", "-0.01", "-0.01"},
-          {"0.00", "0.00", "0.00"}},
+         {{"0.00", "0.00", "0.00"}, {"3.49", "0.01", "-0.01"}, {"3.47", "-0.01", "-0.01"}, {"0.00", "0.00", "0.00"}},
          {{"3.00", "-6.13", "10.02", "17.78", "6.13", "-10.02", "12.28"},
           {"4.00", "9.98", "-6.13", "-12.28", "-9.98", "6.13", "-12.24"},
           {"3.00", "6.13", "9.98", "17.70", "-6.13", "-9.98", "12.24"}}},

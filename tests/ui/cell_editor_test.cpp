@@ -1,10 +1,10 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <functional>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <functional>
 
 #include "ui/window_style.h"
 #include "ui_fixture.h"
@@ -73,8 +73,8 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EntryWindow& window = c.memberTable ? static_cast<EntryWindow&>(showMembers())
-                                            : static_cast<EntryWindow&>(showNodes());
+        EntryWindow& window =
+            c.memberTable ? static_cast<EntryWindow&>(showMembers()) : static_cast<EntryWindow&>(showNodes());
         TextGrid& grid = c.memberTable ? tables().memberGrid : tables().nodeGrid;
         nameCells(grid);
         grid.setRow(c.row);
@@ -325,8 +325,8 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 2));
 
     // The wheel over the box scrolls the grid beneath it.
-    QWheelEvent wheel(QPointF(5, 5), nodes.Text1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), nodes.Text1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(nodes.Text1, &wheel);
     EXPECT_LT(grid.verticalScrollBar()->value(), value);
 }

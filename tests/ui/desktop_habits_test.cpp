@@ -167,7 +167,8 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     members.NE_TEXT->setFocus();
     QTest::keyClicks(members.NE_TEXT, "4");
     for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.Label5, members.Text2},
-                                       {members.Label6, members.Text3}, {members.Label2, members.NE_TEXT}}) {
+                                       {members.Label6, members.Text3},
+                                       {members.Label2, members.NE_TEXT}}) {
         SCOPED_TRACE(caption->text().toStdString());
         QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(3, caption->height() / 2));
         EXPECT_EQ(members.focusWidget(), box);
@@ -187,7 +188,8 @@ TEST_F(DesktopHabitsTest, ChildWindowsKeepTheirSize) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     ResultsWindow& results = showResults();
-    for (QWidget* w : {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(&nodes), static_cast<QWidget*>(&members), static_cast<QWidget*>(&results)}) {
         SCOPED_TRACE(w->objectName().toStdString());
         const QSize size = w->size();
         EXPECT_EQ(w->minimumSize(), size);
@@ -290,10 +292,12 @@ TEST(StartArguments, AModelFileOrNothing) {
     const auto one = startArguments({QStringLiteral("planeframe"), QStringLiteral("/tmp/portal.rix")}, message);
     ASSERT_TRUE(one);
     EXPECT_EQ(one->model, "/tmp/portal.rix");
-    const auto dashed = startArguments({QStringLiteral("planeframe"), QStringLiteral("--"), QStringLiteral("-a.rix")}, message);
+    const auto dashed =
+        startArguments({QStringLiteral("planeframe"), QStringLiteral("--"), QStringLiteral("-a.rix")}, message);
     ASSERT_TRUE(dashed);
     EXPECT_EQ(dashed->model, "-a.rix");
-    EXPECT_FALSE(startArguments({QStringLiteral("planeframe"), QStringLiteral("a.rix"), QStringLiteral("b.rix")}, message));
+    EXPECT_FALSE(
+        startArguments({QStringLiteral("planeframe"), QStringLiteral("a.rix"), QStringLiteral("b.rix")}, message));
     EXPECT_FALSE(startArguments({QStringLiteral("planeframe"), QStringLiteral("--frobnicate")}, message));
     const auto help = startArguments({QStringLiteral("planeframe"), QStringLiteral("--help")}, message);
     ASSERT_TRUE(help);

@@ -54,7 +54,8 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
             EXPECT_EQ(w.window->size(), size.expandedTo(least));
             EXPECT_EQ(grid->geometry(), QRect(corner, w.window->rect().marginsRemoved(margins).bottomRight()));
             for (const Control& c : w.controls) {
-                EXPECT_EQ(w.window->findChild<QWidget*>(c.name)->geometry(), twipsRect(c.left, c.top, c.width, c.height))
+                EXPECT_EQ(w.window->findChild<QWidget*>(c.name)->geometry(),
+                          twipsRect(c.left, c.top, c.width, c.height))
                     << c.name << " at " << size.width() << "x" << size.height();
             }
         }
@@ -229,7 +230,7 @@ TEST_F(EntryWindowTest, GridShowsTheHeadingsAndLabelsOfItsTable) {
 TEST_F(EntryWindowTest, NumbersAlignRightAndOtherTextsLeft) {
     NodeInputWindow& nodes = showNodes();
     const std::vector<std::pair<std::string, Qt::Alignment>> cases = {
-        {"-12.5", Qt::AlignRight}, {" 3 ", Qt::AlignRight}, {"1e2", Qt::AlignRight}, {"2168.21", Qt::AlignRight},
+        {"-12.5", Qt::AlignRight}, {" 3 ", Qt::AlignRight}, {"1e2", Qt::AlignRight},  {"2168.21", Qt::AlignRight},
         {"柱", Qt::AlignLeft},     {"abc", Qt::AlignLeft},  {"1.2.3", Qt::AlignLeft}, {"", Qt::AlignLeft}};
     QAbstractItemModel* model = nodes.MSFlexGrid1->model();
     for (const auto& [text, alignment] : cases) {
@@ -256,11 +257,23 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         {"CountZero", "0", {}, 0, {}, true, 1, 1},
         {"Clean", "2", clean, 0, {}, true, 2, 5},
         {"CleanAfterARunThatFailed", "2", clean, 1, {}, true, 2, 5},
-        {"BadCell", "2", {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}}, 0,
-         {inputError("節点 2 の Y (m)「x」が読めません")}, false, 2, 2},
+        {"BadCell",
+         "2",
+         {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}},
+         0,
+         {inputError("節点 2 の Y (m)「x」が読めません")},
+         false,
+         2,
+         2},
         // A code the run would refuse is refused here, on its cell.
-        {"SupportCode2", "2", {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "2", "0"}}, 0,
-         {inputError("節点 2 の 支持 Y「2」は 0 でも 1 でもありません")}, false, 2, 4},
+        {"SupportCode2",
+         "2",
+         {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "2", "0"}},
+         0,
+         {inputError("節点 2 の 支持 Y「2」は 0 でも 1 でもありません")},
+         false,
+         2,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

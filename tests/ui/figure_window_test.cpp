@@ -1,13 +1,13 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QSvgRenderer>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -54,7 +54,9 @@ protected:
     // The text of a PDF as a reader extracts it.
     static QString pdfText(const QString& path, int onlyPage = 0) {
         QStringList args{QStringLiteral("-layout")};
-        if (onlyPage > 0) args << QStringLiteral("-f") << QString::number(onlyPage) << QStringLiteral("-l") << QString::number(onlyPage);
+        if (onlyPage > 0)
+            args << QStringLiteral("-f") << QString::number(onlyPage) << QStringLiteral("-l")
+                 << QString::number(onlyPage);
         QProcess p;
         p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
         if (!p.waitForFinished(30000) || p.exitCode() != 0) {
@@ -68,14 +70,16 @@ protected:
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {path});
         p.waitForFinished(30000);
-        const auto m = QRegularExpression(QStringLiteral(R"(Title:\s+([^\n]*))")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        const auto m = QRegularExpression(QStringLiteral(R"(Title:\s+([^\n]*))"))
+                           .match(QString::fromUtf8(p.readAllStandardOutput()));
         return m.hasMatch() ? m.captured(1).trimmed() : QString();
     }
     static int pageCount(const QString& path) {
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {path});
         p.waitForFinished(30000);
-        const auto m = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(QString::fromUtf8(p.readAllStandardOutput()));
+        const auto m =
+            QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(QString::fromUtf8(p.readAllStandardOutput()));
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     }
 
@@ -83,8 +87,8 @@ protected:
     // the pages ("Page    1 size: 842 x 595 pts (A4)").
     static bool a4Landscape(const QString& path) {
         QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                            QStringLiteral("99"), path});
+        p.start(QStringLiteral("pdfinfo"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("99"), path});
         p.waitForFinished(30000);
         const QString info = QString::fromUtf8(p.readAllStandardOutput());
         const QRegularExpression size(QStringLiteral(R"(size:\s+([\d.]+) x ([\d.]+) pts \(A4\))"));
@@ -206,7 +210,7 @@ TEST_F(FigureWindowTest, CellsThatDoNotReadAreListedUnderTheDrawing) {
     settle();
     ASSERT_TRUE(figure.List1->isVisible());
     EXPECT_EQ(items(*figure.List1), QStringLiteral("節点 2 の Y (m)「3..0」が読めません\n"
-                                                  "部材 3 の E(kN/cm2)「2e」が読めません"));
+                                                   "部材 3 の E(kN/cm2)「2e」が読めません"));
     // Node 2 is left out with members 1 and 2 that end at it; member 3 too.
     EXPECT_EQ(figure.sheet().svg.find("data-node=\"2\""), std::string::npos);
     EXPECT_EQ(figure.sheet().svg.find("data-member=\""), std::string::npos);
@@ -319,7 +323,8 @@ TEST_F(FigureWindowTest, SavesAReportPdfAnSvgAndAPng) {
     EXPECT_EQ(pdfTitle(pdf), QStringLiteral("計算書"));
     for (const char* expected : {"入力は保存されていません", "I端 N(kN)", "J端 M(kN・m)", "θ (10⁻³ rad)",
                                  "N が正なら I端では圧縮、J端では引張"}) {
-        EXPECT_TRUE(text.simplified().remove(QLatin1Char(' ')).contains(QString::fromUtf8(expected).remove(QLatin1Char(' '))))
+        EXPECT_TRUE(
+            text.simplified().remove(QLatin1Char(' ')).contains(QString::fromUtf8(expected).remove(QLatin1Char(' '))))
             << expected;
     }
 

@@ -132,10 +132,9 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
 // A window the user minimized comes back when its menu entry is chosen
 // again: restored, in front and active.
 TEST_F(MainWindowTest, ShowingAMinimizedWindowRestoresAndActivatesIt) {
-    const std::vector<std::pair<QAction*, WindowName>> shows = {
-        {main->NODE_SET, WindowName::main_inp},
-        {main->MEMB_SET, WindowName::main_memb},
-        {main->CALC_PRT, WindowName::main_exe}};
+    const std::vector<std::pair<QAction*, WindowName>> shows = {{main->NODE_SET, WindowName::main_inp},
+                                                                {main->MEMB_SET, WindowName::main_memb},
+                                                                {main->CALC_PRT, WindowName::main_exe}};
     for (const auto& [show, name] : shows) {
         SCOPED_TRACE(show->objectName().toStdString());
         show->trigger();

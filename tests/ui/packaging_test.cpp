@@ -32,7 +32,8 @@ TEST(Packaging, TheDesktopEntryOpensTheModelTypeThatTheMimeFileDeclares) {
     QDomDocument mime;
     ASSERT_TRUE(bool(mime.setContent(read(QStringLiteral(PLANEFRAME_SOURCE_DIR "/packaging/planeframe-model.xml")))));
     const QDomElement type = mime.documentElement().firstChildElement(QStringLiteral("mime-type"));
-    EXPECT_EQ(mime.documentElement().attribute(QStringLiteral("xmlns")), "http://www.freedesktop.org/standards/shared-mime-info");
+    EXPECT_EQ(mime.documentElement().attribute(QStringLiteral("xmlns")),
+              "http://www.freedesktop.org/standards/shared-mime-info");
     EXPECT_EQ(type.attribute(QStringLiteral("type")), types.front());
     EXPECT_EQ(type.firstChildElement(QStringLiteral("glob")).attribute(QStringLiteral("pattern")), "*.rix");
 }

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include "program/figure_source.h"
 #include "ui/common_dialog.h"
@@ -23,8 +23,10 @@ namespace {
 TEST(QtFileFilter, TurnsLabelPatternPairsIntoQtsFilterList) {
     // Each label is followed by the patterns Qt filters by; "*.*" lists
     // every file, names without a dot included.
-    EXPECT_EQ(qtFileFilter("RIX File (*.rix)|*.rix|All Files (*.*)|*.*|"), "RIX File (*.rix) (*.rix);;All Files (*.*) (*)");
-    EXPECT_EQ(qtFileFilter("CSV File (*.csv)|*.csv|All Files (*.*)|*.*|"), "CSV File (*.csv) (*.csv);;All Files (*.*) (*)");
+    EXPECT_EQ(qtFileFilter("RIX File (*.rix)|*.rix|All Files (*.*)|*.*|"),
+              "RIX File (*.rix) (*.rix);;All Files (*.*) (*)");
+    EXPECT_EQ(qtFileFilter("CSV File (*.csv)|*.csv|All Files (*.*)|*.*|"),
+              "CSV File (*.csv) (*.csv);;All Files (*.*) (*)");
     EXPECT_EQ(qtFileFilter("Models|*.rix;*.txt|"), "Models (*.rix *.txt)");
     EXPECT_EQ(qtFileFilter(""), "");
 }
@@ -48,7 +50,8 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
     QWidget window;
     CommonDialog component(&window);
     EXPECT_EQ(component.objectName(), "CommonDialog1");
-    const FileDialogSpec save{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|", "rix"};
+    const FileDialogSpec save{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|",
+                              "rix"};
     {
         QFileDialog dialog;
         component.prepare(dialog, save);
@@ -79,7 +82,8 @@ TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
 // type's; one typed with its own keeps it; a choice that names no extension
 // (All Files) leaves the program's own.
 TEST(CommonDialogTest, ANameTypedWithoutExtensionTakesTheChosenTypes) {
-    const FileDialogSpec model{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|", "rix"};
+    const FileDialogSpec model{DialogKind::Save, "ファイルを保存する", "RIX File (*.rix)|*.rix|All Files (*.*)|*.*|",
+                               "rix"};
     struct Case {
         const char* name;
         FileDialogSpec spec;
@@ -194,6 +198,7 @@ TEST(QtDesktopQuestion, TheAnswerIsTheButtonClicked) {
     class Clicking : public QtDesktop {
     public:
         QMessageBox::StandardButton press = QMessageBox::NoButton;
+
     protected:
         int runQuestionBox(QMessageBox& box) override {
             if (press == QMessageBox::NoButton) {
@@ -205,9 +210,10 @@ TEST(QtDesktopQuestion, TheAnswerIsTheButtonClicked) {
         }
     };
     Clicking desktop;
-    const std::vector<std::pair<QMessageBox::StandardButton, Answer>> cases = {
-        {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel},
-        {QMessageBox::NoButton, Answer::Cancel}};
+    const std::vector<std::pair<QMessageBox::StandardButton, Answer>> cases = {{QMessageBox::Yes, Answer::Yes},
+                                                                               {QMessageBox::No, Answer::No},
+                                                                               {QMessageBox::Cancel, Answer::Cancel},
+                                                                               {QMessageBox::NoButton, Answer::Cancel}};
     for (const auto& [press, answer] : cases) {
         desktop.press = press;
         EXPECT_EQ(desktop.ask("保存しますか？", Question::YesNoCancel), answer) << press;
@@ -315,7 +321,8 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     EXPECT_EQ(qt.owners[3], &nodes);
 
     // A failed file names itself and the cause behind the box's details.
-    const std::string cause = "/planeframe-no-such-folder/x: フォルダを開けません（ファイルまたはフォルダがありません）";
+    const std::string cause =
+        "/planeframe-no-such-folder/x: フォルダを開けません（ファイルまたはフォルダがありません）";
     qt.details.resize(3);
     EXPECT_EQ(qt.details, (std::vector<std::string>{cause, cause, ""}));
 }

@@ -17,8 +17,9 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     ResultsWindow& results = showResults();
     EXPECT_EQ(results.size(), QSize(twips(10485), twips(6870)));
     // Under the member-force table, the line on its signs.
-    EXPECT_EQ(results.Label1->text().toStdString(),
-              "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。\nN図は引張を正として描いています。");
+    EXPECT_EQ(
+        results.Label1->text().toStdString(),
+        "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。\nN図は引張を正として描いています。");
     // The seven columns of the member forces fit the grid, headings whole.
     const int lastRight = results.MSFlexGrid2->columnViewportPosition(6) + results.MSFlexGrid2->columnWidth(6);
     EXPECT_LE(lastRight, results.MSFlexGrid2->viewport()->width());
@@ -91,9 +92,8 @@ TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
         GridView* view;
         std::vector<int> columns;
     };
-    const std::vector<Grid> grids = {{results.MSFlexGrid1, {1, 2, 3}},
-                                     {results.MSFlexGrid2, {1, 2, 3, 4, 5, 6, 7}},
-                                     {nodes.MSFlexGrid1, {6, 7, 8}}};
+    const std::vector<Grid> grids = {
+        {results.MSFlexGrid1, {1, 2, 3}}, {results.MSFlexGrid2, {1, 2, 3, 4, 5, 6, 7}}, {nodes.MSFlexGrid1, {6, 7, 8}}};
     for (const Grid& g : grids) {
         SCOPED_TRACE(g.view->window()->objectName().toStdString() + "." + g.view->objectName().toStdString());
         std::vector<int> headingWidths;

@@ -63,7 +63,7 @@ TEST_F(SaveAndUndoTest, SaveWritesTheOwnFileWithoutADialogAndSaveAsAsks) {
     EXPECT_TRUE(desktop.messages.empty());
     const QByteArray saved = bytes(own);
     EXPECT_TRUE(saved.contains("\"1\",\"0\",\"1\",\"1\",\"1\",\"0\",\"-10\",\"0\",\"\x97\xc0\"\r\n"))
-        << saved.toStdString();  // 梁 in CP932, row 2 of the nodes
+        << saved.toStdString();                          // 梁 in CP932, row 2 of the nodes
     EXPECT_TRUE(saved.contains("\"7.5\",\"0\",\"1\""));  // what the editor held, row 3
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
 

@@ -1,8 +1,8 @@
 #include <QAction>
 #include <QClipboard>
-#include <QLabel>
 #include <QFileDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMenu>
 #include <functional>
 
@@ -48,8 +48,8 @@ protected:
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(name, nullptr);
         name->setText(QStringLiteral("model.rix"));
-        return {{"Text1", nodes.Text1},     {"NP_TEXT", nodes.NP_TEXT}, {"NE_TEXT", members.NE_TEXT},
-                {"Text2", members.Text2},   {"Text3", members.Text3},   {"fileNameEdit", name}};
+        return {{"Text1", nodes.Text1},   {"NP_TEXT", nodes.NP_TEXT}, {"NE_TEXT", members.NE_TEXT},
+                {"Text2", members.Text2}, {"Text3", members.Text3},   {"fileNameEdit", name}};
     }
     static void openDialog(QFileDialog& dialog) {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -114,7 +114,7 @@ TEST_F(TypingTest, AltAndAMenusLetterOpensThatMenuOfTheMainWindowFromAnyWindow) 
         {Qt::Key_C, main->CALC}, {Qt::Key_V, main->DISP},
     };
     const std::vector<std::pair<const char*, QWidget*>> from = {
-        {"cell editor", nodes.Text1}, {"node count", nodes.NP_TEXT}, {"Fc", members.Text2},
+        {"cell editor", nodes.Text1},      {"node count", nodes.NP_TEXT},         {"Fc", members.Text2},
         {"back button", members.Command2}, {"results grid", results.MSFlexGrid1},
     };
     for (const auto& [name, widget] : from) {
@@ -146,8 +146,8 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
                          [&triggered, action] { triggered.push_back(action->objectName().toStdString()); });
     }
     tables().NE_TEXT.setText("2");  // something to undo from the start
-    for (QLineEdit* box : {static_cast<QLineEdit*>(nodes.Text1), static_cast<QLineEdit*>(nodes.NP_TEXT),
-                           members.Text2}) {
+    for (QLineEdit* box :
+         {static_cast<QLineEdit*>(nodes.Text1), static_cast<QLineEdit*>(nodes.NP_TEXT), members.Text2}) {
         SCOPED_TRACE(box->objectName().toStdString());
         activate(box->window());
         box->setFocus();

@@ -32,8 +32,8 @@ struct Laid {
 Laid laid(const Desk& desk, const std::vector<QRect>& frames) {
     Laid out{frames, {}};
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        out.buttons.push_back(desk.windows[i].buttons.translated(frames[i].topLeft() +
-                                                                 QPoint(desk.frame.left(), desk.frame.top())));
+        out.buttons.push_back(
+            desk.windows[i].buttons.translated(frames[i].topLeft() + QPoint(desk.frame.left(), desk.frame.top())));
     }
     return out;
 }
@@ -43,7 +43,8 @@ std::vector<std::string> coveredButtons(const Laid& w) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < w.frames.size(); ++i) {
         for (std::size_t j = 0; j < w.frames.size(); ++j) {
-            if (i != j && w.frames[i].intersects(w.buttons[j])) out.push_back(std::string(kNames[i]) + " over " + kNames[j]);
+            if (i != j && w.frames[i].intersects(w.buttons[j]))
+                out.push_back(std::string(kNames[i]) + " over " + kNames[j]);
         }
     }
     return out;
@@ -92,10 +93,10 @@ TEST_F(WindowPlacementTest, EveryWindowOpensOnTheScreenClearOfTheOthersButtons) 
     for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1600, 1000), QRect(0, 0, 1920, 1080),
                                QRect(0, 30, 1366, 738) /* a panel along the top */}) {
         const std::vector<QPoint> mains = {
-            screen.topLeft(),                                                    // where it opens the first time
+            screen.topLeft(),                                                         // where it opens the first time
             screen.center() - QPoint(mainFrame.width() / 2, mainFrame.height() / 2),  // moved to the middle
-            QPoint(screen.right() + 1 - mainFrame.width(), screen.top()),        // top right
-            QPoint(screen.left(), screen.bottom() + 1 - mainFrame.height()),     // bottom left
+            QPoint(screen.right() + 1 - mainFrame.width(), screen.top()),             // top right
+            QPoint(screen.left(), screen.bottom() + 1 - mainFrame.height()),          // bottom left
             screen.bottomRight() + QPoint(1, 1) - QPoint(mainFrame.width(), mainFrame.height()),  // bottom right
         };
         for (const QPoint& at : mains) {
@@ -261,7 +262,8 @@ TEST_F(WindowPlacementTest, APlaceOffTheScreenIsPulledBackOntoIt) {
     // As the program writes them: each frame with the edges this window
     // manager draws (none at the top and left offscreen, 4 pixels at the
     // right and the foot).
-    settings::setWindowPlace(QStringLiteral("MAIN"), {QRect(QPoint(3000, 40), main->frameGeometry().size()), main->size()});
+    settings::setWindowPlace(QStringLiteral("MAIN"),
+                             {QRect(QPoint(3000, 40), main->frameGeometry().size()), main->size()});
     settings::setWindowPlace(QStringLiteral("main_inp"), {QRect(2400, 1200, 530, 459), QSize(526, 455)});
     settings::setWindowPlace(QStringLiteral("main_memb"), {QRect(-900, 300, 600, 450), QSize(596, 446)});
     settings::setWindowPlace(QStringLiteral("main_exe"), {QRect(1200, 700, 704, 489), QSize(700, 485)});
@@ -334,7 +336,10 @@ TEST(KeepOnScreen, PullsAFrameBackOntoTheScreenItOverlapsMost) {
         {"mostly on the second screen", {left, right}, QRect(1200, 900, 700, 480), fixed, QRect(1366, 600, 700, 480)},
         {"wholly on the second screen", {left, right}, QRect(2000, 300, 700, 480), fixed, QRect(2000, 300, 700, 480)},
         {"too large, may shrink", {left}, QRect(200, 100, 1800, 1100), QSize(576, 403), QRect(0, 0, 1366, 768)},
-        {"too large, may not: its title bar stays on", {left}, QRect(200, 100, 1800, 1100), QSize(1800, 1100),
+        {"too large, may not: its title bar stays on",
+         {left},
+         QRect(200, 100, 1800, 1100),
+         QSize(1800, 1100),
          QRect(0, 0, 1800, 1100)},
         {"may shrink only so far", {left}, QRect(200, 100, 1800, 1100), QSize(1500, 403), QRect(0, 0, 1500, 768)},
     };
