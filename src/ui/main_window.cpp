@@ -139,7 +139,14 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     });
 }
 
-MainWindow::~MainWindow() { program_.modelFileChanged.disconnect(fileToken_); }
+MainWindow::~MainWindow() {
+    program_.modelFileChanged.disconnect(fileToken_);
+    // The undo stack says it is no longer clean as it is destroyed. Left to
+    // ~QWidget, which deletes the children, that signal would reach
+    // showModelFile on an object that is no longer a MainWindow.
+    delete edits_;
+    edits_ = nullptr;
+}
 
 // The file's name and the changed-mark as desktop programs show them, the
 // program's own name kept: "portal.rix* - 平面応力解析". The mark is the
