@@ -208,10 +208,7 @@ void MainWindow::fillRecentMenu() {
 // changed. A file gone since (moved, deleted, on a drive not mounted) gets
 // 開く's message and leaves the list.
 void MainWindow::openRecent(const QString& path) {
-    nodeInputWindow();
-    memberInputWindow();
-    CommandWindow owner(commandOrigin());
-    const bool opened = program_.openPath(path.toStdString());
+    const bool opened = modelFileCommand([&] { return program_.openPath(path.toStdString()); });
     if (opened) {
         settings::addRecentFile(path);
     } else if (!QFileInfo::exists(path)) {
@@ -439,27 +436,25 @@ QWidget* MainWindow::commandOrigin() {
     return this;
 }
 
-void MainWindow::openModel() {
-    // Open fills both entry tables: their windows exist from now on, hidden
-    // until a menu shows them.
+// The model file commands fill or read both entry tables: their windows
+// exist from now on, hidden until a menu shows them.
+bool MainWindow::modelFileCommand(const std::function<bool()>& command) {
     nodeInputWindow();
     memberInputWindow();
     CommandWindow owner(commandOrigin());
-    program_.openModel();
+    return command();
+}
+
+void MainWindow::openModel() {
+    modelFileCommand([this] { return program_.openModel(); });
 }
 
 void MainWindow::saveModel() {
-    nodeInputWindow();
-    memberInputWindow();
-    CommandWindow owner(commandOrigin());
-    program_.saveModel();
+    modelFileCommand([this] { return program_.saveModel(); });
 }
 
 void MainWindow::saveModelAs() {
-    nodeInputWindow();
-    memberInputWindow();
-    CommandWindow owner(commandOrigin());
-    program_.saveModelAs();
+    modelFileCommand([this] { return program_.saveModelAs(); });
 }
 
 void MainWindow::undoEdit() {

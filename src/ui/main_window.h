@@ -100,6 +100,7 @@ private:
     void endProgram();
     void runAnalysis();
     QWidget* commandOrigin();
+    bool modelFileCommand(const std::function<bool()>& command);
     void openRecent(const QString& path);
     void fillRecentMenu();
     void present(QWidget& window);

@@ -41,6 +41,17 @@ protected:
 
     std::string title() const { return main->windowHandle()->title().toStdString(); }
 
+    // a.rix opened, then b.rix: b on top of the list, a below it.
+    std::pair<QString, QString> openTwo() {
+        const QString a = file(QStringLiteral("a.rix"));
+        const QString b = file(QStringLiteral("b.rix"));
+        writeModel(a, 2, 1);
+        writeModel(b, 3, 2);
+        EXPECT_TRUE(main->openAtStart(a));
+        EXPECT_TRUE(main->openAtStart(b));
+        return {a, b};
+    }
+
     QTemporaryDir dir;
 };
 
@@ -122,12 +133,7 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMen
 // An entry asks first about unsaved changes, as 開く does; キャンセル keeps
 // the tables and the list as they are.
 TEST_F(RecentFilesTest, AnEntryAsksFirstAboutUnsavedChanges) {
-    const QString a = file(QStringLiteral("a.rix"));
-    const QString b = file(QStringLiteral("b.rix"));
-    writeModel(a, 2, 1);
-    writeModel(b, 3, 2);
-    ASSERT_TRUE(main->openAtStart(a));
-    ASSERT_TRUE(main->openAtStart(b));
+    const auto [a, b] = openTwo();
     program->tables.NP_TEXT.setText("5");
     ASSERT_TRUE(program->modelModified());
     desktop.answers.push_back(Answer::Cancel);
@@ -145,12 +151,7 @@ TEST_F(RecentFilesTest, AnEntryAsksFirstAboutUnsavedChanges) {
 // A file gone since (deleted, moved, a drive not mounted) gets 開く's
 // message and leaves the list; one that is there but does not read stays.
 TEST_F(RecentFilesTest, AFileGoneSinceIsReportedAndLeavesTheList) {
-    const QString a = file(QStringLiteral("a.rix"));
-    const QString b = file(QStringLiteral("b.rix"));
-    writeModel(a, 2, 1);
-    writeModel(b, 3, 2);
-    ASSERT_TRUE(main->openAtStart(a));
-    ASSERT_TRUE(main->openAtStart(b));
+    const auto [a, b] = openTwo();
     ASSERT_TRUE(QFile::remove(a));
     entryFor(a)->trigger();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの読み込みに失敗しました。"});
