@@ -47,21 +47,17 @@ int endType(EndCondition e) {
     }
 }
 
-// The cells the run prints, formatted as the tables, the reactions file and
-// the report (rotations in 10⁻³ rad) format them.
+// The cells the check compares with the model as typed: those the run
+// prints, less the lengths and the 合計 row's forces, which are decided from
+// the typed decimals as they are formed.
 PrintedCells printedCells(const FrameSolution& s) {
+    const PrintedResults r = printedResults(s);
     PrintedCells p;
-    for (const auto& d : s.displacement) {
-        p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
-        p.rotationMilli.push_back(rotationMilliText(d[2]));
-    }
-    for (const MemberSolution& m : s.members) {
-        std::array<std::string, 6>& row = p.endForce.emplace_back();
-        for (std::size_t q = 0; q < 6; ++q) row[q] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
-    }
-    for (const auto& r : s.reaction)
-        p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
-    p.momentTotal = s.reactionTotal[2];
+    p.displacement = r.displacement;
+    p.rotationMilli = r.rotationMilli;
+    for (const auto& row : r.member) p.endForce.push_back({row[1], row[2], row[3], row[4], row[5], row[6]});
+    p.reaction = r.reaction;
+    p.momentTotal = r.reactionTotal[2];
     return p;
 }
 
@@ -457,31 +453,69 @@ std::string FrameSolver::loadTotalCell(std::size_t d) {
     return exact.fixed2();
 }
 
-SolveResult solveFrame(const FrameInput& input) {
+// The one place a result number becomes the text every output shows:
+// moments from kN·cm to kN·m, rotations also in 10⁻³ rad.
+PrintedResults printedResults(const FrameSolution& s) {
+    PrintedResults p;
+    for (const auto& d : s.displacement) {
+        p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
+        p.rotationMilli.push_back(rotationMilliText(d[2]));
+    }
+    for (const MemberSolution& m : s.members) {
+        std::array<std::string, 7>& row = p.member.emplace_back();
+        row[0] = m.lengthCell;
+        for (std::size_t q = 0; q < 6; ++q) {
+            row[q + 1] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
+        }
+    }
+    for (const auto& r : s.reaction)
+        p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    p.reactionTotal = s.reactionTotal;
+    return p;
+}
+
+FrameSolution FrameSolver::takeSolution() {
+    FrameSolution s = std::move(solution_);
+    s.printed = printedResults(s);
+    solution_ = FrameSolution{};
+    solution_.nf = s.nf;
+    solution_.equation = s.equation;
+    return s;
+}
+
+SolveResult FrameSolver::solve(const FrameInput& input) {
     SolveResult result;
     try {
-        FrameSolver s;
-        s.start(input);
-        s.numberEquations();
-        s.formMembers();
-        s.assemble();
-        s.decideStability();
-        s.collectLoads();
-        s.eliminate();
-        s.endForces();
-        s.reactions();
-        s.checkResults();
-        result.solution = s.takeSolution();
+        start(input);
+        numberEquations();
+        formMembers();
+        assemble();
+        decideStability();
+        collectLoads();
+        eliminate();
+        endForces();
+        reactions();
+        checkResults();
+        result.solution = takeSolution();
     } catch (const SolveError& e) {
         result.failure = e.cause();
         result.detail = e.what();
+        result.member = e.member();
     } catch (const Failure& e) {
         // From the elimination: an exactly zero pivot the geometry did not
         // foresee, or a solution that overflows.
         result.failure = e.kind() == FailureKind::Pivot ? SolveFailure::Mechanism : SolveFailure::NonFinite;
         result.detail = e.what();
     }
+    if (result.failure == SolveFailure::Mechanism && !result.ok()) {
+        std::vector<std::array<int, 3>> nodeDof;
+        const std::vector<int>& eq = solution_.equation;
+        for (std::size_t k = 0; k + 2 < eq.size(); k += 3) nodeDof.push_back({eq[k], eq[k + 1], eq[k + 2]});
+        result.motion = nodeMotions(nodeDof, nf_, finding_);
+    }
     return result;
 }
+
+SolveResult solveFrame(const FrameInput& input) { return FrameSolver().solve(input); }
 
 }  // namespace pf

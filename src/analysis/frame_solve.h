@@ -76,6 +76,20 @@ struct MemberSolution {
     Vector6 global{};  // X, Y, M at I, then at J
 };
 
+// Every cell a run prints, formatted once from the solution whose cells the
+// check passed: the result tables, the results and reactions files, the
+// figure and the report all show these texts, never a formatting of their
+// own of the doubles behind them.
+struct PrintedResults {
+    std::vector<std::array<std::string, 3>> displacement;  // by node: X, Y (cm), rotation (rad)
+    std::vector<std::string> rotationMilli;                 // by node: the rotation in 10⁻³ rad
+    // By member: 部材長 (m), then N, Q, M at I and at J (kN, kN·m).
+    std::vector<std::array<std::string, 7>> member;
+    // By node: X, Y (kN), M (kN·m); "0.00" at a free degree of freedom.
+    std::vector<std::array<std::string, 3>> reaction;
+    std::array<std::string, 3> reactionTotal;  // the 合計 row
+};
+
 struct FrameSolution {
     int nf = 0;                                       // free equations
     std::vector<int> equation;                        // by degree of freedom: equation[3k−3..3k−1] for node k
@@ -90,6 +104,8 @@ struct FrameSolution {
     // sums of the exact reactions, rounded. X and Y are minus the typed
     // loads' sums, which a frame in equilibrium gives whatever its solve.
     std::array<std::string, 3> reactionTotal;
+    // The cells above as printed; filled when the solution is taken.
+    PrintedResults printed;
 };
 
 // Why a solve gave no solution.
@@ -132,17 +148,29 @@ struct SolveResult {
     std::optional<FrameSolution> solution;
     SolveFailure failure = SolveFailure::Mechanism;  // when there is no solution
     std::string detail;
+    // The member a ZeroLengthMember failure names (1-based), else 0.
+    int member = 0;
+    // A Mechanism failure found by the exact test: how each moving node
+    // moves, in node order, for a figure to draw; empty otherwise.
+    std::vector<NodeMotion> motion;
     bool ok() const { return solution.has_value(); }
 };
 
 // Runs every stage; never throws.
 SolveResult solveFrame(const FrameInput& input);
 
+// Every cell of a solution as the run prints it (FrameSolution::printed).
+PrintedResults printedResults(const FrameSolution& s);
+
 // The stages, on one frame at a time. The work arrays are kept from one
 // frame to the next, so a solver that lives as long as the program
 // allocates nothing on the second run. Each stage throws SolveError.
 class FrameSolver {
 public:
+    // Every stage below in order, on the solver's own work arrays; never
+    // throws.
+    SolveResult solve(const FrameInput& input);
+
     // Takes the frame; it must outlive the stages, which read it as they go
     // (the loads only in collectLoads()).
     void start(const FrameInput& input);
@@ -175,13 +203,7 @@ public:
 
     // After reactions() (and checkResults()): the solution, moved out.
     // The equation numbers stay, for typedFrame() and equations() after it.
-    FrameSolution takeSolution() {
-        FrameSolution s = std::move(solution_);
-        solution_ = FrameSolution{};
-        solution_.nf = s.nf;
-        solution_.equation = s.equation;
-        return s;
-    }
+    FrameSolution takeSolution();
 
     // For tests and for checks that re-solve: the state between stages.
     int nf() const { return nf_; }
