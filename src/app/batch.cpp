@@ -38,7 +38,7 @@
 #include "model/failure.h"
 #include "model/tables.h"
 #include "platform/file_replacement.h"
-#include "report/run_reports.h"
+#include "program/run_reports.h"
 
 namespace pf {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/run_reports.h"
+#include "program/run_reports.h"
 
 #include "model/failure.h"
 #include "report/frame_diagram.h"
