@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/module1.h"
-#include "files/file_commands.h"
+#include "program/file_commands.h"
 #include "model/desktop.h"
 #include "model/signal.h"
 #include "model/tables.h"

@@ -1,4 +1,4 @@
-#include "files/file_commands.h"
+#include "program/file_commands.h"
 
 #include <new>
 #include <utility>
