@@ -12,20 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/module1.h"
 #include "files/model_file.h"
 #include "files/results_file.h"
 #include "model/failure.h"
+#include "program/run_stages.h"
 
 namespace {
-
-class FuzzDesktop : public pf::Desktop {
-public:
-    void showMessage(const std::string&, pf::Icon) override {}
-    void setBusyPointer(pf::WindowName, bool) override {}
-    std::optional<std::string> askFile(pf::DialogOwner, const pf::FileDialogSpec&) override { return std::nullopt; }
-    pf::TimeOfDay clock() override { return {12, 0, 0}; }
-};
 
 // The model part of the tables: both count texts and every data cell.
 std::string modelOf(const pf::Tables& t) {
@@ -38,12 +30,11 @@ std::string modelOf(const pf::Tables& t) {
     return s;
 }
 
-// The tables, the analysis and the buffers of one program, kept from one
+// The tables, the run's stages and the buffers of one program, kept from one
 // input to the next as a program keeps them from one command to the next.
 struct Program {
-    FuzzDesktop desktop;
     pf::Tables tables;
-    pf::Module1 module1{tables, desktop};
+    pf::RunStages stages{tables};
     pf::ModelTexts model;
     pf::ResultTexts results;
 };
@@ -62,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     pf::putModel(p.model, p.tables);
-    p.module1.CALC_EXE();
+    p.stages.run();
 
     // The results export; counts above 100 come only from a failed reader.
-    const pf::ResultRows rows{p.module1.NP, p.module1.NE};
+    const pf::ResultRows rows{p.stages.nodeCount(), p.stages.memberCount()};
     if (rows.np <= 100 && rows.ne <= 100) {
         pf::takeResults(p.tables, rows, p.results);
         try {

@@ -1,23 +1,13 @@
 #pragma once
 
-// The frames and the silent desktop the analysis benchmarks share.
+// The frames the analysis benchmarks share.
 
 #include <optional>
 #include <string>
 
-#include "model/desktop.h"
 #include "model/tables.h"
 
 namespace pf::bench {
-
-class QuietDesktop : public Desktop {
-public:
-    void showMessage(const std::string& text, Icon) override { last = text; }
-    void setBusyPointer(WindowName, bool) override {}
-    std::optional<std::string> askFile(DialogOwner, const FileDialogSpec&) override { return std::nullopt; }
-    TimeOfDay clock() override { return {}; }
-    std::string last;
-};
 
 void typeCell(TextGrid& grid, int row, int col, const std::string& text) {
     grid.setRow(row);

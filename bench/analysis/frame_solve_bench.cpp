@@ -11,17 +11,15 @@
 #include <optional>
 #include <string>
 
-#include "analysis/module1.h"
 #include "bench_frames.h"
-#include "model/desktop.h"
 #include "model/tables.h"
-#include "support/module1_internals.h"
+#include "program/run_stages.h"
+#include "support/run_internals.h"
 
 namespace pf {
 
 namespace {
 
-using bench::QuietDesktop;
 using bench::typeCell;
 using bench::typeFrame;
 
@@ -50,38 +48,35 @@ void typeRing(Tables& t, int nodes) {
 }
 
 struct Model {
-    QuietDesktop desktop;
     Tables tables;
-    Module1 m1{tables, desktop};
+    RunStages stages{tables};
+
+    // The run's stages, as the batch runner calls them.
+    bool run() { return stages.run().empty(); }
 };
 
-// The readers and FRAME_SOLVE on the frame typed: once to see that it
-// solves, then timed.
+// The readers, the solve and the writing of the result tables on the frame
+// typed: once to see that it solves, then timed.
 void timeSolves(benchmark::State& state, Model& model) {
-    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
-        state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
+    if (!model.run()) {
+        state.SkipWithError("the frame does not solve");
         return;
     }
-    for (auto _ : state) {
-        bool ok = model.m1.NODE_READ();
-        ok = model.m1.MEMB_READ() && ok;
-        ok = model.m1.FRAME_SOLVE() && ok;
-        benchmark::DoNotOptimize(ok);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(model.run());
 }
 
 void solveLoop(benchmark::State& state, bool plain) {
     Model model;
     typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
               static_cast<int>(state.range(2)));
-    if (plain) Module1Internals::usePlainElimination(model.m1);
+    if (plain) RunInternals::usePlainElimination(model.stages);
     timeSolves(state, model);
-    state.counters["NP"] = model.m1.NP;
-    state.counters["NE"] = model.m1.NE;
-    state.counters["NF"] = model.m1.solution() ? model.m1.solution()->nf : 0;
+    state.counters["NP"] = model.stages.nodeCount();
+    state.counters["NE"] = model.stages.memberCount();
+    state.counters["NF"] = model.stages.solution() ? model.stages.solution()->nf : 0;
 }
 
-// Readers and FRAME_SOLVE with the elimination the program uses.
+// The run's stages with the elimination the program uses.
 void BM_FrameSolve(benchmark::State& state) { solveLoop(state, false); }
 // The same with the dense reference loops, for comparison.
 void BM_FrameSolveDense(benchmark::State& state) { solveLoop(state, true); }
@@ -92,11 +87,11 @@ void BM_MechanismTest(benchmark::State& state) {
     Model model;
     typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
               static_cast<int>(state.range(2)));
-    if (!(model.m1.NODE_READ() && model.m1.MEMB_READ() && model.m1.FRAME_SOLVE())) {
-        state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
+    if (!model.run()) {
+        state.SkipWithError("the frame does not solve");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::decideMechanism(model.m1));
+    for (auto _ : state) benchmark::DoNotOptimize(RunInternals::decideMechanism(model.stages));
 }
 
 void BM_FrameSolveRing(benchmark::State& state) {

@@ -14,33 +14,37 @@
 #include <string>
 #include <vector>
 
-#include "analysis/module1.h"
 #include "analysis/precise_solve.h"
 #include "bench_frames.h"
-#include "model/desktop.h"
 #include "model/tables.h"
-#include "support/module1_internals.h"
+#include "program/run_stages.h"
+#include "support/run_internals.h"
 
 namespace pf {
 namespace {
 
-using bench::QuietDesktop;
 using bench::typeFrame;
 
 struct Model {
-    QuietDesktop desktop;
     Tables tables;
-    Module1 m1{tables, desktop};
+    RunStages stages{tables};
 
-    bool solve() { return m1.NODE_READ() && m1.MEMB_READ() && m1.FRAME_SOLVE(); }
+    // The run's stages, as the batch runner calls them.
+    bool solve() { return stages.run().empty(); }
+    // The solve and the result tables, on the tables as last read.
+    bool solveOnly() {
+        const bool ok = !stages.solve();
+        stages.writeResultTables();
+        return ok;
+    }
 };
 
 bool prepare(benchmark::State& state, Model& model, bool check) {
     typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
               static_cast<int>(state.range(2)));
-    Module1Internals::checkResults(model.m1, check);
+    RunInternals::checkResults(model.stages, check);
     if (!model.solve()) {
-        state.SkipWithError(("the frame does not solve: " + model.desktop.last).c_str());
+        state.SkipWithError("the frame does not solve");
         return false;
     }
     return true;
@@ -64,22 +68,22 @@ void BM_CellScreen(benchmark::State& state) {
     Model model;
     if (!prepare(state, model, true)) return;
     CellScreen screen;
-    for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::screenAgain(model.m1, screen));
-    state.counters["holds"] = Module1Internals::screenAgain(model.m1, screen);
+    for (auto _ : state) benchmark::DoNotOptimize(RunInternals::screenAgain(model.stages, screen));
+    state.counters["holds"] = RunInternals::screenAgain(model.stages, screen);
 }
 
-// FRAME_SOLVE alone, the readers' work done once before: what the check
+// The solve alone, the readers' work done once before: what the check
 // adds to, with it and without.
 void BM_FrameSolveOnlyChecked(benchmark::State& state) {
     Model model;
     if (!prepare(state, model, true)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(model.m1.FRAME_SOLVE());
+    for (auto _ : state) benchmark::DoNotOptimize(model.solveOnly());
 }
 
 void BM_FrameSolveOnlyUnchecked(benchmark::State& state) {
     Model model;
     if (!prepare(state, model, false)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(model.m1.FRAME_SOLVE());
+    for (auto _ : state) benchmark::DoNotOptimize(model.solveOnly());
 }
 
 // The solve in double-double from the typed decimals, with its own check:
@@ -87,7 +91,7 @@ void BM_FrameSolveOnlyUnchecked(benchmark::State& state) {
 void BM_PreciseSolve(benchmark::State& state) {
     Model model;
     if (!prepare(state, model, true)) return;
-    const TypedFrame typed = Module1Internals::solver(model.m1).typedFrame();
+    const TypedFrame typed = RunInternals::solver(model.stages).typedFrame();
     for (auto _ : state) {
         const PreciseFrame frame(typed);
         std::optional<PreciseSolution> s = frame.solve();
@@ -100,7 +104,7 @@ void BM_PreciseSolve(benchmark::State& state) {
 void BM_ExactMechanism(benchmark::State& state) {
     Model model;
     if (!prepare(state, model, true)) return;
-    const TypedFrame typed = Module1Internals::solver(model.m1).typedFrame();
+    const TypedFrame typed = RunInternals::solver(model.stages).typedFrame();
     for (auto _ : state) benchmark::DoNotOptimize(findMechanism(typed).mechanism);
 }
 

@@ -31,14 +31,14 @@ struct Solved {
     OpenOnly desktop;
     std::unique_ptr<Program> program = std::make_unique<Program>(desktop);
     Solved() {
-        if (!program->files.F_OPEN() || !program->module1.CALC_EXE()) throw std::runtime_error("largest model failed");
+        if (!program->files.openModel() || !program->runCommand.run()) throw std::runtime_error("largest model failed");
     }
 };
 
 void BM_ReactionsFile(benchmark::State& state) {
     Solved s;
     for (auto _ : state) {
-        const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
+        const FrameResult f = frameResult(s.program->runCommand.input(), *s.program->runCommand.solution());
         const std::vector<Reaction> reactions = supportReactions(f);
         benchmark::DoNotOptimize(reactionsFileBytes(reactions, reactionTotalCells(f, reactions)));
     }
@@ -48,7 +48,7 @@ BENCHMARK(BM_ReactionsFile)->Unit(benchmark::kMillisecond);
 void BM_Diagram(benchmark::State& state) {
     Solved s;
     for (auto _ : state) {
-        const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
+        const FrameResult f = frameResult(s.program->runCommand.input(), *s.program->runCommand.solution());
         benchmark::DoNotOptimize(frameDiagramSvg(f, supportReactions(f)));
     }
 }

@@ -101,7 +101,7 @@ void BM_RunToWholeSheet(benchmark::State& state) { storedCellToPicture(state, tr
 void BM_LoadPanelSheet(benchmark::State& state) {
     ModelDesktop desktop;
     auto program = std::make_unique<pf::Program>(desktop);
-    if (!program->files.F_OPEN()) {
+    if (!program->files.openModel()) {
         state.SkipWithError(("the model did not open: " + desktop.last).c_str());
         return;
     }
@@ -113,7 +113,7 @@ void BM_LoadPanelSheet(benchmark::State& state) {
 void BM_LoadPanelRendering(benchmark::State& state) {
     ModelDesktop desktop;
     auto program = std::make_unique<pf::Program>(desktop);
-    if (!program->files.F_OPEN()) {
+    if (!program->files.openModel()) {
         state.SkipWithError(("the model did not open: " + desktop.last).c_str());
         return;
     }

@@ -223,7 +223,7 @@ public:
     void usePlainElimination(bool plain) { plain_ = plain; }
 
 private:
-    friend struct Module1Internals;
+    friend struct RunInternals;
 
     void shapeProfile();
     // The printed length of member m and the 合計 row's forces, decided in

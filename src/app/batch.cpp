@@ -4,11 +4,11 @@
 //
 //   planeframe-batch [--diagram FRAME.svg] [--reactions REACTIONS.csv] MODEL.rix RESULTS.csv
 //
-// It does what a user of the desktop program does: ファイル > 開く with MODEL,
-// 計算 > 実行, then 結果出力 with RESULTS, through the same readers and writers
-// of the files, so RESULTS holds the same bytes the desktop program would
-// write. Every message box text goes to stderr, in order, each of its lines
-// a line (the message, then the cell that caused it); a file
+// It runs the stages a user of the desktop program runs with ファイル > 開く
+// on MODEL, 計算 > 実行, then 結果出力 with RESULTS, calling them directly
+// (no desktop, no dialogs), so RESULTS holds the same bytes the desktop
+// program would write. Every message box text goes to stderr, in order, each
+// of its lines a line (the message, then the cell that caused it); a file
 // that failed adds a line naming it and the cause.
 //
 // Output goes through stdio, not iostreams: a run takes a few milliseconds,
@@ -30,8 +30,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "analysis/module1.h"
+#include "analysis/exact_geometry.h"
 #include "files/model_file.h"
 #include "files/results_file.h"
 #include "model/desktop.h"
@@ -39,6 +40,7 @@
 #include "model/tables.h"
 #include "platform/file_replacement.h"
 #include "program/run_reports.h"
+#include "program/run_stages.h"
 
 namespace pf {
 namespace {
@@ -123,29 +125,20 @@ int help(const Streams& io) {
     return 0;
 }
 
-// The desktop of a run without windows: message boxes become lines on
-// stderr, a message's detail a line of its own after it. No dialog is ever
-// asked (the files are opened directly) and there is no pointer to turn.
-class BatchDesktop : public Desktop {
-public:
-    explicit BatchDesktop(std::FILE* err) : err_(err) {}
-    void showMessage(const std::string& text, Icon) override { line(err_, text); }
-    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
-        showMessage(text, icon);
-        if (!detail.empty()) line(err_, "planeframe-batch: " + detail);
-    }
-    void setBusyPointer(WindowName, bool) override {}
-    std::optional<std::string> askFile(DialogOwner, const FileDialogSpec&) override { return std::nullopt; }
-    TimeOfDay clock() override {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return {local.tm_hour, local.tm_min, local.tm_sec};
-    }
+// A failure's message, then the file and the cause on a line of their own,
+// as the desktop shows them as the message's detail.
+void fileFailure(std::FILE* err, const char* message, const std::string& detail) {
+    line(err, message);
+    if (!detail.empty()) line(err, "planeframe-batch: " + detail);
+}
 
-private:
-    std::FILE* err_;
-};
+// The clock as the desktop's run reads it: seconds since local midnight.
+int secondsSinceMidnight() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec}.secondsSinceMidnight();
+}
 
 struct Arguments {
     std::string model, results;
@@ -219,7 +212,7 @@ std::optional<int> parseArguments(int argc, char** argv, Arguments& args, const 
 }
 
 // The model file into the tables, as ファイル > 開く does.
-bool openModel(const std::string& path, Tables& tables, Desktop& desktop) {
+bool openModel(const std::string& path, Tables& tables, std::FILE* err) {
     try {
         const auto texts = std::make_unique<ModelTexts>();
         const std::string bytes = readWholeFile(path, kMaxModelFileBytes);
@@ -231,9 +224,39 @@ bool openModel(const std::string& path, Tables& tables, Desktop& desktop) {
         putModel(*texts, tables);
         return true;
     } catch (const FileFailure& f) {
-        desktop.showDetailedMessage(kReadFailed, Icon::None, f.what());
+        fileFailure(err, kReadFailed, f.what());
     } catch (const Failure&) {
-        desktop.showMessage(kReadFailed, Icon::None);
+        fileFailure(err, kReadFailed, "");
+    }
+    return false;
+}
+
+// Read the tables, solve, write the result tables, as 計算 > 実行 does, with
+// every message it would show as lines. A mechanism adds the nodes that
+// move under the message that refused it.
+bool runAnalysis(RunStages& stages, std::FILE* err) {
+    const int start = secondsSinceMidnight();
+    const std::vector<RunRefusal> refusals = stages.run();
+    for (const RunRefusal& r : refusals) line(err, messageText(r));
+    if (!refusals.empty()) {
+        const std::string moving = movingNodesLine(stages.movingNodes());
+        if (!moving.empty()) line(err, moving);
+        return false;
+    }
+    line(err, completionMessage(start, secondsSinceMidnight()));
+    return true;
+}
+
+// The reports wanted, built and written beside their files; nothing is
+// replaced yet.
+bool prepareReports(RunReports& reports, const ReportPaths& paths, const DiagramTitle& title, std::FILE* err) {
+    try {
+        reports.prepare(paths, title);
+        return true;
+    } catch (const FileFailure& f) {
+        fileFailure(err, kWriteFailed, f.what());
+    } catch (const Failure&) {
+        fileFailure(err, kWriteFailed, "");
     }
     return false;
 }
@@ -264,23 +287,23 @@ void tellOutcomes(const FileGroup& files, std::FILE* err) {
 
 // The results file joins the reports' group, and the group is committed:
 // every file written and flushed before any is renamed.
-bool writeResults(const std::string& path, const Module1& module1, const Tables& tables, RunReports& reports,
-                  Desktop& desktop, std::FILE* err) {
+bool writeResults(const std::string& path, const RunStages& stages, const Tables& tables, RunReports& reports,
+                  std::FILE* err) {
     try {
         FileReplacement& file = reports.files().add(path);
         try {
-            file.write(resultsFileBytes(tables, {module1.NP, module1.NE}));
+            file.write(resultsFileBytes(tables, {stages.nodeCount(), stages.memberCount()}));
         } catch (const FileFailure&) {
             throw;
         } catch (const Failure& f) {
             throw FileFailure(path, f.what());
         }
-        reports.files().commit();
+        reports.commit();
         return true;
     } catch (const FileFailure& f) {
-        desktop.showDetailedMessage(kWriteFailed, Icon::None, f.what());
+        fileFailure(err, kWriteFailed, f.what());
     } catch (const Failure&) {
-        desktop.showMessage(kWriteFailed, Icon::None);
+        fileFailure(err, kWriteFailed, "");
     }
     tellOutcomes(reports.files(), err);
     return false;
@@ -306,20 +329,14 @@ int runBatch(int argc, char** argv, std::FILE* out, std::FILE* err, FileSystem& 
     Arguments args;
     if (const auto status = parseArguments(argc, argv, args, io)) return *status;
 
-    BatchDesktop desktop(err);
-    // Large (the analysis arrays): on the heap.
+    // Large (the tables' texts): on the heap.
     const auto tables = std::make_unique<Tables>();
-    const auto module1 = std::make_unique<Module1>(*tables, desktop);
-    if (!openModel(args.model, *tables, desktop)) return 1;
-    if (!module1->CALC_EXE()) {
-        // A mechanism: the nodes that move, under the message that refused it.
-        const std::string moving = movingNodesLine(module1->movingNodes());
-        if (!moving.empty()) desktop.showMessage(moving, Icon::None);
-        return 1;
-    }
-    RunReports reports(module1->input(), *module1->solution(), desktop, fs);
-    if (!reports.prepare(args.reports, diagramTitle(args.model))) return 1;
-    return writeResults(args.results, *module1, *tables, reports, desktop, err) ? 0 : 1;
+    if (!openModel(args.model, *tables, err)) return 1;
+    const auto stages = std::make_unique<RunStages>(*tables);
+    if (!runAnalysis(*stages, err)) return 1;
+    RunReports reports(stages->input(), *stages->solution(), fs);
+    if (!prepareReports(reports, args.reports, diagramTitle(args.model), err)) return 1;
+    return writeResults(args.results, *stages, *tables, reports, err) ? 0 : 1;
 }
 
 }  // namespace pf

@@ -9,7 +9,7 @@ namespace pf {
 
 // Fixed-bound arrays indexed as the analysis has always indexed them
 // (Lo..Hi inclusive). An index outside the bounds is a Failure, never
-// undefined behaviour. Storage is on the heap so that Module1 stays small.
+// undefined behaviour. Storage is on the heap so that the objects holding them stay small.
 // The check is a compare inline, which vanishes for constant indices; the
 // message is built out of line, off the path every access takes.
 

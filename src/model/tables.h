@@ -6,11 +6,9 @@
 namespace pf {
 
 // Program-wide flags. GRID_BUSY is 1 while a command walks the grids, so the
-// cell editor follows without taking the keyboard focus. INPUT_ERR is set by
-// the readers' input error and consulted by the confirm buttons.
+// cell editor follows without taking the keyboard focus.
 struct Flags {
     int GRID_BUSY = 0;
-    int INPUT_ERR = 0;
     // Nonzero while one action of the user stores many texts: the number
     // of that action (see OneEditStep).
     unsigned editStep = 0;

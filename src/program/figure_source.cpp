@@ -228,10 +228,10 @@ TypedModel typedModel(const Tables& tables) {
 std::optional<RunFigures> currentResults(const Program& program) {
     if (program.resultsState() != ResultsState::Current) return std::nullopt;
     try {
-        const FrameSolution* solution = program.module1.solution();
+        const FrameSolution* solution = program.runCommand.solution();
         if (!solution) return std::nullopt;
         RunFigures r;
-        r.frame = frameResult(program.module1.input(), *solution);
+        r.frame = frameResult(program.runCommand.input(), *solution);
         r.reactions = supportReactions(r.frame);
         return r;
     } catch (const Failure&) {
@@ -245,7 +245,7 @@ std::optional<RunFigures> currentResults(const Program& program) {
 std::vector<std::array<double, 3>> mechanismMotion(const Program& program, const FrameResult& model) {
     std::vector<std::array<double, 3>> motion;
     if (program.resultsState() != ResultsState::Failed || program.editedSinceRun()) return motion;
-    const std::vector<NodeMotion> moving = program.module1.mechanismMotion();
+    const std::vector<NodeMotion> moving = program.runCommand.mechanismMotion();
     if (moving.empty()) return motion;
     int last = 0;
     for (const NodeResult& n : model.nodes) last = std::max(last, n.number);

@@ -109,16 +109,35 @@ void writeModelFile(CommandState& state, const std::string& path, Tables& tables
     file.commit(bytesFor(path, [&model] { return modelFileBytes(model); }));
 }
 
+// The open itself, once the file is known.
+void readModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model) {
+    state.setGridBusy();
+    state.setBusyPointer();
+    // The whole file is read into the buffers before any grid is touched,
+    // so a broken file leaves the tables as they were.
+    const std::string bytes = readWholeFile(path, kMaxModelFileBytes);
+    try {
+        parseModel(bytes, model);
+    } catch (const Failure& f) {
+        throw FileFailure(path, f.what());
+    }
+    putModel(model, tables);
+}
+
 }  // namespace
 
 FileCommands::FileCommands(Tables& tables, Desktop& desktop, ResultRowsSource resultRows)
     : tables_(tables), desktop_(desktop), resultRows_(std::move(resultRows)) {}
 
-bool FileCommands::F_SAVE() {
-    return runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed, [this](CommandState& state) {
-        const std::string path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Save));
-        writeModelFile(state, path, tables_, model, *fs_);
-    });
+std::optional<std::string> FileCommands::saveModelAs() {
+    std::string path;
+    const bool saved =
+        runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed, [this, &path](CommandState& state) {
+            path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Save));
+            writeModelFile(state, path, tables_, model, *fs_);
+        });
+    if (!saved) return std::nullopt;
+    return path;
 }
 
 bool FileCommands::saveModel(const std::string& path) {
@@ -126,21 +145,20 @@ bool FileCommands::saveModel(const std::string& path) {
                       [this, &path](CommandState& state) { writeModelFile(state, path, tables_, model, *fs_); });
 }
 
-bool FileCommands::F_OPEN() {
-    return runCommand(tables_.flags, desktop_, WindowName::MAIN, kReadFailed, [this](CommandState& state) {
-        const std::string path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Open));
-        state.setGridBusy();
-        state.setBusyPointer();
-        // The whole file is read into the buffers before any grid is
-        // touched, so a broken file leaves the tables as they were.
-        const std::string bytes = readWholeFile(path, kMaxModelFileBytes);
-        try {
-            parseModel(bytes, model);
-        } catch (const Failure& f) {
-            throw FileFailure(path, f.what());
-        }
-        putModel(model, tables_);
-    });
+std::optional<std::string> FileCommands::openModel() {
+    std::string path;
+    const bool opened =
+        runCommand(tables_.flags, desktop_, WindowName::MAIN, kReadFailed, [this, &path](CommandState& state) {
+            path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Open));
+            readModelFile(state, path, tables_, model);
+        });
+    if (!opened) return std::nullopt;
+    return path;
+}
+
+bool FileCommands::openModel(const std::string& path) {
+    return runCommand(tables_.flags, desktop_, WindowName::MAIN, kReadFailed,
+                      [this, &path](CommandState& state) { readModelFile(state, path, tables_, model); });
 }
 
 bool FileCommands::exportResults() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "files/model_file.h"
 #include "files/results_file.h"
@@ -22,13 +24,19 @@ public:
 
     FileCommands(Tables& tables, Desktop& desktop, ResultRowsSource resultRows);
 
-    // Each returns true when it succeeded. A failure has shown its message,
-    // with the file and the cause as the message's detail where a file
-    // failed; a cancelled dialog shows nothing and changes nothing.
-    bool F_SAVE();
-    bool F_OPEN();
-    // F_SAVE into a file already chosen (the model's own): no dialog, the
-    // same walk, write and messages.
+    // A failure has shown its message, with the file and the cause as the
+    // message's detail where a file failed; a cancelled dialog shows
+    // nothing and changes nothing.
+    //
+    // 開く and 名前を付けて保存 ask for the file and return the one they
+    // opened or saved (nothing on failure or cancel), for the program to
+    // name it in the titles; the others are told the file and return true
+    // when they succeeded.
+    std::optional<std::string> openModel();
+    std::optional<std::string> saveModelAs();
+    // A file chosen without the dialog (named at start, or a recent file).
+    bool openModel(const std::string& path);
+    // The model's own file written again: the same walk, write and messages.
     bool saveModel(const std::string& path);
     bool exportResults();
 

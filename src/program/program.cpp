@@ -13,21 +13,9 @@ const char* const kExportEdited = "計算結果は入力を変更する前のも
 
 }  // namespace
 
-std::optional<std::string> ModelDialogs::askFile(DialogOwner owner, const FileDialogSpec& spec) {
-    std::optional<std::string> path;
-    if (owner == DialogOwner::MAIN && spec.kind == DialogKind::Open && nextOpen_) {
-        path = std::move(nextOpen_);
-        nextOpen_.reset();
-    } else {
-        path = desktop_.askFile(owner, spec);
-    }
-    if (path && owner == DialogOwner::MAIN) chosen_ = *path;
-    return path;
-}
-
 Program::Program(Desktop& d)
-    : desktop(d), module1(tables, d), files(tables, dialogs, [this] {
-          return ResultRows{module1.NP, module1.NE};
+    : desktop(d), runCommand(tables, d), files(tables, d, [this] {
+          return ResultRows{runCommand.nodeCount(), runCommand.memberCount()};
       }) {
     // Only the data cells are the model; the headings never change.
     const auto cellStored = [this](EditedText where, TextGrid& grid) {
@@ -84,17 +72,6 @@ void Program::setResultsState(ResultsState state) {
 
 namespace {
 
-// An earlier run may have left INPUT_ERR at 1; the confirm clears it first so
-// that only its own read decides whether the window hides.
-template <class Read>
-bool confirm(Flags& flags, Read read) {
-    flags.INPUT_ERR = 0;
-    read();
-    const bool hide = flags.INPUT_ERR != 1;
-    flags.INPUT_ERR = 0;
-    return hide;
-}
-
 // A command walks the tables through their current cells; the user's
 // current cell in each table is put back afterwards, so that the keys go
 // on where the user left off (a run would otherwise leave the node table
@@ -145,12 +122,12 @@ private:
 
 bool Program::confirmNodes() {
     storeEdits();
-    return confirm(tables.flags, [this] { module1.NODE_READ(); });
+    return runCommand.confirmNodes();
 }
 
 bool Program::confirmMembers() {
     storeEdits();
-    return confirm(tables.flags, [this] { module1.MEMB_READ(); });
+    return runCommand.confirmMembers();
 }
 
 bool Program::mayDiscardChanges() {
@@ -164,19 +141,33 @@ bool Program::mayDiscardChanges() {
 }
 
 bool Program::openModel() {
+    return openWith([this] { return files.openModel(); });
+}
+
+bool Program::openAtStart(const std::string& path) { return openPath(path); }
+
+bool Program::openPath(const std::string& path) {
+    return openWith([this, &path]() -> std::optional<std::string> {
+        if (!files.openModel(path)) return std::nullopt;
+        return path;
+    });
+}
+
+template <class Open>
+bool Program::openWith(Open open) {
     storeEdits();
     if (!mayDiscardChanges()) return false;
     filling_ = true;
     changedWhileFilling_ = false;
-    bool opened = false;
+    std::optional<std::string> opened;
     {
         const OneEditStep step(tables.flags);
-        opened = files.F_OPEN();
+        opened = open();
     }
     filling_ = false;
     if (opened) {
-        const bool pathChanged = modelPath_ != dialogs.chosen();
-        modelPath_ = dialogs.chosen();
+        const bool pathChanged = modelPath_ != *opened;
+        modelPath_ = *opened;
         // What was done to the model shown before cannot be undone into
         // this one.
         history_.clear();
@@ -195,18 +186,7 @@ bool Program::openModel() {
         // changed: as much an edit as any.
         tableEdited();
     }
-    return opened;
-}
-
-bool Program::openAtStart(const std::string& path) { return openPath(path); }
-
-bool Program::openPath(const std::string& path) {
-    dialogs.answerNextOpen(path);
-    const bool opened = openModel();
-    // Unused (the question before it was answered キャンセル), it must not
-    // answer a later 開く.
-    dialogs.forgetNextOpen();
-    return opened;
+    return opened.has_value();
 }
 
 bool Program::saveModel() {
@@ -221,8 +201,9 @@ bool Program::saveModel() {
 bool Program::saveModelAs() {
     storeEdits();
     const KeepCurrentCells keep(tables);
-    if (!files.F_SAVE()) return false;
-    saved(dialogs.chosen());
+    const std::optional<std::string> path = files.saveModelAs();
+    if (!path) return false;
+    saved(*path);
     return true;
 }
 
@@ -284,8 +265,8 @@ std::optional<EditedText> Program::replay(bool undo) {
 bool Program::run() {
     storeEdits();
     KeepCurrentCells keep(tables);
-    const bool ok = module1.CALC_EXE();
-    if (!ok) keep.failed(module1.runFaults());
+    const bool ok = runCommand.run();
+    if (!ok) keep.failed(runCommand.runFaults());
     editedSinceRun_ = false;
     if (!ok) emptyResults();
     setResultsState(ok ? ResultsState::Current : ResultsState::Failed);

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "analysis/module1.h"
-#include "program/file_commands.h"
 #include "model/desktop.h"
 #include "model/signal.h"
 #include "model/tables.h"
 #include "program/edit_history.h"
+#include "program/file_commands.h"
+#include "program/run_command.h"
 
 namespace pf {
 
@@ -20,36 +20,8 @@ enum class ResultsState {
     Edited,   // the last run's, but the model has been edited since
 };
 
-// The desktop as the model file commands see it: it remembers the model
-// file chosen in MAIN's dialog, so that the title can name the file that was
-// opened or saved, and it can answer the next Open dialog itself with a file
-// named at start (planeframe MODEL.rix).
-class ModelDialogs : public Desktop {
-public:
-    explicit ModelDialogs(Desktop& desktop) : desktop_(desktop) {}
-
-    void showMessage(const std::string& text, Icon icon) override { desktop_.showMessage(text, icon); }
-    void showDetailedMessage(const std::string& text, Icon icon, const std::string& detail) override {
-        desktop_.showDetailedMessage(text, icon, detail);
-    }
-    void setBusyPointer(WindowName window, bool busy) override { desktop_.setBusyPointer(window, busy); }
-    std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
-    TimeOfDay clock() override { return desktop_.clock(); }
-    Answer ask(const std::string& text, Question buttons) override { return desktop_.ask(text, buttons); }
-
-    void answerNextOpen(std::string path) { nextOpen_ = std::move(path); }
-    void forgetNextOpen() { nextOpen_.reset(); }
-    // The model file chosen last in MAIN's dialog; empty before any.
-    const std::string& chosen() const { return chosen_; }
-
-private:
-    Desktop& desktop_;
-    std::optional<std::string> nextOpen_;
-    std::string chosen_;
-};
-
 // Everything the program holds for its whole life: the four tables and the
-// two count boxes, the flags, the analysis and the file buffers. The windows
+// two count boxes, the flags, the run and the file buffers. The windows
 // are views onto it. Large (the analysis arrays): allocate it on the heap.
 class Program {
 public:
@@ -124,12 +96,15 @@ public:
     Signal<> modelChanged;
 
     Desktop& desktop;
-    ModelDialogs dialogs{desktop};
     Tables tables;
-    Module1 module1;
+    RunCommand runCommand;
     FileCommands files;
 
 private:
+    // 開く once the question about unsaved changes is answered: the command
+    // gives the file it opened, or nothing when it failed or was cancelled.
+    template <class Open>
+    bool openWith(Open open);
     // はい, いいえ or キャンセル to 保存しますか？ when the tables changed
     // since the last open or save; true when the caller may go on.
     bool mayDiscardChanges();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "analysis/frame_solve.h"
-#include "model/desktop.h"
 #include "platform/file_replacement.h"
 #include "report/frame_diagram.h"
 
@@ -23,24 +22,23 @@ struct ReportPaths {
 //   files()    the group, which the results file joins the same way;
 //   commit()   flushes and renames every file of the group.
 // Dropped without a commit (the results file failed), it leaves every file
-// as it was. A failure shows "ファイルの書き込みに失敗しました。".
+// as it was. A failure throws: a FileFailure names the file and the cause,
+// for the caller's one handler to say with "ファイルの書き込みに失敗しました。".
 class RunReports {
 public:
     // The frame and its solution must outlive the reports; fs makes the
     // files' system calls (a test's injected faults).
-    RunReports(const FrameInput& input, const FrameSolution& solution, Desktop& desktop,
-               FileSystem& fs = systemFileSystem());
+    RunReports(const FrameInput& input, const FrameSolution& solution, FileSystem& fs = systemFileSystem());
     ~RunReports();
 
     // The title names the model and the day on the diagram's sheet.
-    bool prepare(const ReportPaths& paths, const DiagramTitle& title = {});
+    void prepare(const ReportPaths& paths, const DiagramTitle& title = {});
     FileGroup& files() { return files_; }
-    bool commit();
+    void commit() { files_.commit(); }
 
 private:
     const FrameInput& input_;
     const FrameSolution& solution_;
-    Desktop& desktop_;
     FileGroup files_;
 };
 

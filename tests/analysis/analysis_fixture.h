@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "analysis/module1.h"
 #include "model/tables.h"
-#include "support/module1_internals.h"
+#include "program/run_command.h"
+#include "support/run_internals.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
 
@@ -24,11 +25,12 @@ inline std::string inputError(const std::string& cause) { return withCause(kInpu
 
 inline const std::string kDoneIn0s = "計算時間 0分0秒  正常終了しました。";
 
-// The tables, a recording desktop and the analysis, as the program holds them.
+// The tables, a recording desktop and the run command, as the program holds
+// them.
 struct AnalysisRig {
     RecordingDesktop desktop;
     Tables tables;
-    Module1 m1{tables, desktop};
+    RunCommand command{tables, desktop};
 
     void type(const WorkedExample& ex) { typeModel(tables, ex); }
     void type(const std::string& np, const Rows& nodes, const std::string& ne, const Rows& members) {
@@ -36,7 +38,13 @@ struct AnalysisRig {
     }
     Rows displacements(int rows) const { return readRows(tables.dispGrid, rows, 3); }
     Rows forces(int rows) const { return readRows(tables.forceGrid, rows, 7); }
-    bool solveOnly() { return m1.NODE_READ() && m1.MEMB_READ() && m1.FRAME_SOLVE(); }
+    // The run's stages without the hourglass, the clock and the completion
+    // box: what they refused shown as the run shows it.
+    bool solveOnly() {
+        const std::vector<RunRefusal> refusals = command.stages().run();
+        for (const RunRefusal& r : refusals) desktop.showMessage(messageText(r), Icon::Warning);
+        return refusals.empty();
+    }
 };
 
 }  // namespace test

@@ -27,11 +27,10 @@ void typeBeam(AnalysisRig& rig, int n) {
 
 TEST(CalcExe, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
     AnalysisRig rig;
-    EXPECT_FALSE(rig.m1.CALC_EXE());
+    EXPECT_FALSE(rig.command.run());
 
     EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError("節点数が空欄です"), Icon::Warning},
                                                           {inputError("部材数が空欄です"), Icon::Warning}}));
-    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
     EXPECT_EQ(rig.displacements(100), Rows(100, {"", "", ""}));
@@ -45,10 +44,10 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
         AnalysisRig rig;
         rig.type(workedExamples().front());
         (badNodes ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText("x");
-        EXPECT_FALSE(rig.m1.CALC_EXE());
+        EXPECT_FALSE(rig.command.run());
         const std::string cause = badNodes ? "節点数「x」が読めません" : "部材数「x」が読めません";
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << badNodes;
-        EXPECT_EQ(badNodes ? rig.m1.NE : rig.m1.NP, badNodes ? 1 : 2) << "the other reader ran";
+        EXPECT_EQ(badNodes ? rig.command.memberCount() : rig.command.nodeCount(), badNodes ? 1 : 2) << "the other reader ran";
         EXPECT_EQ(rig.tables.forceGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.tables.dispGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
@@ -59,7 +58,7 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
 TEST(CalcExe, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
     AnalysisRig rig;
     rig.type("1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {});
-    EXPECT_FALSE(rig.m1.CALC_EXE());
+    EXPECT_FALSE(rig.command.run());
     EXPECT_EQ(rig.desktop.messages,
               (std::vector<Message>{
                   {withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません"), Icon::Warning}}));
@@ -86,7 +85,7 @@ TEST(CalcExe, GridBusyDuringTheWalksPointerNormalDuringTheCompletionBox) {
         pointerBusyDuringBox = rig.desktop.isBusy(WindowName::MAIN);
     };
 
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     EXPECT_GT(moves, 0);
     EXPECT_EQ(movesWhileNotBusy, 0);
     EXPECT_EQ(busyFlagDuringBox, 1);
@@ -115,7 +114,7 @@ TEST(CalcExe, CompletionMessageGivesTheElapsedMinutesAndSeconds) {
         AnalysisRig rig;
         rig.type(workedExamples().front());
         rig.desktop.clockReadings = {c.start, c.end};
-        ASSERT_TRUE(rig.m1.CALC_EXE());
+        ASSERT_TRUE(rig.command.run());
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{c.text, Icon::None}}));
     }
 }
@@ -125,7 +124,7 @@ TEST(CalcExe, CompletionMessageGivesTheElapsedMinutesAndSeconds) {
 TEST(CalcExe, SmallerModelEmptiesTheRowsBeyondItsCounts) {
     AnalysisRig rig;
     typeBeam(rig, 5);
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     ASSERT_NE(rig.tables.dispGrid.cell(5, 2), "");
     ASSERT_NE(rig.tables.forceGrid.cell(4, 1), "");
 
@@ -134,7 +133,7 @@ TEST(CalcExe, SmallerModelEmptiesTheRowsBeyondItsCounts) {
     rig.tables.nodeGrid.setRow(3);
     rig.tables.nodeGrid.setCol(7);
     rig.tables.nodeGrid.setText("-10");
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
 
     for (int r = 1; r <= 3; ++r) EXPECT_NE(rig.tables.dispGrid.cell(r, 1), "") << r;
     EXPECT_EQ(rig.tables.dispGrid.cell(3, 2), "-1.33");
@@ -150,7 +149,7 @@ TEST(CalcExe, SmallerModelEmptiesTheRowsBeyondItsCounts) {
 TEST(CalcExe, FailedSolveKeepsBothResultTables) {
     AnalysisRig rig;
     typeBeam(rig, 3);
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     const Rows disp = rig.displacements(100), forces = rig.forces(100);
 
     rig.tables.memberGrid.setRow(2);
@@ -159,7 +158,7 @@ TEST(CalcExe, FailedSolveKeepsBothResultTables) {
     rig.tables.memberGrid.setCol(3);
     rig.tables.memberGrid.setText("0");
     rig.desktop.messages.clear();
-    EXPECT_FALSE(rig.m1.CALC_EXE());
+    EXPECT_FALSE(rig.command.run());
 
     EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable});
     EXPECT_EQ(rig.displacements(100), disp);
@@ -180,7 +179,7 @@ TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
     f.currentCellChanged.connect([&] { forceWalk.emplace_back(f.row(), f.col()); });
     d.currentCellChanged.connect([&] { dispWalk.emplace_back(d.row(), d.col()); });
 
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     EXPECT_EQ(forceWalk, (Walk{{1, 2},
                                {1, 3},
                                {1, 4},
@@ -205,7 +204,7 @@ TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
     rig.tables.nodeGrid.writeCell(2, 7, "-10");
     forceWalk.clear();
     dispWalk.clear();
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     // The force grid already stands on (2, 1): no move, no event.
     EXPECT_EQ(forceWalk, (Walk{{2, 2},
                                {2, 3},

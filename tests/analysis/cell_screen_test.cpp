@@ -108,17 +108,17 @@ struct Screened {
 Screened screen(const FamilyFrame& f) {
     Screened out;
     AnalysisRig rig;
-    Module1Internals::checkResults(rig.m1, false);
+    RunInternals::checkResults(rig.command.stages(), false);
     rig.type(f.np, f.nodes, f.ne, f.members);
-    if (!rig.m1.CALC_EXE()) return out;
+    if (!rig.command.run()) return out;
     out.solved = true;
     CellScreen s;
-    out.cleared = Module1Internals::screenAgain(rig.m1, s);
+    out.cleared = RunInternals::screenAgain(rig.command.stages(), s);
     out.margin = s.report().closestMargin;
     const ReferenceResult ref = referenceSolve(f.nodes, f.members);
     const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
     out.wrongDoubleCells = compareCells(ref, rig.displacements(np), rig.forces(ne)).wrong;
-    const FrameSolution& solution = *rig.m1.solution();
+    const FrameSolution& solution = *rig.command.solution();
     for (std::size_t k = 0; k < ref.reaction.size(); ++k) {
         for (int d = 0; d < 3; ++d) {
             const double v = d == 2 ? solution.reaction[k][d] / 100 : solution.reaction[k][d];
@@ -196,7 +196,7 @@ TEST(CellScreen, OrdinaryFramesKeepTheirLengthsAndLargeLoadsShowNoWrongCell) {
     for (const FamilyFrame& f : ordinary) {
         AnalysisRig rig;
         rig.type(f.np, f.nodes, f.ne, f.members);
-        ASSERT_TRUE(rig.m1.CALC_EXE()) << f.name;
+        ASSERT_TRUE(rig.command.run()) << f.name;
         const Rows forces = rig.forces(static_cast<int>(f.members.size()));
         for (std::size_t m = 0; m < f.members.size(); ++m) {
             const auto& i = f.nodes[static_cast<std::size_t>(std::stoi(f.members[m][0]) - 1)];
@@ -222,7 +222,7 @@ TEST(CellScreen, OrdinaryFramesKeepTheirLengthsAndLargeLoadsShowNoWrongCell) {
             const ReferenceResult ref = referenceSolve(f.nodes, f.members);
             AnalysisRig rig;
             rig.type(f.np, f.nodes, f.ne, f.members);
-            if (!rig.m1.CALC_EXE()) {
+            if (!rig.command.run()) {
                 ++refused;
                 continue;
             }
@@ -289,8 +289,8 @@ TEST(CellScreen, FullWidthTextIsTheSameNumberForTheRunAndItsCheck) {
     AnalysisRig typedAscii, typedWide;
     typedAscii.type(ascii.np, ascii.nodes, ascii.ne, ascii.members);
     typedWide.type(wide.np, wide.nodes, wide.ne, wide.members);
-    ASSERT_TRUE(typedAscii.m1.CALC_EXE());
-    ASSERT_TRUE(typedWide.m1.CALC_EXE()) << typedWide.desktop.messages.front().text;
+    ASSERT_TRUE(typedAscii.command.run());
+    ASSERT_TRUE(typedWide.command.run()) << typedWide.desktop.messages.front().text;
     EXPECT_EQ(typedWide.displacements(np), typedAscii.displacements(np));
     EXPECT_EQ(typedWide.forces(ne), typedAscii.forces(ne));
 }

@@ -210,7 +210,7 @@ TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomFrames) {
     for (int trial = 0; trial < frames; ++trial) {
         const RandomFrame f = randomFrame(rng);
         AnalysisRig fast, plain;
-        Module1Internals::usePlainElimination(plain.m1);
+        RunInternals::usePlainElimination(plain.command.stages());
         fast.type(f.np, f.nodes, f.ne, f.members);
         plain.type(f.np, f.nodes, f.ne, f.members);
 
@@ -219,8 +219,8 @@ TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomFrames) {
         ASSERT_EQ(plain.desktop.messageTexts(), fast.desktop.messageTexts()) << "frame " << trial;
         if (!ok) continue;
         ++solved;
-        const FrameSolver& a = Module1Internals::solver(plain.m1);
-        const FrameSolver& b = Module1Internals::solver(fast.m1);
+        const FrameSolver& a = RunInternals::solver(plain.command.stages());
+        const FrameSolver& b = RunInternals::solver(fast.command.stages());
         ASSERT_EQ(a.nf(), b.nf());
         for (int k = 1; k <= b.nf(); ++k) {
             ASSERT_EQ(a.displacements()(k), b.displacements()(k)) << "frame " << trial << " equation " << k;

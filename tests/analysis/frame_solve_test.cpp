@@ -26,9 +26,9 @@ TEST(FrameSolve, NumbersFreeDofsFirstThenFixedOnes) {
              {member("1", "2")});
 
     ASSERT_TRUE(rig.solveOnly());
-    ASSERT_NE(rig.m1.solution(), nullptr);
-    EXPECT_EQ(rig.m1.solution()->nf, 3);
-    EXPECT_EQ(rig.m1.solution()->equation, (std::vector<int>{4, 5, 6, 1, 2, 3}));
+    ASSERT_NE(rig.command.solution(), nullptr);
+    EXPECT_EQ(rig.command.solution()->nf, 3);
+    EXPECT_EQ(rig.command.solution()->equation, (std::vector<int>{4, 5, 6, 1, 2, 3}));
 }
 
 struct FailingFrame {
@@ -49,7 +49,7 @@ TEST_P(FailingFrameTest, ShowsItsMessageAndLeavesTheResultTables) {
     const FailingFrame& f = GetParam();
     AnalysisRig rig;
     rig.type(workedExamples().front());
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     const Rows dispBefore = rig.displacements(100);
     const Rows forcesBefore = rig.forces(100);
     rig.desktop.messages.clear();
@@ -65,7 +65,7 @@ TEST_P(FailingFrameTest, ShowsItsMessageAndLeavesTheResultTables) {
         }
     }
     rig.type(f.np, f.nodes, f.ne, f.members);
-    EXPECT_FALSE(rig.m1.CALC_EXE());
+    EXPECT_FALSE(rig.command.run());
 
     EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{f.message, Icon::Warning}}));
     EXPECT_EQ(rig.displacements(100), dispBefore);
@@ -271,7 +271,7 @@ TEST(FrameSolve, SlenderInclinedCantileverAtTheRangeEdgeSolves) {
     // The elimination without pivoting loses about twelve of its sixteen
     // digits to a spread of 1e12 between the stiffnesses.
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(rig.m1.solution()->displacement[1][k], expected[k], 1e-3 * std::fabs(expected[k])) << k;
+        EXPECT_NEAR(rig.command.solution()->displacement[1][k], expected[k], 1e-3 * std::fabs(expected[k])) << k;
     }
 }
 
@@ -285,9 +285,9 @@ TEST(FrameSolve, FractionalAndLargeSectionsGiveTheHandFormulas) {
     AnalysisRig rig;
     rig.type("2", {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"3", "0", "0", "0", "0", "10", "-1000", "0"}}, "1",
              {member("1", "2", {"1", "1", "20000", "1.5", "118000"})});
-    ASSERT_TRUE(rig.m1.CALC_EXE()) << testing::PrintToString(rig.desktop.messageTexts());
+    ASSERT_TRUE(rig.command.run()) << testing::PrintToString(rig.desktop.messageTexts());
     const double L = 300, E = 20000, A = 1.5, I = 118000;
-    const auto& tip = rig.m1.solution()->displacement.at(1);
+    const auto& tip = rig.command.solution()->displacement.at(1);
     EXPECT_NEAR(tip[0], 10 * L / (E * A), 1e-12);
     EXPECT_NEAR(tip[1], -1000 * L * L * L / (3 * E * I), 1e-12);
     EXPECT_NEAR(tip[2], -1000 * L * L / (2 * E * I), 1e-14);
@@ -304,7 +304,7 @@ TEST(FrameSolve, FractionalAndLargeSectionsGiveTheHandFormulas) {
 TEST(FrameSolve, NegativeModulusIsSolvedAsTyped) {
     AnalysisRig rig;
     rig.type("2", kCantileverNodes, "1", {member("1", "2", {"1", "1", "-20000", "100", "1000"})});
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     EXPECT_EQ(rig.displacements(2)[1], (std::vector<std::string>{"0.00", "1.33", "0.01"}));
     EXPECT_EQ(rig.forces(1)[0], (std::vector<std::string>{"2.00", "0.00", "10.00", "20.00", "0.00", "-10.00", "0.00"}));
 }
@@ -336,17 +336,18 @@ TEST(FrameSolve, SupportCodesThatWouldNumberPast300AreRefusedAsRead) {
 TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
     AnalysisRig rig;
     rig.type(workedExamples().front());
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     const Rows dispBefore = rig.displacements(100);
     rig.desktop.messages.clear();
     rig.tables.NP_TEXT.setText("101");
 
-    EXPECT_FALSE(rig.m1.NODE_READ());
-    EXPECT_FALSE(rig.m1.FRAME_SOLVE());
-    rig.m1.DISP_SHOW();
+    EXPECT_FALSE(rig.command.confirmNodes());
+    const std::optional<RunRefusal> refused = rig.command.stages().solve();
+    rig.command.stages().writeResultTables();
 
-    EXPECT_EQ(rig.desktop.messageTexts(),
-              (std::vector<std::string>{inputError("節点 3 の X (m) が空欄です"), kUnstable}));
+    EXPECT_EQ(rig.desktop.messageTexts(), (std::vector<std::string>{inputError("節点 3 の X (m) が空欄です")}));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(messageText(*refused), kUnstable);
     EXPECT_EQ(rig.displacements(100), dispBefore);
 }
 

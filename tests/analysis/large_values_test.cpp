@@ -77,7 +77,7 @@ RunCells runAndCompare(const FamilyFrame& f) {
     const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
     AnalysisRig rig;
     rig.type(f.np, f.nodes, f.ne, f.members);
-    out.shown = rig.m1.CALC_EXE();
+    out.shown = rig.command.run();
     if (!out.shown) {
         EXPECT_EQ(rig.desktop.messageTexts().back(), "不安定架構です。") << f.name;
         return out;
@@ -86,7 +86,7 @@ RunCells runAndCompare(const FamilyFrame& f) {
     out.wrong = c.wrong;
     out.total = c.total;
     out.firstWrong = c.firstWrong;
-    const FrameSolution& s = *rig.m1.solution();
+    const FrameSolution& s = *rig.command.solution();
     for (std::size_t k = 0; k < ref.reaction.size(); ++k) {
         for (int d = 0; d < 3; ++d) {
             const std::string cell = formatFixed2(d == 2 ? s.reaction[k][d] / 100 : s.reaction[k][d]);
@@ -99,7 +99,7 @@ RunCells runAndCompare(const FamilyFrame& f) {
             }
         }
     }
-    const FrameResult frame = frameResult(rig.m1.input(), s);
+    const FrameResult frame = frameResult(rig.command.input(), s);
     const std::array<std::string, 3> total = reactionTotalCells(frame, supportReactions(frame));
     const std::array<std::string, 2> expected = forceTotals(f.nodes);
     for (int d = 0; d < 2; ++d) {
@@ -180,7 +180,7 @@ TEST(LargeValues, LengthsFarFromTheOriginAreTheTypedOnes) {
         const Rows members = {{"1", "2", "1", "1", "20500", "100", "10000"}};
         AnalysisRig rig;
         rig.type("2", nodes, "1", members);
-        ASSERT_TRUE(rig.m1.CALC_EXE()) << c.xj << "," << c.yj;
+        ASSERT_TRUE(rig.command.run()) << c.xj << "," << c.yj;
         EXPECT_EQ(rig.forces(1)[0][0], c.length)
             << "(" << c.xi << ", " << c.yi << ") to (" << c.xj << ", " << c.yj << ")";
     }

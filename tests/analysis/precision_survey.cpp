@@ -18,9 +18,9 @@ namespace {
 void survey(const FamilyFrame& f) {
     AnalysisRig rig;
     // The run as it was before it checked what it prints.
-    if (std::getenv("PLANEFRAME_CHECKED") == nullptr) Module1Internals::checkResults(rig.m1, false);
+    if (std::getenv("PLANEFRAME_CHECKED") == nullptr) RunInternals::checkResults(rig.command.stages(), false);
     rig.type(f.np, f.nodes, f.ne, f.members);
-    const bool solved = rig.m1.CALC_EXE();
+    const bool solved = rig.command.run();
     const ReferenceResult ref = referenceSolve(f.nodes, f.members);
     std::string verdict;
     std::string detail;

@@ -39,7 +39,7 @@ TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
         const int np = static_cast<int>(f.nodes.size()), ne = static_cast<int>(f.members.size());
         AnalysisRig rig;
         rig.type(f.np, f.nodes, f.ne, f.members);
-        if (!rig.m1.CALC_EXE()) {
+        if (!rig.command.run()) {
             // The 0.01 m truss: a cell 0.0012 from its boundary with a bound
             // of 0.0014 is not shown to be right, and the run says so.
             EXPECT_GT(ref.condition, 1e16) << f.name;
@@ -47,15 +47,15 @@ TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
         }
         const CellComparison c = compareCells(ref, rig.displacements(np), rig.forces(ne));
         EXPECT_EQ(c.wrong, 0) << f.name << ": " << c.firstWrong;
-        ASSERT_NE(rig.m1.solution(), nullptr);
-        EXPECT_EQ(wrongReactions(ref, *rig.m1.solution()), 0) << f.name;
+        ASSERT_NE(rig.command.solution(), nullptr);
+        EXPECT_EQ(wrongReactions(ref, *rig.command.solution()), 0) << f.name;
         total += c.total;
 
         // The same run without the check: what it is there for.
         AnalysisRig unchecked;
-        Module1Internals::checkResults(unchecked.m1, false);
+        RunInternals::checkResults(unchecked.command.stages(), false);
         unchecked.type(f.np, f.nodes, f.ne, f.members);
-        ASSERT_TRUE(unchecked.m1.CALC_EXE()) << f.name;
+        ASSERT_TRUE(unchecked.command.run()) << f.name;
         uncheckedWrong += compareCells(ref, unchecked.displacements(np), unchecked.forces(ne)).wrong;
     }
     std::printf("without the check %d of %d cells wrong; with it none\n", uncheckedWrong, total);
@@ -76,10 +76,10 @@ TEST(PrintedDigits, AFrameOnALineOnlyInDoublesSolvesFromTheTypedDecimals) {
     ASSERT_FALSE(ref.mechanism);
     AnalysisRig rig;
     rig.type("3", nodes, "2", members);
-    ASSERT_TRUE(rig.m1.CALC_EXE()) << (rig.desktop.messageTexts().empty() ? "" : rig.desktop.messageTexts().back());
+    ASSERT_TRUE(rig.command.run()) << (rig.desktop.messageTexts().empty() ? "" : rig.desktop.messageTexts().back());
     const CellComparison c = compareCells(ref, rig.displacements(3), rig.forces(2));
     EXPECT_EQ(c.wrong, 0) << c.firstWrong;
-    EXPECT_EQ(wrongReactions(ref, *rig.m1.solution()), 0);
+    EXPECT_EQ(wrongReactions(ref, *rig.command.solution()), 0);
     std::printf("middle node %s cm down, bar force %s kN\n", rig.displacements(3)[1][1].c_str(),
                 rig.forces(2)[1][4].c_str());
 }
@@ -93,15 +93,15 @@ TEST(PrintedDigits, MechanismsAreRefusedWhereverTheyLie) {
             const ReferenceResult ref = referenceSolve(f.nodes, f.members);
             AnalysisRig rig;
             rig.type(f.np, f.nodes, f.ne, f.members);
-            EXPECT_FALSE(rig.m1.CALC_EXE()) << f.name;
+            EXPECT_FALSE(rig.command.run()) << f.name;
             EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << f.name;
-            EXPECT_EQ(rig.m1.movingNodes(), ref.movingNodes) << f.name;
+            EXPECT_EQ(rig.command.movingNodes(), ref.movingNodes) << f.name;
         }
         const FamilyFrame vee = twoBars(offset, 1);
         AnalysisRig rig;
         rig.type(vee.np, vee.nodes, vee.ne, vee.members);
-        EXPECT_TRUE(rig.m1.CALC_EXE()) << vee.name;
-        EXPECT_TRUE(rig.m1.movingNodes().empty());
+        EXPECT_TRUE(rig.command.run()) << vee.name;
+        EXPECT_TRUE(rig.command.movingNodes().empty());
     }
 }
 

@@ -30,11 +30,10 @@ TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {
     AnalysisRig rig;
     rig.type("", {}, "1", {c.row});
 
-    EXPECT_EQ(rig.m1.MEMB_READ(), c.reads);
+    EXPECT_EQ(rig.command.confirmMembers(), c.reads);
     if (c.reads) {
         EXPECT_TRUE(rig.desktop.messages.empty());
-        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
-        const MemberInput& m = rig.m1.input().members.at(0);
+        const MemberInput& m = rig.command.input().members.at(0);
         EXPECT_EQ(m.ni, 1);
         EXPECT_EQ(m.nj, 2);
         EXPECT_EQ(m.ends, c.ends);
@@ -47,7 +46,6 @@ TEST_P(MemberReaderTest, ConvertsOrRejectsTheRow) {
         EXPECT_EQ(m.iText, c.row[6]);
     } else {
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(c.cause), Icon::Warning}}));
-        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
     }
 }
 
@@ -211,7 +209,7 @@ TEST_P(FaultTableTest, TheRunNamesTheCellAndTheCause) {
     const FaultCase& c = GetParam();
     AnalysisRig rig;
     rig.type("3", kProppedNodes, "2", kProppedMembers);
-    ASSERT_TRUE(rig.m1.CALC_EXE());
+    ASSERT_TRUE(rig.command.run());
     rig.desktop.messages.clear();
 
     TextGrid& grid = c.nodeTable ? rig.tables.nodeGrid : rig.tables.memberGrid;
@@ -221,11 +219,10 @@ TEST_P(FaultTableTest, TheRunNamesTheCellAndTheCause) {
         grid.writeCell(c.row, c.col, c.text);
         grid.moveTo(1, 1);
     }
-    EXPECT_FALSE(rig.m1.CALC_EXE());
+    EXPECT_FALSE(rig.command.run());
 
     EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{withCause(*c.message, c.cause), Icon::Warning}}));
     if (*c.message == kInputError) {
-        EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
         // The cell that did not read is where the walk stopped.
         if (c.row > 0) {
             EXPECT_EQ((std::pair{grid.row(), grid.col()}), (std::pair{c.row, c.col}));
@@ -259,13 +256,51 @@ INSTANTIATE_TEST_SUITE_P(
                   "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A load that does not read is blamed only on a frame that stands: what is
+// wrong with the frame itself is said first, and instead, as users have
+// always been told. The load's own cell is then not where the table stays.
+TEST(LoadReader, AFrameThatCannotStandIsSaidBeforeABadLoad) {
+    struct Cell {
+        int row, col;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Cell> frame;  // what else is typed in the node table
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"StandsSoTheLoadIsBlamed", {}, inputError("節点 2 の 荷重 Y「20kN」が読めません")},
+        {"SlidesSideways", {{1, 3, "0"}}, kUnstable},
+        {"NothingFixed",
+         {{1, 3, "0"}, {1, 4, "0"}, {1, 5, "0"}, {3, 4, "0"}, {3, 5, "0"}},
+         withCause(kSupportError, "全ての支持条件が 0 で、架構を支える支点がありません")},
+        {"ZeroLength", {{3, 1, "2"}}, withCause(kZeroLength, "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります")},
+    };
+    for (const Case& c : cases) {
+        AnalysisRig rig;
+        Rows nodes = kProppedNodes;
+        nodes[1][6] = "20kN";
+        for (const Cell& cell : c.frame) {
+            nodes[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.col - 1)] = cell.text;
+        }
+        rig.type("3", nodes, "2", kProppedMembers);
+
+        EXPECT_FALSE(rig.command.run()) << c.name;
+        EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
+        const bool loadBlamed = c.frame.empty();
+        EXPECT_EQ(rig.command.runFaults().size(), loadBlamed ? 1u : 0u) << c.name;
+        EXPECT_EQ(rig.command.solution(), nullptr) << c.name;
+    }
+}
+
 TEST(NodeReader, CoordinatesBecomeCentimetresAndCodesAreStored) {
     AnalysisRig rig;
     rig.type("2", {{"1.5", "-2", "1", "0", "1"}, {"0", "1e-2", "0", "1", "0"}}, "", {});
 
-    ASSERT_TRUE(rig.m1.NODE_READ());
-    EXPECT_EQ(rig.m1.NP, 2);
-    const auto& nodes = rig.m1.input().nodes;
+    ASSERT_TRUE(rig.command.confirmNodes());
+    EXPECT_EQ(rig.command.nodeCount(), 2);
+    const auto& nodes = rig.command.input().nodes;
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0].x, 150);
     EXPECT_EQ(nodes[0].y, -200);
@@ -290,18 +325,17 @@ TEST(NodeReader, CountWithAFractionRoundsHalvesToEven) {
         Rows typed = rows;
         typed[static_cast<std::size_t>(np)][0] = "junk";
         rig.type(count, typed, "", {});
-        EXPECT_TRUE(rig.m1.NODE_READ()) << count;
-        EXPECT_EQ(rig.m1.NP, np) << count;
-        EXPECT_EQ(rig.m1.input().nodes.at(static_cast<std::size_t>(np - 1)).x, np * 100) << count;
+        EXPECT_TRUE(rig.command.confirmNodes()) << count;
+        EXPECT_EQ(rig.command.nodeCount(), np) << count;
+        EXPECT_EQ(rig.command.input().nodes.at(static_cast<std::size_t>(np - 1)).x, np * 100) << count;
     }
 }
 
 TEST(NodeReader, CountOfZeroReadsNothingAndReportsNothing) {
     AnalysisRig rig;
     rig.type("0", {{"junk"}}, "", {});
-    EXPECT_TRUE(rig.m1.NODE_READ());
+    EXPECT_TRUE(rig.command.confirmNodes());
     EXPECT_TRUE(rig.desktop.messages.empty());
-    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 0);
 }
 
 // A count below 0 once read nothing and left the run to say that no
@@ -309,10 +343,9 @@ TEST(NodeReader, CountOfZeroReadsNothingAndReportsNothing) {
 TEST(NodeReader, CountBelowZeroIsRefused) {
     AnalysisRig rig;
     rig.type("-3", {{"junk"}}, "", {});
-    EXPECT_FALSE(rig.m1.NODE_READ());
-    EXPECT_EQ(rig.m1.NP, -3);
+    EXPECT_FALSE(rig.command.confirmNodes());
+    EXPECT_EQ(rig.command.nodeCount(), -3);
     EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{inputError("節点数「-3」は 0〜100 の範囲外です")});
-    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
 }
 
 // A count that does not convert leaves the count of the previous read.
@@ -326,10 +359,10 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
     for (const auto& [count, cause] : cases) {
         AnalysisRig rig;
         rig.type("1", {{"0", "0", "1", "1", "1"}}, "", {});
-        ASSERT_TRUE(rig.m1.NODE_READ());
+        ASSERT_TRUE(rig.command.confirmNodes());
         rig.tables.NP_TEXT.setText(count);
-        EXPECT_FALSE(rig.m1.NODE_READ()) << count;
-        EXPECT_EQ(rig.m1.NP, 1) << count;
+        EXPECT_FALSE(rig.command.confirmNodes()) << count;
+        EXPECT_EQ(rig.command.nodeCount(), 1) << count;
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << count;
     }
 }
@@ -339,14 +372,13 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
 TEST(NodeReader, EmptySupportCellStopsTheWalkThere) {
     AnalysisRig rig;
     rig.type("2", {{"0", "0", "0", "0", "0"}, {"0", "0", "1", "1", "1"}}, "", {});
-    ASSERT_TRUE(rig.m1.NODE_READ());  // an earlier read leaves codes of 1 in row 2
+    ASSERT_TRUE(rig.command.confirmNodes());  // an earlier read leaves codes of 1 in row 2
     rig.type("3", {{"1", "2", "1", "1", "1"}, {"3", "4", "", "0", "0"}, {"5", "6", "0", "0", "0"}}, "", {});
 
-    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_FALSE(rig.command.confirmNodes());
     EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError("節点 2 の 支持 X が空欄です"), Icon::Warning}}));
-    EXPECT_EQ(rig.tables.flags.INPUT_ERR, 1);
-    EXPECT_EQ(rig.m1.NP, 3);
-    const auto& nodes = rig.m1.input().nodes;
+    EXPECT_EQ(rig.command.nodeCount(), 3);
+    const auto& nodes = rig.command.input().nodes;
     EXPECT_EQ(nodes.at(0).support[2], 1);
     EXPECT_EQ(nodes.at(1).x, 300);
     EXPECT_EQ(nodes.at(1).y, 400);
@@ -363,10 +395,10 @@ TEST(Readers, CountOf101IsStoredAndThenFails) {
     Rows members(100, {"1", "2", "1", "1", "1", "1", "1"});
     rig.type("101", nodes, "101", members);
 
-    EXPECT_FALSE(rig.m1.NODE_READ());
-    EXPECT_FALSE(rig.m1.MEMB_READ());
-    EXPECT_EQ(rig.m1.NP, 101);
-    EXPECT_EQ(rig.m1.NE, 101);
+    EXPECT_FALSE(rig.command.confirmNodes());
+    EXPECT_FALSE(rig.command.confirmMembers());
+    EXPECT_EQ(rig.command.nodeCount(), 101);
+    EXPECT_EQ(rig.command.memberCount(), 101);
     EXPECT_EQ(rig.desktop.messageTexts(),
               (std::vector<std::string>{inputError("節点数「101」は上限の 100 を超えています"),
                                         inputError("部材数「101」は上限の 100 を超えています")}));
@@ -378,7 +410,7 @@ TEST(Readers, CountOf101IsStoredAndThenFails) {
 TEST(NodeReader, CoordinateOverflowingInCentimetresIsAnInputError) {
     AnalysisRig rig;
     rig.type("1", {{"1e307", "0", "1", "1", "1"}}, "", {});
-    EXPECT_FALSE(rig.m1.NODE_READ());
+    EXPECT_FALSE(rig.command.confirmNodes());
     EXPECT_EQ(rig.desktop.messageTexts(),
               std::vector<std::string>{inputError("節点 1 の X (m)「1e307」は大きすぎます")});
 }
@@ -394,7 +426,7 @@ TEST(Readers, WalkTheCellsRowThenColumnInColumnOrder) {
     grid.setCol(8);
     grid.currentCellChanged.connect([&] { visited.emplace_back(grid.row(), grid.col()); });
 
-    ASSERT_TRUE(rig.m1.MEMB_READ());
+    ASSERT_TRUE(rig.command.confirmMembers());
     const std::vector<std::pair<int, int>> expected{{1, 8}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}};
     EXPECT_EQ(visited, expected);
 }

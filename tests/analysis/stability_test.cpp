@@ -233,24 +233,24 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
         for (int n = 0; n < kFramesPerFamily; ++n) {
             const Frame f = family.make(d);
             AnalysisRig fast, plain;
-            Module1Internals::usePlainElimination(plain.m1);
+            RunInternals::usePlainElimination(plain.command.stages());
             fast.type(f.np(), f.nodes, f.ne(), f.members);
             plain.type(f.np(), f.nodes, f.ne(), f.members);
-            const bool ok = fast.m1.CALC_EXE();
+            const bool ok = fast.command.run();
             const std::string what = std::string(family.name) + " frame " + std::to_string(n);
             if (family.mechanism) {
                 ASSERT_FALSE(ok) << what;
                 ASSERT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
                 ASSERT_EQ(fast.displacements(1), Rows(1, {"", "", ""})) << what;
-                worstMechanism = std::max(worstMechanism, Module1Internals::mechanismEstimate(fast.m1));
-                firstStage = std::max(firstStage, Module1Internals::solver(fast.m1).mechanism().firstStageEstimate());
+                worstMechanism = std::max(worstMechanism, RunInternals::mechanismEstimate(fast.command.stages()));
+                firstStage = std::max(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
             } else {
                 ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(fast.desktop.messageTexts());
-                ASSERT_TRUE(plain.m1.CALC_EXE()) << what;
+                ASSERT_TRUE(plain.command.run()) << what;
                 ASSERT_EQ(fast.displacements(100), plain.displacements(100)) << what;
                 ASSERT_EQ(fast.forces(100), plain.forces(100)) << what;
-                worstStable = std::min(worstStable, Module1Internals::mechanismEstimate(fast.m1));
-                firstStage = std::min(firstStage, Module1Internals::solver(fast.m1).mechanism().firstStageEstimate());
+                worstStable = std::min(worstStable, RunInternals::mechanismEstimate(fast.command.stages()));
+                firstStage = std::min(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
             }
         }
         // How far each kind stays from the tolerance: the pivot or eigenvalue
@@ -306,15 +306,15 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
         for (const int braced : {-1, 5}) {
             const Frame stable = pratt(d, 24, c.w, c.h, braced, -1);
             AnalysisRig fast, plain;
-            Module1Internals::usePlainElimination(plain.m1);
+            RunInternals::usePlainElimination(plain.command.stages());
             fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
             plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
             // The shallow truss with sections drawn over the whole range is
             // too close to a mechanism for double-double to print every
             // cell right (its cells in doubles were wrong): refused, by both
             // eliminations alike. The others solve.
-            const bool solved = fast.m1.CALC_EXE();
-            ASSERT_EQ(plain.m1.CALC_EXE(), solved) << what;
+            const bool solved = fast.command.run();
+            ASSERT_EQ(plain.command.run(), solved) << what;
             if (!solved && c.w == 100 && c.h == 0.1) {
                 EXPECT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
                 continue;
@@ -327,7 +327,7 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
             const Frame moving = pratt(d, 24, c.w, c.h, 5, panel);
             AnalysisRig rig;
             rig.type(moving.np(), moving.nodes, moving.ne(), moving.members);
-            EXPECT_FALSE(rig.m1.CALC_EXE()) << what << ", panel " << panel;
+            EXPECT_FALSE(rig.command.run()) << what << ", panel " << panel;
             EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
         }
     }
@@ -379,12 +379,12 @@ TEST(Stability, LongestChainsAreSettledByTheFirstStage) {
     for (const Case& c : cases) {
         const Frame& f = c.frame;
         AnalysisRig fast, plain;
-        Module1Internals::usePlainElimination(plain.m1);
+        RunInternals::usePlainElimination(plain.command.stages());
         fast.type(f.np(), f.nodes, f.ne(), f.members);
         plain.type(f.np(), f.nodes, f.ne(), f.members);
-        ASSERT_TRUE(fast.m1.CALC_EXE()) << c.name;
-        ASSERT_TRUE(plain.m1.CALC_EXE()) << c.name;
-        const MechanismTest& test = Module1Internals::solver(fast.m1).mechanism();
+        ASSERT_TRUE(fast.command.run()) << c.name;
+        ASSERT_TRUE(plain.command.run()) << c.name;
+        const MechanismTest& test = RunInternals::solver(fast.command.stages()).mechanism();
         std::printf("%s: first-stage estimate %.3g\n", c.name, test.firstStageEstimate());
         EXPECT_TRUE(test.settledByFirstStage()) << c.name << ": " << test.firstStageEstimate();
         EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << c.name;
@@ -392,7 +392,7 @@ TEST(Stability, LongestChainsAreSettledByTheFirstStage) {
         // The fixed equations stay out of the profile: the ring's node 1 is
         // numbered last and joined to the first and the last free node, and
         // its columns once spread fill-in over every row (47,223 entries).
-        const ProfileMatrix& gk = Module1Internals::solver(fast.m1).stiffness();
+        const ProfileMatrix& gk = RunInternals::solver(fast.command.stages()).stiffness();
         int entries = 0;
         for (int i = 1; i <= gk.rows(); ++i) entries += gk.last(i) - gk.first(i) + 1;
         EXPECT_LT(entries, 3 * 2655) << c.name;

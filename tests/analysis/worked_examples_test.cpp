@@ -14,7 +14,7 @@ TEST_P(WorkedExampleTest, RunShowsEveryResultCell) {
     AnalysisRig rig;
     rig.type(ex);
 
-    EXPECT_TRUE(rig.m1.CALC_EXE());
+    EXPECT_TRUE(rig.command.run());
 
     EXPECT_EQ(rig.displacements(static_cast<int>(ex.dispRows.size())), ex.dispRows);
     EXPECT_EQ(rig.forces(static_cast<int>(ex.forceRows.size())), ex.forceRows);

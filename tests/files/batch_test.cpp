@@ -63,7 +63,7 @@ void saveModel(const WorkedExample& ex, const std::string& path) {
     ProgramUnderTest p;
     typeModel(p.tables, ex);
     p.desktop.dialogAnswers.push_back(path);
-    ASSERT_TRUE(p.files.F_SAVE());
+    ASSERT_TRUE(p.files.saveModelAs());
 }
 
 // The results file of a worked example, built from its expected texts.
@@ -143,7 +143,7 @@ TEST(Batch, ReproducesTheResultsOfEveryWorkedExample) {
         // The desktop program writes the same bytes after the same run.
         ProgramUnderTest p;
         typeModel(p.tables, ex);
-        p.program->module1.CALC_EXE();
+        p.program->runCommand.run();
         p.desktop.dialogAnswers.push_back(dir.file(ex.name + "-desktop.csv"));
         ASSERT_TRUE(p.files.exportResults());
         EXPECT_EQ(readBytes(dir.file(ex.name + "-desktop.csv")), written) << ex.name;

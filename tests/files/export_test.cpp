@@ -48,7 +48,7 @@ protected:
     }
     void run(const WorkedExample& ex) {
         typeModel(p.tables, ex);
-        p.program->module1.CALC_EXE();
+        p.program->runCommand.run();
         p.desktop.messages.clear();
         p.desktop.pointerChanges.clear();
     }
@@ -135,7 +135,7 @@ TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
     // A node count of 150 stored by a reader that then failed.
     p.tables.NP_TEXT.setText("150");
     p.program->confirmNodes();
-    ASSERT_EQ(p.program->module1.NP, 150);
+    ASSERT_EQ(p.program->runCommand.nodeCount(), 150);
     p.desktop.messages.clear();
     const std::string old = "\"old\",\"results\"\r\n";
     writeBytes(dir.file("keep.csv"), old);

@@ -43,11 +43,11 @@ protected:
     }
     bool save(const std::string& path) {
         p.desktop.dialogAnswers.push_back(path);
-        return p.files.F_SAVE();
+        return p.files.saveModelAs().has_value();
     }
     bool open(const std::string& path) {
         p.desktop.dialogAnswers.push_back(path);
-        return p.files.F_OPEN();
+        return p.files.openModel().has_value();
     }
     // The pointer turned busy once and back, GRID_BUSY back at 0.
     void expectRestored(WindowName window) {
@@ -56,6 +56,13 @@ protected:
         EXPECT_EQ(p.tables.flags.GRID_BUSY, 0);
     }
 };
+
+// The three commands that ask for their file, each true when it went
+// through: tables of cases name them alike.
+bool askAndOpen(FileCommands& f) { return f.openModel().has_value(); }
+bool askAndSave(FileCommands& f) { return f.saveModelAs().has_value(); }
+bool askAndExport(FileCommands& f) { return f.exportResults(); }
+
 
 TEST_F(ModelFile, SaveWritesQuotedItemsInCp932WithCrLf) {
     typeMixedModel();
@@ -197,7 +204,7 @@ TEST_F(ModelFile, AQuoteInACellSurvivesSaveAndOpen) {
               "\"1\"\r\n\"1\",\"2\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"say \"\"hi\"\" \"\"\"\"\"\r\n\"0\"\r\n");
     ProgramUnderTest fresh;
     fresh.desktop.dialogAnswers.push_back(dir.file("quote.rix"));
-    ASSERT_TRUE(fresh.files.F_OPEN());
+    ASSERT_TRUE(fresh.files.openModel());
     EXPECT_EQ(fresh.tables.nodeGrid.cell(1, 9), "say \"hi\" \"\"");
 }
 
@@ -259,7 +266,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
         writeBytes(dir.file("broken.rix"), c.bytes);
         q.desktop.dialogAnswers.push_back(dir.file("broken.rix"));
 
-        EXPECT_FALSE(q.files.F_OPEN()) << c.name;
+        EXPECT_FALSE(q.files.openModel()) << c.name;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kReadFailed}) << c.name;
         EXPECT_EQ(q.desktop.messages[0].icon, Icon::None);
         EXPECT_TRUE(snapshot(q.tables) == before) << c.name;
@@ -281,7 +288,7 @@ TEST_F(ModelFile, OpenWithoutAReadableFileFails) {
         typeModel(q.tables, workedExamples()[0]);
         const auto before = snapshot(q.tables);
         q.desktop.dialogAnswers.push_back(path);
-        EXPECT_FALSE(q.files.F_OPEN()) << path;
+        EXPECT_FALSE(q.files.openModel()) << path;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kReadFailed}) << path;
         EXPECT_TRUE(snapshot(q.tables) == before) << path;
         const std::vector<RecordingDesktop::PointerChange> restored = {{WindowName::MAIN, true},
@@ -296,19 +303,19 @@ TEST_F(ModelFile, OpenWithoutAReadableFileFails) {
 TEST_F(ModelFile, ACancelledDialogShowsNothingAndChangesNothing) {
     struct Case {
         const char* name;
-        bool (FileCommands::*command)();
+        bool (*command)(FileCommands&);
     };
     const std::vector<Case> cases = {
-        {"open", &FileCommands::F_OPEN},
-        {"save", &FileCommands::F_SAVE},
-        {"export", &FileCommands::exportResults},
+        {"open", askAndOpen},
+        {"save", askAndSave},
+        {"export", askAndExport},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;
         typeModel(q.tables, workedExamples()[0]);
         const auto before = snapshot(q.tables);
         q.tables.flags.GRID_BUSY = 0;
-        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_FALSE(c.command(q.files)) << c.name;
         EXPECT_EQ(q.desktop.dialogs.size(), 1u) << c.name;
         EXPECT_TRUE(q.desktop.messages.empty()) << c.name;
         EXPECT_TRUE(q.desktop.pointerChanges.empty()) << c.name;
@@ -355,38 +362,38 @@ TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
     OneCallFails fullDisk("write", ENOSPC), readOnly("create", EROFS), ioError("fsync", EIO);
     struct Case {
         const char* name;
-        bool (FileCommands::*command)();
+        bool (*command)(FileCommands&);
         std::string path;
         std::string message, detail;
         FileSystem* fs = nullptr;
         const char* remark = "";  // typed into the node table's first remark
     };
     const std::vector<Case> cases = {
-        {"open, no such file", &FileCommands::F_OPEN, dir.file("none.rix"), kReadFailed,
+        {"open, no such file", askAndOpen, dir.file("none.rix"), kReadFailed,
          dir.file("none.rix") + ": 開けません（ファイルまたはフォルダがありません）"},
-        {"open, a file cut short", &FileCommands::F_OPEN, dir.file("cut.rix"), kReadFailed,
+        {"open, a file cut short", askAndOpen, dir.file("cut.rix"), kReadFailed,
          dir.file("cut.rix") + ": ファイルが途中で終わっています（項目が足りません）"},
-        {"open, a NUL byte", &FileCommands::F_OPEN, dir.file("nul.rix"), kReadFailed,
+        {"open, a NUL byte", askAndOpen, dir.file("nul.rix"), kReadFailed,
          dir.file("nul.rix") + ": ファイルの 8 バイト目に NUL 文字（0x00）があります"},
-        {"open, half a character", &FileCommands::F_OPEN, dir.file("byte.rix"), kReadFailed,
+        {"open, half a character", askAndOpen, dir.file("byte.rix"), kReadFailed,
          dir.file("byte.rix") + ": ファイルの 7 バイト目が Shift_JIS（CP932）の文字ではありません"},
-        {"open, a count that does not read", &FileCommands::F_OPEN, dir.file("count.rix"), kReadFailed,
+        {"open, a count that does not read", askAndOpen, dir.file("count.rix"), kReadFailed,
          dir.file("count.rix") + ": 節点数「two」が読めません"},
-        {"open, a count above the tables", &FileCommands::F_OPEN, dir.file("many.rix"), kReadFailed,
+        {"open, a count above the tables", askAndOpen, dir.file("many.rix"), kReadFailed,
          dir.file("many.rix") + ": 節点数「150」は上限の 100 を超えています"},
-        {"save into no folder", &FileCommands::F_SAVE, dir.file("no/m.rix"), kWriteFailed,
+        {"save into no folder", askAndSave, dir.file("no/m.rix"), kWriteFailed,
          dir.file("no/m.rix") + ": フォルダを開けません（ファイルまたはフォルダがありません）"},
-        {"save over a read-only file", &FileCommands::F_SAVE, dir.file("locked.rix"), kWriteFailed,
+        {"save over a read-only file", askAndSave, dir.file("locked.rix"), kWriteFailed,
          dir.file("locked.rix") + ": 読み取り専用のファイルです"},
-        {"save a character CP932 lacks", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+        {"save a character CP932 lacks", askAndSave, dir.file("m.rix"), kWriteFailed,
          dir.file("m.rix") + ": Shift_JIS（CP932）にない文字「é」は保存できません", nullptr, "café"},
-        {"save on a full disk", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+        {"save on a full disk", askAndSave, dir.file("m.rix"), kWriteFailed,
          dir.file("m.rix") + ": 書き込めません（ディスクに空きがありません）", &fullDisk},
-        {"save on a read-only file system", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+        {"save on a read-only file system", askAndSave, dir.file("m.rix"), kWriteFailed,
          dir.file("m.rix") + ": フォルダにファイルを作れません（読み取り専用の場所です）", &readOnly},
-        {"save, the disk fails", &FileCommands::F_SAVE, dir.file("m.rix"), kWriteFailed,
+        {"save, the disk fails", askAndSave, dir.file("m.rix"), kWriteFailed,
          dir.file("m.rix") + ": ディスクに書き出せません（ディスクの読み書きに失敗しました）", &ioError},
-        {"export to a folder", &FileCommands::exportResults, dir.path(), kWriteFailed,
+        {"export to a folder", askAndExport, dir.path(), kWriteFailed,
          dir.path() + ": 通常のファイルではありません"},
     };
     for (const auto& c : cases) {
@@ -395,7 +402,7 @@ TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
         q.tables.nodeGrid.writeCell(1, 9, c.remark);
         if (c.fs) q.files.useFileSystem(*c.fs);
         q.desktop.dialogAnswers.push_back(c.path);
-        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_FALSE(c.command(q.files)) << c.name;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(q.desktop.details, std::vector<std::string>{c.detail}) << c.name;
     }
@@ -444,7 +451,7 @@ TEST_F(ModelFile, AFailedSaveKeepsTheFileAsItWas) {
         writeBytes(dir.file("keep.rix"), old);
         q.desktop.dialogAnswers.push_back(dir.file("keep.rix"));
 
-        EXPECT_FALSE(q.files.F_SAVE()) << c.name;
+        EXPECT_FALSE(q.files.saveModelAs()) << c.name;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kWriteFailed}) << c.name;
         EXPECT_EQ(readBytes(dir.file("keep.rix")), old) << c.name;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"keep.rix"}) << c.name;
@@ -460,19 +467,19 @@ TEST_F(ModelFile, ASaveOrExportThatCannotWriteFailsBeforeAnyCellMoves) {
     ::mkdir(dir.file("folder.rix").c_str(), 0755);
     struct Case {
         const char* name;
-        bool (FileCommands::*command)();
+        bool (*command)(FileCommands&);
         std::string path;
     };
     const std::vector<Case> cases = {
-        {"save into a folder that does not exist", &FileCommands::F_SAVE, dir.file("gone/model.rix")},
-        {"save over a folder", &FileCommands::F_SAVE, dir.file("folder.rix")},
-        {"save to no name", &FileCommands::F_SAVE, ""},
-        {"export into a folder that does not exist", &FileCommands::exportResults, dir.file("gone/results.csv")},
+        {"save into a folder that does not exist", askAndSave, dir.file("gone/model.rix")},
+        {"save over a folder", askAndSave, dir.file("folder.rix")},
+        {"save to no name", askAndSave, ""},
+        {"export into a folder that does not exist", askAndExport, dir.file("gone/results.csv")},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;
         typeModel(q.tables, workedExamples()[5]);
-        q.program->module1.CALC_EXE();
+        q.program->runCommand.run();
         q.desktop.messages.clear();
         int moves = 0;
         for (TextGrid* g : {&q.tables.nodeGrid, &q.tables.memberGrid, &q.tables.dispGrid, &q.tables.forceGrid}) {
@@ -483,7 +490,7 @@ TEST_F(ModelFile, ASaveOrExportThatCannotWriteFailsBeforeAnyCellMoves) {
         const auto before = snapshot(q.tables);
         q.desktop.dialogAnswers.push_back(c.path);
 
-        EXPECT_FALSE((q.files.*c.command)()) << c.name;
+        EXPECT_FALSE(c.command(q.files)) << c.name;
         EXPECT_EQ(q.desktop.messageTexts(), std::vector<std::string>{kWriteFailed}) << c.name;
         EXPECT_EQ(moves, 0) << c.name;
         EXPECT_TRUE(snapshot(q.tables) == before) << c.name;

@@ -1,2 +1,2 @@
 // Must not build: a lower layer reaching up.
-#include "analysis/module1.h"
+#include "analysis/table_reader.h"

@@ -28,7 +28,6 @@ TEST_F(ConfirmTest, CleanTableHidesAndLeavesTheCurrentCellOnTheLastCellRead) {
     EXPECT_EQ(tables.nodeGrid.col(), 5);
     EXPECT_EQ(tables.memberGrid.row(), 1);
     EXPECT_EQ(tables.memberGrid.col(), 7);
-    EXPECT_EQ(tables.flags.INPUT_ERR, 0);
 }
 
 TEST_F(ConfirmTest, FailedReadKeepsTheWindowAndStandsOnTheBadCell) {
@@ -39,7 +38,6 @@ TEST_F(ConfirmTest, FailedReadKeepsTheWindowAndStandsOnTheBadCell) {
               std::vector<std::string>{std::string(kInputError) + "\n節点 2 の Y (m)「x」が読めません。"});
     EXPECT_EQ(tables.nodeGrid.row(), 2);
     EXPECT_EQ(tables.nodeGrid.col(), 2);
-    EXPECT_EQ(tables.flags.INPUT_ERR, 0);
 }
 
 TEST_F(ConfirmTest, CountCasesDecideAlone) {
@@ -109,11 +107,11 @@ TEST_F(ConfirmTest, MembersAreCheckedAgainstTheNodeCountAsTyped) {
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-// A run whose reader failed leaves INPUT_ERR at 1; the next confirm of a
-// table that reads cleanly must still put its window away at once.
+// A run whose reader failed once left a mark that the next confirm read; a
+// table that reads cleanly must put its window away at once whatever the
+// run before it found.
 TEST_F(ConfirmTest, AnEarlierFailedRunDoesNotKeepACleanTableOpen) {
-    program->module1.CALC_EXE();  // empty tables: both readers fail
-    ASSERT_EQ(tables.flags.INPUT_ERR, 1);
+    ASSERT_FALSE(program->run());  // empty tables: both readers fail
     desktop.messages.clear();
     tables.NP_TEXT.setText("0");
     EXPECT_TRUE(program->confirmNodes());

@@ -401,7 +401,7 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
         p.tables.memberGrid.writeCell(2, 3, "0");
         p.tables.memberGrid.writeCell(2, 4, "0");
         ASSERT_FALSE(p.run());
-        ASSERT_EQ(p.module1.movingNodes(), std::vector<int>{3});
+        ASSERT_EQ(p.runCommand.movingNodes(), std::vector<int>{3});
         ASSERT_NE(figureSheet(p, {}).svg.find("class=\"mechanism\""), std::string::npos);
 
         c.next(p, d);
@@ -410,8 +410,8 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
         EXPECT_EQ(last.substr(0, last.find('\n')), c.message);  // its cause follows
         EXPECT_EQ(p.resultsState(), ResultsState::Failed);
         EXPECT_FALSE(p.editedSinceRun());
-        EXPECT_TRUE(p.module1.movingNodes().empty());
-        EXPECT_TRUE(p.module1.mechanismMotion().empty());
+        EXPECT_TRUE(p.runCommand.movingNodes().empty());
+        EXPECT_TRUE(p.runCommand.mechanismMotion().empty());
         const FigureSheet sheet = figureSheet(p, {});
         EXPECT_EQ(sheet.svg.find("class=\"mechanism"), std::string::npos);
         EXPECT_EQ(sheet.note, "前回の計算は失敗しました。荷重図のみを描いています。");

@@ -38,7 +38,7 @@ Drawn draw(FinishedRun& r) {
     d.frame = r.frame();
     d.svg = frameDiagramSvg(d.frame, supportReactions(d.frame));
     d.elements = parseXml(d.svg);
-    d.forces = readRows(r.tables.forceGrid, r.m1.NE, 7);
+    d.forces = readRows(r.tables.forceGrid, r.command.memberCount(), 7);
     return d;
 }
 

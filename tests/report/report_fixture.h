@@ -12,13 +12,13 @@
 
 namespace pf::test {
 
-// A program on a recording desktop after a run: the tables, the analysis
+// A program on a recording desktop after a run: the tables, the run
 // and what the reports gather from them.
 struct FinishedRun {
     RecordingDesktop desktop;
     std::unique_ptr<Program> program = std::make_unique<Program>(desktop);
     Tables& tables = program->tables;
-    Module1& m1 = program->module1;
+    RunCommand& command = program->runCommand;
 
     explicit FinishedRun(const WorkedExample& ex) { typeModel(tables, ex); }
     FinishedRun(const std::string& np, const Rows& nodes, const std::string& ne, const Rows& members) {
@@ -28,14 +28,14 @@ struct FinishedRun {
     static std::unique_ptr<FinishedRun> open(const std::string& path) {
         auto r = std::make_unique<FinishedRun>("0", Rows{}, "0", Rows{});
         r->desktop.dialogAnswers.push_back(path);
-        if (!r->program->files.F_OPEN()) return nullptr;
+        if (!r->program->files.openModel()) return nullptr;
         return r;
     }
-    bool run() { return m1.CALC_EXE(); }
+    bool run() { return command.run(); }
     // The frame of the last successful run.
     FrameResult frame() const {
-        if (!m1.solution()) throw std::runtime_error("the run gave no solution");
-        return frameResult(m1.input(), *m1.solution());
+        if (!command.solution()) throw std::runtime_error("the run gave no solution");
+        return frameResult(command.input(), *command.solution());
     }
 };
 

@@ -246,21 +246,21 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         const char* name;
         std::string npText;
         Rows rows;
-        int inputErrBefore;  // what an earlier run left
+        bool failedRunBefore;  // a run on the empty tables failed first
         std::vector<std::string> messages;
         bool hides;
         int row, col;  // the current cell afterwards
     };
     const Rows clean = {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "0", "0"}};
     const std::vector<Case> cases = {
-        {"EmptyCount", "", clean, 0, {inputError("節点数が空欄です")}, false, 1, 1},
-        {"CountZero", "0", {}, 0, {}, true, 1, 1},
-        {"Clean", "2", clean, 0, {}, true, 2, 5},
-        {"CleanAfterARunThatFailed", "2", clean, 1, {}, true, 2, 5},
+        {"EmptyCount", "", clean, false, {inputError("節点数が空欄です")}, false, 1, 1},
+        {"CountZero", "0", {}, false, {}, true, 1, 1},
+        {"Clean", "2", clean, false, {}, true, 2, 5},
+        {"CleanAfterARunThatFailed", "2", clean, true, {}, true, 2, 5},
         {"BadCell",
          "2",
          {{"0", "0", "1", "1", "1"}, {"3", "x", "0", "0", "0"}},
-         0,
+         false,
          {inputError("節点 2 の Y (m)「x」が読めません")},
          false,
          2,
@@ -269,7 +269,7 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         {"SupportCode2",
          "2",
          {{"0", "0", "1", "1", "1"}, {"3", "0", "0", "2", "0"}},
-         0,
+         false,
          {inputError("節点 2 の 支持 Y「2」は 0 でも 1 でもありません")},
          false,
          2,
@@ -281,18 +281,19 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         main.reset();
         program = std::move(fresh);
         main = std::make_unique<MainWindow>(*program);
+        if (c.failedRunBefore) {
+            ASSERT_FALSE(program->run());
+        }
         desktop.messages.clear();
         NodeInputWindow& nodes = showNodes();
         tables().NP_TEXT.setText(c.npText);
         typeRows(tables().nodeGrid, c.rows);
         tables().nodeGrid.setRow(1);
         tables().nodeGrid.setCol(1);
-        tables().flags.INPUT_ERR = c.inputErrBefore;
 
         nodes.Command1->click();
         EXPECT_EQ(desktop.messageTexts(), c.messages);
         EXPECT_EQ(nodes.isVisible(), !c.hides);
-        EXPECT_EQ(tables().flags.INPUT_ERR, 0);
         EXPECT_EQ(tables().nodeGrid.row(), c.row);
         EXPECT_EQ(tables().nodeGrid.col(), c.col);
         // The editor followed the reader and stands on the last cell it read.

@@ -1,0 +1,271 @@
+#include "program/run_stages.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "analysis/exact_geometry.h"
+#include "model/failure.h"
+
+namespace pf {
+
+namespace {
+
+const char* const kInputErrorMessage = "入力に誤りがあります。";
+const char* const kSupportMessage = "全ての支持条件を0、又は1には出来ません。";
+const char* const kZeroLengthMessage = "部材長を0には出来ません。";
+const char* const kUnstableMessage = "不安定架構です。";
+
+// The last row holding any text, read once without walking the grid.
+int lastRowWithText(const TextGrid& grid) {
+    for (int r = grid.rowCount() - 1; r >= 1; --r) {
+        for (int c = 1; c < grid.colCount(); ++c) {
+            if (!grid.cell(r, c).empty()) return r;
+        }
+    }
+    return 0;
+}
+
+// Rows kept for a count: as many as it says, and one more than the tables
+// hold when it says more, so that the solve refuses a count a failed read
+// left above 100 without a hundred thousand empty rows.
+std::size_t rowsFor(int count) { return static_cast<std::size_t>(std::clamp(count, 0, 101)); }
+
+RunRefusal inputError(std::optional<CellFault> cell) { return {RunRefusal::Why::InputError, std::move(cell), ""}; }
+
+// Only the rows an earlier, larger model left, and before the table is
+// written, so the grid's current cell ends where the table's own walk ends.
+void clearRowsBeyond(TextGrid& grid, int count, int& rowsShown) {
+    for (int r = std::max(count, 0) + 1; r <= rowsShown && r < grid.rowCount(); ++r) {
+        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(r, c, "");
+    }
+    rowsShown = count;
+}
+
+// Which way the supports went wrong: nothing to solve for, or nothing to
+// hold the frame. The reader lets only codes of 0 and 1 through.
+std::string supportCause(const FrameInput& input) {
+    if (input.nodes.empty()) return "節点がありません";
+    const bool allFixed = std::all_of(input.nodes.begin(), input.nodes.end(), [](const NodeInput& n) {
+        return std::all_of(n.support.begin(), n.support.end(), [](int code) { return code == 1; });
+    });
+    if (allFixed) return "全ての支持条件が 1 で、動ける変位がありません";
+    return "全ての支持条件が 0 で、架構を支える支点がありません";
+}
+
+// The nodes that move in some motion of the mechanism the solver last
+// found: the solve's result holds one motion to draw, while a frame with
+// two independent ones moves the nodes of both.
+std::vector<int> movingNodesOf(const FrameSolver& solver) {
+    std::vector<std::array<int, 3>> nodeDof;
+    const std::vector<int>& eq = solver.equations();
+    for (std::size_t k = 0; k + 2 < eq.size(); k += 3) nodeDof.push_back({eq[k], eq[k + 1], eq[k + 2]});
+    return movingNodes(nodeDof, solver.nf(), solver.mechanismFinding());
+}
+
+}  // namespace
+
+std::string messageText(const RunRefusal& r) {
+    const auto withCause = [](const char* message, const std::string& cause) {
+        return std::string(message) + "\n" + cause + "。";
+    };
+    switch (r.why) {
+        case RunRefusal::Why::InputError:
+            return r.cell ? withCause(kInputErrorMessage, describe(*r.cell)) : kInputErrorMessage;
+        case RunRefusal::Why::NothingFreeOrNothingFixed: return withCause(kSupportMessage, r.cause);
+        case RunRefusal::Why::ZeroLength:
+            return r.cell ? withCause(kZeroLengthMessage, describe(*r.cell)) : kZeroLengthMessage;
+        case RunRefusal::Why::Unstable: break;
+    }
+    return kUnstableMessage;
+}
+
+std::string completionMessage(int startSeconds, int endSeconds) {
+    int d = endSeconds - startSeconds;
+    if (d < 0) d += 86400;  // the run went past midnight
+    const int minutes = d / 60;
+    const int seconds = d - 60 * minutes;
+    return "計算時間 " + std::to_string(minutes) + "分" + std::to_string(seconds) + "秒" + "  正常終了しました。";
+}
+
+RunStages::RunStages(Tables& tables)
+    : tables_(tables),
+      dispRowsShown_(lastRowWithText(tables.dispGrid)),
+      forceRowsShown_(lastRowWithText(tables.forceGrid)) {}
+
+std::vector<RunRefusal> RunStages::run() {
+    std::vector<RunRefusal> refusals = readTables();
+    if (refusals.empty()) {
+        if (const std::optional<RunRefusal> r = solve()) refusals.push_back(*r);
+    }
+    if (refusals.empty()) writeResultTables();
+    return refusals;
+}
+
+void RunStages::forgetLastRun() {
+    refusals_.clear();
+    loadFault_.reset();
+    movingNodes_.clear();
+    motion_.clear();
+}
+
+std::vector<RunRefusal> RunStages::readTables() {
+    forgetLastRun();
+    // A solve on arrays that a failed reader left half-filled would print
+    // numbers for a model nobody typed: both readers run, and the loads
+    // only after both.
+    if (const std::optional<RunRefusal> r = readNodeTable()) refusals_.push_back(*r);
+    if (const std::optional<RunRefusal> r = readMemberTable()) refusals_.push_back(*r);
+    if (refusals_.empty()) {
+        try {
+            loadFault_ = readLoads();
+        } catch (const Failure&) {
+            refusals_.push_back(inputError(std::nullopt));
+        }
+    }
+    return refusals_;
+}
+
+std::optional<RunRefusal> RunStages::readNodeTable() {
+    std::vector<CellFault> faults;
+    try {
+        const CountRead count = readCount(CellFault::Table::Nodes, tables_.NP_TEXT.text());
+        if (!count.value) return inputError(count.fault);
+        // Stored before the walk: a count above 100 stays until the next
+        // read although the walk fails after row 100.
+        nodeCount_ = *count.value;
+        if (nodeCount_ < 0) return inputError(count.fault);
+        input_.nodes.resize(rowsFor(nodeCount_));
+        TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
+        for (int k = 1; k <= std::min(nodeCount_, kMaxRows); ++k) {
+            if (!reader.nodePlace(k, input_.nodes[static_cast<std::size_t>(k - 1)])) return inputError(faults.front());
+        }
+        // Rows 1..100 first, as the walk has always gone: a bad cell among
+        // them is the first thing said.
+        if (count.fault) return inputError(count.fault);
+        return std::nullopt;
+    } catch (const Failure&) {
+        return inputError(std::nullopt);
+    }
+}
+
+std::optional<RunRefusal> RunStages::readMemberTable() {
+    std::vector<CellFault> faults;
+    try {
+        const CountRead count = readCount(CellFault::Table::Members, tables_.NE_TEXT.text());
+        if (!count.value) return inputError(count.fault);
+        memberCount_ = *count.value;
+        if (memberCount_ < 0) return inputError(count.fault);
+        input_.members.resize(rowsFor(memberCount_));
+        // The nodes as the node table stands now: the confirm of the member
+        // table reads it no less than the run, which has just read it.
+        const std::optional<int> nodes = nodesInTable(tables_);
+        TableReader reader(tables_.memberGrid, CellFault::Table::Members, faults);
+        for (int m = 1; m <= std::min(memberCount_, kMaxRows); ++m) {
+            if (!reader.member(m, input_.members[static_cast<std::size_t>(m - 1)], nodes)) {
+                return inputError(faults.front());
+            }
+        }
+        if (count.fault) return inputError(count.fault);
+        return std::nullopt;
+    } catch (const Failure&) {
+        return inputError(std::nullopt);
+    }
+}
+
+std::optional<CellFault> RunStages::readLoads() {
+    std::vector<CellFault> faults;
+    TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
+    const int rows = std::min(nodeCount_, static_cast<int>(input_.nodes.size()));
+    for (int k = 1; k <= rows; ++k) {
+        if (!reader.nodeLoads(k, input_.nodes[static_cast<std::size_t>(k - 1)])) return faults.front();
+    }
+    return std::nullopt;
+}
+
+std::optional<RunRefusal> RunStages::solve() {
+    solution_.reset();
+    movingNodes_.clear();
+    motion_.clear();
+    std::optional<RunRefusal> refusal;
+    if (loadFault_) {
+        // A load that does not read has always been said after the frame was
+        // found to stand: an unstable frame with a bad load is 不安定架構です。.
+        // The loads take no part in anything decided before that, and with
+        // none nothing after it can fail, so the frame without its loads
+        // gives the verdict the load waits for.
+        unloaded_ = input_;
+        for (NodeInput& n : unloaded_.nodes) {
+            n.load = {};
+            n.loadText = {"0", "0", "0"};
+        }
+        refusal = refusalOf(solver_.solve(unloaded_));
+        if (!refusal) refusal = inputError(loadFault_);
+    } else {
+        SolveResult result = solver_.solve(input_);
+        refusal = refusalOf(result);
+        if (result.solution) solution_ = std::move(result.solution);
+    }
+    if (refusal) refusals_.push_back(*refusal);
+    return refusal;
+}
+
+std::optional<RunRefusal> RunStages::refusalOf(const SolveResult& result) {
+    if (result.ok()) return std::nullopt;
+    switch (result.failure) {
+        case SolveFailure::NothingFreeOrNothingFixed:
+            return RunRefusal{RunRefusal::Why::NothingFreeOrNothingFixed, std::nullopt, supportCause(input_)};
+        case SolveFailure::ZeroLengthMember: {
+            CellFault f{CellFault::Table::Members, result.member, 0, CellFault::Why::ZeroLength, ""};
+            if (result.member >= 1 && result.member <= static_cast<int>(input_.members.size())) {
+                f.ni = input_.members[static_cast<std::size_t>(result.member - 1)].ni;
+                f.nj = input_.members[static_cast<std::size_t>(result.member - 1)].nj;
+            }
+            return RunRefusal{RunRefusal::Why::ZeroLength, f, ""};
+        }
+        case SolveFailure::Mechanism:
+            movingNodes_ = movingNodesOf(solver_);
+            motion_ = result.motion;
+            break;
+        // Found only once the loads are in: with none, the frame stands.
+        case SolveFailure::Unprintable:
+            if (loadFault_) return std::nullopt;
+            break;
+        // Every other failure is the one users know as an unstable frame.
+        default: break;
+    }
+    return RunRefusal{RunRefusal::Why::Unstable, std::nullopt, ""};
+}
+
+void RunStages::writeResultTables() {
+    if (!solution_) return;
+    const PrintedResults& printed = solution_->printed;
+    TextGrid& forces = tables_.forceGrid;
+    const int ne = static_cast<int>(printed.member.size());
+    clearRowsBeyond(forces, ne, forceRowsShown_);
+    for (int m = 1; m <= ne; ++m) {
+        const auto& row = printed.member[static_cast<std::size_t>(m - 1)];
+        // The forces first and the length last, as the table has always
+        // been walked.
+        for (int c = 2; c <= 7; ++c) forces.writeCell(m, c, row[static_cast<std::size_t>(c - 1)]);
+        forces.writeCell(m, 1, row[0]);
+    }
+    TextGrid& disp = tables_.dispGrid;
+    const int np = static_cast<int>(printed.displacement.size());
+    clearRowsBeyond(disp, np, dispRowsShown_);
+    for (int k = 1; k <= np; ++k) {
+        const auto& row = printed.displacement[static_cast<std::size_t>(k - 1)];
+        for (int c = 1; c <= 3; ++c) disp.writeCell(k, c, row[static_cast<std::size_t>(c - 1)]);
+    }
+}
+
+std::vector<CellFault> RunStages::runFaults() const {
+    std::vector<CellFault> out;
+    for (const RunRefusal& r : refusals_) {
+        if (r.why == RunRefusal::Why::InputError && r.cell) out.push_back(*r.cell);
+    }
+    return out;
+}
+
+}  // namespace pf

@@ -1,0 +1,118 @@
+#pragma once
+
+// The run over the tables, stage by stage: read the tables, solve, write the
+// result tables. Each stage returns what it found instead of saying it, so
+// that the desktop's 計算 > 実行 (run_command.h) shows it in a message box
+// and the batch runner prints the same text on stderr, e.g.
+//   入力に誤りがあります。
+//   節点 2 の 荷重 Y「20kN」が読めません。
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/frame_solve.h"
+#include "analysis/table_reader.h"
+#include "model/tables.h"
+
+namespace pf {
+
+// Why a stage refused to go on: one message box each.
+struct RunRefusal {
+    enum class Why {
+        InputError,                 // 入力に誤りがあります。
+        NothingFreeOrNothingFixed,  // 全ての支持条件を0、又は1には出来ません。
+        ZeroLength,                 // 部材長を0には出来ません。
+        Unstable,                   // 不安定架構です。
+    };
+    Why why = Why::Unstable;
+    // InputError: the cell to blame (none for a failure no reader foresaw);
+    // ZeroLength: the member and its end nodes.
+    std::optional<CellFault> cell;
+    // NothingFreeOrNothingFixed: which way the supports went wrong.
+    std::string cause;
+
+    bool operator==(const RunRefusal&) const = default;
+};
+
+// The message box text: the message users know, then the cause on a line of
+// its own when there is one.
+std::string messageText(const RunRefusal& refusal);
+
+// "計算時間 M分S秒  正常終了しました。" for a run between two readings of
+// the clock (seconds since midnight); a run past midnight wraps.
+std::string completionMessage(int startSeconds, int endSeconds);
+
+class RunStages {
+public:
+    explicit RunStages(Tables& tables);
+
+    // The run: read the tables, solve, write the result tables, each stage
+    // only when every one before it went through. What they refused, in
+    // the order it is to be said; empty when the result tables are new.
+    std::vector<RunRefusal> run();
+
+    // Both entry tables, so that each reports its own input error; then the
+    // loads, when both read. A load that does not read is the solve's to
+    // tell: an unstable frame is said to be one before any load is blamed.
+    std::vector<RunRefusal> readTables();
+    // The node table's places and supports (not its loads: a bad load does
+    // not keep the node window from closing) and the member table, as the
+    // confirm buttons read them. Each value is stored as soon as it reads,
+    // so a walk that fails keeps what it stored before the failure.
+    std::optional<RunRefusal> readNodeTable();
+    std::optional<RunRefusal> readMemberTable();
+    // The frame as read, solved; on a refusal there is no solution and the
+    // result tables stay as they were.
+    std::optional<RunRefusal> solve();
+    // The last solution's printed cells into both result tables, rows a
+    // larger model left emptied first; the current cells end on the last
+    // row of each table, column 1 of the member forces and column 3 of the
+    // displacements. Without a solution it writes nothing.
+    void writeResultTables();
+
+    // Counts stored by the last read; 0 before the first. A count above 100
+    // stays until the next read stores one, though its walk failed.
+    int nodeCount() const { return nodeCount_; }
+    int memberCount() const { return memberCount_; }
+    // The model as the readers left it and the last solve's solution, or
+    // null when the last solve was refused or none ran.
+    const FrameInput& input() const { return input_; }
+    const FrameSolution* solution() const { return solution_ ? &*solution_ : nullptr; }
+    // The cells the last run refused as input errors, for the tables to
+    // stay on them.
+    std::vector<CellFault> runFaults() const;
+    // When the last run was refused as a mechanism: the nodes that move in
+    // some motion of it (in node order), and one motion of each moving
+    // node, for a figure to draw; empty otherwise.
+    const std::vector<int>& movingNodes() const { return movingNodes_; }
+    const std::vector<NodeMotion>& mechanismMotion() const { return motion_; }
+
+private:
+    friend struct RunInternals;  // tests and benchmarks reach the solver
+
+    std::optional<CellFault> readLoads();
+    std::optional<RunRefusal> refusalOf(const SolveResult& result);
+    void forgetLastRun();
+
+    Tables& tables_;
+    FrameInput input_;
+    int nodeCount_ = 0;
+    int memberCount_ = 0;
+    // Kept for the life of the program, so that its work arrays are reused.
+    FrameSolver solver_;
+    std::optional<FrameSolution> solution_;
+    std::optional<CellFault> loadFault_;
+    // The frame a load fault is solved without its loads; the solver reads
+    // it after the solve too (its typed frame), so it lives here.
+    FrameInput unloaded_;
+    std::vector<RunRefusal> refusals_;
+    std::vector<int> movingNodes_;
+    std::vector<NodeMotion> motion_;
+    // The last row of each result table that may hold text: rows past a
+    // smaller model's count are emptied without walking the whole table.
+    int dispRowsShown_ = 0;
+    int forceRowsShown_ = 0;
+};
+
+}  // namespace pf
