@@ -29,18 +29,18 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
     gridPlace_ = place.topLeft();
     gridMargins_ = QMargins(0, 0, twips(layout.width) - place.right() - 1, twips(layout.gridLeft));
 
-    Command2 = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
-    Command1 = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
+    backButton = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
+    confirmButton = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
 
     MSFlexGrid1 = new GridView(grid, program_.tables.flags, this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     placeGrid();
 
-    Text1 = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, program_.desktop, this,
-                           twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
+    cellEditor = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, program_.desktop, this,
+                                twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
 
-    connect(Command2, &QPushButton::clicked, this, &EntryWindow::back);
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(backButton, &QPushButton::clicked, this, &EntryWindow::back);
+    connect(confirmButton, &QPushButton::clicked, this, [this] {
         CommandWindow owner(this);
         if (confirm()) hide();
     });
@@ -61,13 +61,13 @@ void EntryWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeGrid();
     // The current cell stays in view as the grid shrinks.
-    if (Text1 && Text1->hasFocus()) MSFlexGrid1->scrollToCurrent();
+    if (cellEditor && cellEditor->hasFocus()) MSFlexGrid1->scrollToCurrent();
 }
 
 // What the editor holds is stored before the window goes: the user left
 // the cell.
 void EntryWindow::back() {
-    Text1->storeEdit();
+    cellEditor->storeEdit();
     hide();
 }
 
@@ -75,7 +75,7 @@ void EntryWindow::back() {
 // Space would hide the window at once): the keys go to the cell editor.
 void EntryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shownBefore_ && !event->spontaneous()) Text1->takeKeys();
+    if (shownBefore_ && !event->spontaneous()) cellEditor->takeKeys();
     shownBefore_ = true;
 }
 

@@ -15,17 +15,18 @@ class CellEditor;
 class GridView;
 class Program;
 
-// What the node and member windows share: the back button "戻る"
-// (Command2), the confirm button "確定終了" (Command1), the entry grid
-// (MSFlexGrid1) and the cell editor over it (Text1).
+// What the node and member windows share: the back button "戻る", the
+// confirm button "確定終了", the entry grid and the cell editor over it.
+// Their objectNames are the names the program has always used: Command2,
+// Command1, MSFlexGrid1 and Text1.
 class EntryWindow : public QWidget {
     Q_OBJECT
 
 public:
-    QPushButton* Command1 = nullptr;  // 確定終了
-    QPushButton* Command2 = nullptr;  // 戻る
+    QPushButton* confirmButton = nullptr;  // 確定終了
+    QPushButton* backButton = nullptr;     // 戻る
     GridView* MSFlexGrid1 = nullptr;
-    CellEditor* Text1 = nullptr;
+    CellEditor* cellEditor = nullptr;
 
 protected:
     struct Layout {

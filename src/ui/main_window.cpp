@@ -478,8 +478,8 @@ void MainWindow::showReplayed(EditedText where) {
         count->setFocus(Qt::OtherFocusReason);
         count->selectAll();
     } else {
-        window.Text1->takeKeys();
-        window.Text1->selectAll();
+        window.cellEditor->takeKeys();
+        window.cellEditor->selectAll();
     }
 }
 

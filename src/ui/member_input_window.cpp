@@ -37,38 +37,38 @@ MemberInputWindow::MemberInputWindow(Program& program)
     Label8->setAutoFillBackground(true);  // covers the blanks of Label7
     auto* fcCaption = new RunCaption(QStringLiteral("Fc =        N/mm2"), this);
     Label5 = placeLabel(fcCaption, "Label5", fontA, 4320, 600);
-    Text2 = new QLineEdit(QStringLiteral("21"), this);
-    placeRightAligned(Text2, "Text2", 4800, 570, 375, 270);
-    fitDigits(Text2, kCalculatorDigits);
+    fcBox = new QLineEdit(QStringLiteral("21"), this);
+    placeRightAligned(fcBox, "Text2", 4800, 570, 375, 270);
+    fitDigits(fcBox, kCalculatorDigits);
     // γ is a unit weight: kN per cubic metre.
     auto* gammaCaption = new RunCaption(QStringLiteral("γ =        kN/m³"), this);
     Label6 = placeLabel(gammaCaption, "Label6", fontA, 4320, 840);
-    Text3 = new QLineEdit(QStringLiteral("23"), this);
-    placeRightAligned(Text3, "Text3", 4800, 840, 375, 270);
-    fitDigits(Text3, kCalculatorDigits);
+    unitWeightBox = new QLineEdit(QStringLiteral("23"), this);
+    placeRightAligned(unitWeightBox, "Text3", 4800, 840, 375, 270);
+    fitDigits(unitWeightBox, kCalculatorDigits);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
     Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
-    Text1->raise();
+    cellEditor->raise();
     concCaption->widenRunUnder(Label8);
-    fcCaption->widenRunUnder(Text2);
-    gammaCaption->widenRunUnder(Text3);
+    fcCaption->widenRunUnder(fcBox);
+    gammaCaption->widenRunUnder(unitWeightBox);
 
     focusOnClick(Label2, NE_TEXT);
-    focusOnClick(Label5, Text2);
-    focusOnClick(Label6, Text3);
+    focusOnClick(Label5, fcBox);
+    focusOnClick(Label6, unitWeightBox);
 
-    connect(Text2, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
-    connect(Text3, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
+    connect(fcBox, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
+    connect(unitWeightBox, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
 
     // From the count straight to the table: the count is typed first, the
     // rows next.
-    setTabOrder(NE_TEXT, Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Text3);
-    setTabOrder(Text3, Command2);
-    setTabOrder(Command2, Command1);
-    setTabOrder(Command1, MSFlexGrid1);
+    setTabOrder(NE_TEXT, cellEditor);
+    setTabOrder(cellEditor, fcBox);
+    setTabOrder(fcBox, unitWeightBox);
+    setTabOrder(unitWeightBox, backButton);
+    setTabOrder(backButton, confirmButton);
+    setTabOrder(confirmButton, MSFlexGrid1);
     NE_TEXT->setFocus();
 }
 
@@ -76,7 +76,7 @@ bool MemberInputWindow::confirm() { return program_.confirmMembers(); }
 
 void MemberInputWindow::computeModulus() {
     Label8->setText(
-        QString::fromStdString(concreteModulusText(Text2->text().toStdString(), Text3->text().toStdString())));
+        QString::fromStdString(concreteModulusText(fcBox->text().toStdString(), unitWeightBox->text().toStdString())));
     Label8->adjustSize();
 }
 

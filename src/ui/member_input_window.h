@@ -10,7 +10,8 @@ namespace pf {
 class CountBox;
 
 // main_memb: the member table with its member count, and the concrete
-// modulus calculator (Fc in Text2, γ in Text3, E in Label8).
+// modulus calculator (Fc in fcBox, γ in unitWeightBox, E in Label8; the
+// boxes' objectNames are Text2 and Text3).
 class MemberInputWindow : public EntryWindow {
     Q_OBJECT
 
@@ -26,8 +27,8 @@ public:
     QLabel* Label7 = nullptr;  // CONC =               kN/cm2
     QLabel* Label8 = nullptr;  // the computed modulus
     CountBox* NE_TEXT = nullptr;
-    QLineEdit* Text2 = nullptr;  // Fc
-    QLineEdit* Text3 = nullptr;  // γ
+    QLineEdit* fcBox = nullptr;          // Fc
+    QLineEdit* unitWeightBox = nullptr;  // γ
 
 protected:
     bool confirm() override;

@@ -18,15 +18,15 @@ NodeInputWindow::NodeInputWindow(Program& program)
     placeRightAligned(NP_TEXT, "NP_TEXT", 3240, 120, 735, 390);
     Label3 = makeLabel(this, "Label3", QStringLiteral("節点番号抜けは出来ません。"), labelFontA(), 0, 720, &kRed);
     Label2 = makeLabel(this, "Label2", QStringLiteral("0:自由　1:固定"), labelFontB(), 2640, 720, &kBlue);
-    Text1->raise();
+    cellEditor->raise();
     focusOnClick(Label1, NP_TEXT);
 
     // From the count straight to the table: the count is typed first, the
     // rows next.
-    setTabOrder(NP_TEXT, Text1);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, MSFlexGrid1);
-    setTabOrder(MSFlexGrid1, Command2);
+    setTabOrder(NP_TEXT, cellEditor);
+    setTabOrder(cellEditor, confirmButton);
+    setTabOrder(confirmButton, MSFlexGrid1);
+    setTabOrder(MSFlexGrid1, backButton);
     NP_TEXT->setFocus();
 }
 

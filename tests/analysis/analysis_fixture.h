@@ -5,8 +5,8 @@
 
 #include "model/tables.h"
 #include "program/run_command.h"
-#include "support/run_internals.h"
 #include "support/recording_desktop.h"
+#include "support/run_internals.h"
 #include "support/worked_examples.h"
 
 namespace pf {

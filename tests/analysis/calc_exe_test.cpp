@@ -47,7 +47,8 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
         EXPECT_FALSE(rig.command.run());
         const std::string cause = badNodes ? "節点数「x」が読めません" : "部材数「x」が読めません";
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << badNodes;
-        EXPECT_EQ(badNodes ? rig.command.memberCount() : rig.command.nodeCount(), badNodes ? 1 : 2) << "the other reader ran";
+        EXPECT_EQ(badNodes ? rig.command.memberCount() : rig.command.nodeCount(), badNodes ? 1 : 2)
+            << "the other reader ran";
         EXPECT_EQ(rig.tables.forceGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.tables.dispGrid.cell(1, 1), "") << badNodes;
         EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);

@@ -243,14 +243,16 @@ TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
                 ASSERT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
                 ASSERT_EQ(fast.displacements(1), Rows(1, {"", "", ""})) << what;
                 worstMechanism = std::max(worstMechanism, RunInternals::mechanismEstimate(fast.command.stages()));
-                firstStage = std::max(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
+                firstStage =
+                    std::max(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
             } else {
                 ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(fast.desktop.messageTexts());
                 ASSERT_TRUE(plain.command.run()) << what;
                 ASSERT_EQ(fast.displacements(100), plain.displacements(100)) << what;
                 ASSERT_EQ(fast.forces(100), plain.forces(100)) << what;
                 worstStable = std::min(worstStable, RunInternals::mechanismEstimate(fast.command.stages()));
-                firstStage = std::min(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
+                firstStage =
+                    std::min(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
             }
         }
         // How far each kind stays from the tolerance: the pivot or eigenvalue

@@ -63,7 +63,6 @@ bool askAndOpen(FileCommands& f) { return f.openModel().has_value(); }
 bool askAndSave(FileCommands& f) { return f.saveModelAs().has_value(); }
 bool askAndExport(FileCommands& f) { return f.exportResults(); }
 
-
 TEST_F(ModelFile, SaveWritesQuotedItemsInCp932WithCrLf) {
     typeMixedModel();
     ASSERT_TRUE(save(dir.file("model.rix")));
@@ -393,8 +392,7 @@ TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
          dir.file("m.rix") + ": フォルダにファイルを作れません（読み取り専用の場所です）", &readOnly},
         {"save, the disk fails", askAndSave, dir.file("m.rix"), kWriteFailed,
          dir.file("m.rix") + ": ディスクに書き出せません（ディスクの読み書きに失敗しました）", &ioError},
-        {"export to a folder", askAndExport, dir.path(), kWriteFailed,
-         dir.path() + ": 通常のファイルではありません"},
+        {"export to a folder", askAndExport, dir.path(), kWriteFailed, dir.path() + ": 通常のファイルではありません"},
     };
     for (const auto& c : cases) {
         ProgramUnderTest q;

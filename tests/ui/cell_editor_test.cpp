@@ -27,14 +27,14 @@ protected:
 
 TEST_F(CellEditorTest, StandsAtItsInitialPlaceUntilTheCurrentCellFirstChanges) {
     NodeInputWindow& nodes = showNodes();
-    EXPECT_EQ(nodes.Text1->geometry(), twipsRect(720, 1200, 750, 270));
+    EXPECT_EQ(nodes.cellEditor->geometry(), twipsRect(720, 1200, 750, 270));
     MemberInputWindow& members = showMembers();
-    EXPECT_EQ(members.Text1->geometry(), twipsRect(720, 1440, 750, 270));
+    EXPECT_EQ(members.cellEditor->geometry(), twipsRect(720, 1440, 750, 270));
     // It edits the first data cell all the same.
-    QTest::keyClicks(nodes.Text1, "7");
-    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    QTest::keyClicks(nodes.cellEditor, "7");
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "7");
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
 }
 
 // Enter and the arrow keys: store the box's text, move, reload.
@@ -79,20 +79,20 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
         nameCells(grid);
         grid.setRow(c.row);
         grid.setCol(c.col);
-        EXPECT_EQ(window.Text1->text().toStdString(), grid.text());
-        window.Text1->clear();
-        QTest::keyClicks(window.Text1, "typed");
-        QTest::keyClick(window.Text1, c.key, c.modifiers);
+        EXPECT_EQ(window.cellEditor->text().toStdString(), grid.text());
+        window.cellEditor->clear();
+        QTest::keyClicks(window.cellEditor, "typed");
+        QTest::keyClick(window.cellEditor, c.key, c.modifiers);
 
         EXPECT_EQ(grid.cell(c.row, c.col), "typed");
         EXPECT_EQ(grid.row(), c.toRow);
         EXPECT_EQ(grid.col(), c.toCol);
         const std::string expectedText =
             c.refused || (c.toRow == c.row && c.toCol == c.col) ? "typed" : grid.cell(c.toRow, c.toCol);
-        EXPECT_EQ(window.Text1->text().toStdString(), expectedText);
-        EXPECT_EQ(window.Text1->geometry(), editorPlaceFor(*window.MSFlexGrid1));
-        EXPECT_TRUE(seen(window.Text1));  // the keys bring the cell into view
-        EXPECT_EQ(window.focusWidget(), window.Text1);
+        EXPECT_EQ(window.cellEditor->text().toStdString(), expectedText);
+        EXPECT_EQ(window.cellEditor->geometry(), editorPlaceFor(*window.MSFlexGrid1));
+        EXPECT_TRUE(seen(window.cellEditor));  // the keys bring the cell into view
+        EXPECT_EQ(window.focusWidget(), window.cellEditor);
         // Nothing else was written.
         if (c.toRow != c.row || c.toCol != c.col) {
             EXPECT_EQ(grid.cell(c.toRow, c.toCol), std::to_string(c.toRow) + "," + std::to_string(c.toCol));
@@ -111,8 +111,8 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
     };
     const std::vector<Case> cases = {
         {"ClickOnAnotherCell", [](MainWindow&, NodeInputWindow& n) { clickCell(*n.MSFlexGrid1, 5, 1); }, true},
-        {"Confirm", [](MainWindow&, NodeInputWindow& n) { n.Command1->click(); }, true},
-        {"Back", [](MainWindow&, NodeInputWindow& n) { n.Command2->click(); }, false},
+        {"Confirm", [](MainWindow&, NodeInputWindow& n) { n.confirmButton->click(); }, true},
+        {"Back", [](MainWindow&, NodeInputWindow& n) { n.backButton->click(); }, false},
         {"FrameClose", [](MainWindow&, NodeInputWindow& n) { n.close(); }, false},
         {"MenuRun", [](MainWindow& m, NodeInputWindow&) { m.CALC_EXE->trigger(); }, true},
         {"MenuShowMembers", [](MainWindow& m, NodeInputWindow&) { m.MEMB_SET->trigger(); }, true},
@@ -129,7 +129,7 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
         setCell(tables().nodeGrid, 2, 3, "old");
         setCell(tables().nodeGrid, 5, 1, "other");
         clickCell(*nodes.MSFlexGrid1, 2, 3);
-        QTest::keyClicks(nodes.Text1, "new");
+        QTest::keyClicks(nodes.cellEditor, "new");
         c.leave(*main, nodes);
         EXPECT_EQ(tables().nodeGrid.cell(2, 3), "new");
         EXPECT_EQ(tables().nodeGrid.cell(5, 1), "other");
@@ -142,12 +142,12 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
     tables().NP_TEXT.setText("1");
     for (int c = 1; c <= 5; ++c) setCell(tables().nodeGrid, 1, c, "0");
     clickCell(*nodes.MSFlexGrid1, 1, 1);
-    QTest::keyClicks(nodes.Text1, "x");
-    nodes.Command1->click();
+    QTest::keyClicks(nodes.cellEditor, "x");
+    nodes.confirmButton->click();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("節点 1 の X (m)「x」が読めません")});
     EXPECT_TRUE(nodes.isVisible());
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "x");
-    EXPECT_EQ(nodes.Text1->text(), "x");
+    EXPECT_EQ(nodes.cellEditor->text(), "x");
 }
 
 // Escape gives the cell's stored text back to the editor; leaving the cell
@@ -156,10 +156,10 @@ TEST_F(CellEditorTest, EscapePutsTheStoredTextBack) {
     NodeInputWindow& nodes = showNodes();
     setCell(tables().nodeGrid, 3, 7, "-100");
     clickCell(*nodes.MSFlexGrid1, 3, 7);
-    QTest::keyClicks(nodes.Text1, "-120");
-    QTest::keyClick(nodes.Text1, Qt::Key_Escape);
-    EXPECT_EQ(nodes.Text1->text(), "-100");
-    EXPECT_EQ(nodes.Text1->selectedText(), "-100");
+    QTest::keyClicks(nodes.cellEditor, "-120");
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Escape);
+    EXPECT_EQ(nodes.cellEditor->text(), "-100");
+    EXPECT_EQ(nodes.cellEditor->selectedText(), "-100");
     clickCell(*nodes.MSFlexGrid1, 4, 7);
     EXPECT_EQ(tables().nodeGrid.cell(3, 7), "-100");
 }
@@ -170,8 +170,8 @@ TEST_F(CellEditorTest, ABoxCreatedOverAFilledCellShowsItsText) {
     setCell(tables().nodeGrid, 1, 1, "2.5");
     tables().nodeGrid.setRow(1);
     NodeInputWindow& nodes = showNodes();
-    EXPECT_EQ(nodes.Text1->text(), "2.5");
-    nodes.Command2->click();
+    EXPECT_EQ(nodes.cellEditor->text(), "2.5");
+    nodes.backButton->click();
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "2.5");
 }
 
@@ -185,7 +185,7 @@ TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
     setCell(tables().memberGrid, 2, 8, "柱");
     const auto compose = [&](const QString& preedit) {
         QInputMethodEvent event(preedit, {});
-        QApplication::sendEvent(members.Text1, &event);
+        QApplication::sendEvent(members.cellEditor, &event);
     };
     const auto lateCommit = [&](QWidget* to, const QString& text) {
         QInputMethodEvent event;
@@ -199,21 +199,21 @@ TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
     compose(QStringLiteral("針"));
     clickCell(*members.MSFlexGrid1, 2, 8);
     EXPECT_EQ(tables().memberGrid.cell(1, 8), "針");
-    EXPECT_EQ(members.Text1->text(), "柱");
-    lateCommit(members.Text1, QStringLiteral("針"));
-    EXPECT_EQ(members.Text1->text(), "柱");
-    QTest::keyClick(members.Text1, Qt::Key_Return);
+    EXPECT_EQ(members.cellEditor->text(), "柱");
+    lateCommit(members.cellEditor, QStringLiteral("針"));
+    EXPECT_EQ(members.cellEditor->text(), "柱");
+    QTest::keyClick(members.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(2, 8), "柱");
 
     // A click on the Fc box while converting: the text once, in the editor.
     clickCell(*members.MSFlexGrid1, 3, 8);
     compose(QStringLiteral("はしら"));
-    members.Text2->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(members.Text1->text(), "はしら");
-    lateCommit(members.Text2, QStringLiteral("はしら"));
-    EXPECT_EQ(members.Text2->text(), "21");
+    members.fcBox->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(members.cellEditor->text(), "はしら");
+    lateCommit(members.fcBox, QStringLiteral("はしら"));
+    EXPECT_EQ(members.fcBox->text(), "21");
     EXPECT_EQ(members.Label8->text(), "2168.21");
-    members.Command2->click();
+    members.backButton->click();
     EXPECT_EQ(tables().memberGrid.cell(3, 8), "はしら");
 
     // The first Enter while converting only confirms (the input method
@@ -221,9 +221,9 @@ TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
     MemberInputWindow& again = showMembers();
     clickCell(*again.MSFlexGrid1, 4, 8);
     compose(QStringLiteral("はり"));
-    lateCommit(again.Text1, QStringLiteral("梁"));
-    EXPECT_EQ(again.Text1->text(), "梁");
-    QTest::keyClick(again.Text1, Qt::Key_Return);
+    lateCommit(again.cellEditor, QStringLiteral("梁"));
+    EXPECT_EQ(again.cellEditor->text(), "梁");
+    QTest::keyClick(again.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(4, 8), "梁");
     // A menu command while converting stores the composition too.
     clickCell(*again.MSFlexGrid1, 5, 8);
@@ -236,13 +236,13 @@ TEST_F(CellEditorTest, ClickingTheCurrentCellIsNoChange) {
     NodeInputWindow& nodes = showNodes();
     tables().nodeGrid.setRow(4);
     tables().nodeGrid.setCol(2);
-    QTest::keyClicks(nodes.Text1, "kept");
-    const QRect place = nodes.Text1->geometry();
+    QTest::keyClicks(nodes.cellEditor, "kept");
+    const QRect place = nodes.cellEditor->geometry();
     nodes.NP_TEXT->setFocus();
     clickCell(*nodes.MSFlexGrid1, 4, 2);
-    EXPECT_EQ(nodes.Text1->text(), "kept");
-    EXPECT_EQ(nodes.Text1->geometry(), place);
-    EXPECT_NE(nodes.focusWidget(), nodes.Text1);
+    EXPECT_EQ(nodes.cellEditor->text(), "kept");
+    EXPECT_EQ(nodes.cellEditor->geometry(), place);
+    EXPECT_NE(nodes.focusWidget(), nodes.cellEditor);
 }
 
 // The box follows every move; it takes the focus only when no command is
@@ -258,36 +258,36 @@ TEST_F(CellEditorTest, FollowsEveryMoveAndTakesTheFocusOnlyWhenTheGridsAreNotBus
         tables().nodeGrid.setRow(2);
         tables().nodeGrid.setCol(3);
         tables().nodeGrid.setRow(6);
-        EXPECT_EQ(nodes.Text1->text(), "six-three");
-        EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
-        EXPECT_EQ(nodes.focusWidget(), busy ? static_cast<QWidget*>(nodes.NP_TEXT) : nodes.Text1);
+        EXPECT_EQ(nodes.cellEditor->text(), "six-three");
+        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+        EXPECT_EQ(nodes.focusWidget(), busy ? static_cast<QWidget*>(nodes.NP_TEXT) : nodes.cellEditor);
     }
     // A key takes the focus to the grid and back to the box in any case.
     tables().flags.GRID_BUSY = 1;
     nodes.NP_TEXT->setFocus();
-    QTest::keyClick(nodes.Text1, Qt::Key_Up);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Up);
     EXPECT_EQ(tables().nodeGrid.row(), 5);
-    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+    EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
 }
 
 TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFocus) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     nodes.NP_TEXT->setFocus();
-    QTest::keyClicks(nodes.Text1, "typed");
+    QTest::keyClicks(nodes.cellEditor, "typed");
     desktop.answers.push_back(Answer::No);  // 保存しますか？
     desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
     main->F_OPEN->trigger();
     ASSERT_TRUE(desktop.messages.empty());
     EXPECT_EQ(tables().nodeGrid.row(), 3);
     EXPECT_EQ(tables().nodeGrid.col(), 9);
-    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(3, 9));
+    EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(3, 9));
     EXPECT_EQ(tables().memberGrid.row(), 2);
     EXPECT_EQ(tables().memberGrid.col(), 8);
-    EXPECT_EQ(members.Text1->text().toStdString(), tables().memberGrid.cell(2, 8));
+    EXPECT_EQ(members.cellEditor->text().toStdString(), tables().memberGrid.cell(2, 8));
     EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
     QApplication::processEvents();
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
     EXPECT_EQ(tables().flags.GRID_BUSY, 0);
 }
 
@@ -299,35 +299,35 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     ASSERT_EQ(grid.verticalScrollBar()->value(), 0);
     tables().nodeGrid.setRow(1);
     tables().nodeGrid.setCol(2);
-    for (int i = 0; i < 40; ++i) QTest::keyClick(nodes.Text1, Qt::Key_Down);
+    for (int i = 0; i < 40; ++i) QTest::keyClick(nodes.cellEditor, Qt::Key_Down);
     QApplication::processEvents();
     EXPECT_EQ(tables().nodeGrid.row(), 41);
     EXPECT_GT(grid.verticalScrollBar()->value(), 0);
     EXPECT_TRUE(grid.viewport()->geometry().contains(grid.cellRect(41, 2)));
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
-    EXPECT_TRUE(seen(nodes.Text1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(grid));
+    EXPECT_TRUE(seen(nodes.cellEditor));
 
     const int scrolled = grid.verticalScrollBar()->value();
     grid.verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_FALSE(seen(nodes.Text1));
+    EXPECT_FALSE(seen(nodes.cellEditor));
     grid.verticalScrollBar()->setValue(scrolled - 1);
     QApplication::processEvents();
-    EXPECT_TRUE(seen(nodes.Text1));
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
+    EXPECT_TRUE(seen(nodes.cellEditor));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(grid));
 
     // A command's walk moves the box but never scrolls the grid.
     const int value = grid.verticalScrollBar()->value();
     tables().flags.GRID_BUSY = 1;
     tables().nodeGrid.setRow(2);
     EXPECT_EQ(grid.verticalScrollBar()->value(), value);
-    EXPECT_FALSE(seen(nodes.Text1));
-    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 2));
+    EXPECT_FALSE(seen(nodes.cellEditor));
+    EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(2, 2));
 
     // The wheel over the box scrolls the grid beneath it.
-    QWheelEvent wheel(QPointF(5, 5), nodes.Text1->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(nodes.Text1, &wheel);
+    QWheelEvent wheel(QPointF(5, 5), nodes.cellEditor->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(nodes.cellEditor, &wheel);
     EXPECT_LT(grid.verticalScrollBar()->value(), value);
 }
 
@@ -343,7 +343,7 @@ TEST_F(CellEditorTest, KeysReachTheBoxWhileItsCellIsScrolledAway) {
         QApplication::sendEvent(grid.viewport(), &wheel);
         QApplication::processEvents();
         ASSERT_FALSE(grid.viewport()->geometry().intersects(grid.cellRect(tables().memberGrid.row(), 2)));
-        EXPECT_FALSE(seen(members.Text1));
+        EXPECT_FALSE(seen(members.cellEditor));
     };
     struct Case {
         const char* name;
@@ -353,7 +353,7 @@ TEST_F(CellEditorTest, KeysReachTheBoxWhileItsCellIsScrolledAway) {
     for (const Case& c : {Case{"Enter", Qt::Key_Return, 2, 3}, Case{"Down", Qt::Key_Down, 3, 2}}) {
         SCOPED_TRACE(c.name);
         clickCell(grid, 2, 2);
-        ASSERT_EQ(members.focusWidget(), members.Text1);
+        ASSERT_EQ(members.focusWidget(), members.cellEditor);
         QTest::keyClicks(members.focusWidget(), "abc");
         scrollAway();
         QTest::keyClicks(members.focusWidget(), "9");
@@ -361,21 +361,21 @@ TEST_F(CellEditorTest, KeysReachTheBoxWhileItsCellIsScrolledAway) {
         EXPECT_EQ(tables().memberGrid.cell(2, 2), "abc9");
         EXPECT_EQ(tables().memberGrid.row(), c.toRow);
         EXPECT_EQ(tables().memberGrid.col(), c.toCol);
-        EXPECT_EQ(members.Text2->text(), "21");
-        EXPECT_EQ(members.focusWidget(), members.Text1);
-        EXPECT_TRUE(seen(members.Text1));
-        EXPECT_EQ(members.Text1->geometry(), editorPlaceFor(grid));
+        EXPECT_EQ(members.fcBox->text(), "21");
+        EXPECT_EQ(members.focusWidget(), members.cellEditor);
+        EXPECT_TRUE(seen(members.cellEditor));
+        EXPECT_EQ(members.cellEditor->geometry(), editorPlaceFor(grid));
     }
     // Scrolled away and back without a key: the box is where its cell is,
     // with the focus and the text typed so far.
     clickCell(grid, 2, 2);
-    QTest::keyClicks(members.Text1, "x");
+    QTest::keyClicks(members.cellEditor, "x");
     scrollAway();
     grid.verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_TRUE(seen(members.Text1));
-    EXPECT_TRUE(members.Text1->hasFocus());
-    EXPECT_EQ(members.Text1->text(), "x");
+    EXPECT_TRUE(seen(members.cellEditor));
+    EXPECT_TRUE(members.cellEditor->hasFocus());
+    EXPECT_EQ(members.cellEditor->text(), "x");
 }
 
 // 開く, 保存 or 実行 chosen in MAIN while an entry window is open walk its
@@ -390,7 +390,7 @@ TEST_F(CellEditorTest, KeepsTheFocusThroughACommandsWalkThatEndsOutOfView) {
     for (EntryWindow* window : {static_cast<EntryWindow*>(&nodes), static_cast<EntryWindow*>(&members)}) {
         activate(window);
         clickCell(*window->MSFlexGrid1, 1, 2);
-        ASSERT_EQ(window->focusWidget(), window->Text1);
+        ASSERT_EQ(window->focusWidget(), window->cellEditor);
     }
     activate(main.get());
     desktop.dialogAnswers.push_back(model);
@@ -399,15 +399,15 @@ TEST_F(CellEditorTest, KeepsTheFocusThroughACommandsWalkThatEndsOutOfView) {
     ASSERT_EQ(tables().memberGrid.row(), 39);
 
     activate(&members);
-    EXPECT_EQ(QApplication::focusWidget(), members.Text1);
+    EXPECT_EQ(QApplication::focusWidget(), members.cellEditor);
     QTest::keyClicks(QApplication::focusWidget(), "5");
-    EXPECT_EQ(members.Text2->text(), "21");
+    EXPECT_EQ(members.fcBox->text(), "21");
     EXPECT_EQ(members.Label8->text(), "2168.21");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(39, 8), "5");
 
     activate(&nodes);
-    EXPECT_EQ(QApplication::focusWidget(), nodes.Text1);
+    EXPECT_EQ(QApplication::focusWidget(), nodes.cellEditor);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(nodes.isVisible());
 }
@@ -422,11 +422,11 @@ TEST_F(CellEditorTest, AfterOpenTheBoxShowsWhatTheLastCellHolds) {
     desktop.dialogAnswers.push_back(model);
     main->F_OPEN->trigger();
     ASSERT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(nodes.Text1->text(), "node 3");
-    EXPECT_EQ(members.Text1->text(), "member 2");
-    QTest::keyClick(members.Text1, Qt::Key_Return);
+    EXPECT_EQ(nodes.cellEditor->text(), "node 3");
+    EXPECT_EQ(members.cellEditor->text(), "member 2");
+    QTest::keyClick(members.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(2, 8), "member 2");
-    QTest::keyClick(nodes.Text1, Qt::Key_Left);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Left);
     EXPECT_EQ(tables().nodeGrid.cell(3, 9), "node 3");
 }
 
@@ -436,15 +436,15 @@ TEST_F(CellEditorTest, TypingReplacesTheTextOfACellJustLoaded) {
     setCell(tables().nodeGrid, 4, 2, "12.5");
     setCell(tables().nodeGrid, 4, 3, "1");
     clickCell(*nodes.MSFlexGrid1, 4, 2);
-    EXPECT_EQ(nodes.Text1->selectedText(), "12.5");
-    QTest::keyClicks(nodes.Text1, "7");
-    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    EXPECT_EQ(nodes.cellEditor->selectedText(), "12.5");
+    QTest::keyClicks(nodes.cellEditor, "7");
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(4, 2), "7");
     // Enter loaded (4, 3); the arrows load and select likewise.
-    EXPECT_EQ(nodes.Text1->selectedText(), "1");
+    EXPECT_EQ(nodes.cellEditor->selectedText(), "1");
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
-        QTest::keyClick(nodes.Text1, key);
-        EXPECT_EQ(nodes.Text1->selectedText(), nodes.Text1->text()) << key;
+        QTest::keyClick(nodes.cellEditor, key);
+        EXPECT_EQ(nodes.cellEditor->selectedText(), nodes.cellEditor->text()) << key;
     }
     EXPECT_EQ(tables().nodeGrid.cell(4, 2), "7");
     EXPECT_EQ(tables().nodeGrid.cell(4, 3), "1");
@@ -456,11 +456,11 @@ TEST_F(CellEditorTest, BeforeItsFirstMoveTheBoxScrollsWithRowOne) {
     NodeInputWindow& nodes = showNodes();
     nodes.MSFlexGrid1->verticalScrollBar()->setValue(10);
     QApplication::processEvents();
-    EXPECT_FALSE(seen(nodes.Text1));
+    EXPECT_FALSE(seen(nodes.cellEditor));
     nodes.MSFlexGrid1->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
-    EXPECT_TRUE(seen(nodes.Text1));
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_TRUE(seen(nodes.cellEditor));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
 }
 
 // Row 100 of a full table comes wholly into view, inside the window,
@@ -474,20 +474,20 @@ TEST_F(CellEditorTest, EveryRowComesWhollyIntoView) {
     const std::vector<Way> ways = {
         {"Down",
          [](EntryWindow& w, TextGrid&) {
-             for (int i = 0; i < 99; ++i) QTest::keyClick(w.Text1, Qt::Key_Down);
+             for (int i = 0; i < 99; ++i) QTest::keyClick(w.cellEditor, Qt::Key_Down);
          }},
-        {"CtrlEnd", [](EntryWindow& w, TextGrid&) { QTest::keyClick(w.Text1, Qt::Key_End, Qt::ControlModifier); }},
+        {"CtrlEnd", [](EntryWindow& w, TextGrid&) { QTest::keyClick(w.cellEditor, Qt::Key_End, Qt::ControlModifier); }},
         {"EnterFromTheRemarkOfRow99",
          [](EntryWindow& w, TextGrid& g) {
              g.moveTo(99, g.colCount() - 1);
-             QTest::keyClick(w.Text1, Qt::Key_Return);
+             QTest::keyClick(w.cellEditor, Qt::Key_Return);
          }},
         {"AConfirmStoppingThere",
          [this](EntryWindow& w, TextGrid& g) {
              setCell(g, 100, 1, "x");
              g.moveTo(1, 2);
              (&g == &tables().nodeGrid ? tables().NP_TEXT : tables().NE_TEXT).setText("100");
-             w.Command1->click();
+             w.confirmButton->click();
          }},
     };
     for (const bool memberTable : {false, true}) {
@@ -514,8 +514,8 @@ TEST_F(CellEditorTest, EveryRowComesWhollyIntoView) {
             const QRect cell = view.cellRect(100, grid.col());
             EXPECT_TRUE(view.viewport()->geometry().contains(cell));
             EXPECT_TRUE(window.rect().contains(cell.translated(view.pos())));
-            EXPECT_TRUE(seen(window.Text1));
-            EXPECT_EQ(window.Text1->geometry(), editorPlaceFor(view));
+            EXPECT_TRUE(seen(window.cellEditor));
+            EXPECT_EQ(window.cellEditor->geometry(), editorPlaceFor(view));
             desktop.messages.clear();
         }
         // Scrolled to the end by hand, the last row is the last one seen.
@@ -545,10 +545,10 @@ TEST_F(CellEditorTest, TabFromTheCountGoesToTheCurrentCell) {
         count->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(count, "60");
         QTest::keyClick(count, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), window->Text1);
-        EXPECT_TRUE(seen(window->Text1));
-        QTest::keyClicks(window->Text1, "2.5");
-        QTest::keyClick(window->Text1, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), window->cellEditor);
+        EXPECT_TRUE(seen(window->cellEditor));
+        QTest::keyClicks(window->cellEditor, "2.5");
+        QTest::keyClick(window->cellEditor, Qt::Key_Return);
         EXPECT_EQ(window->MSFlexGrid1->textGrid().cell(60, 3), "2.5");
     }
 }
@@ -561,19 +561,19 @@ TEST_F(CellEditorTest, APasteLargerThanTheTableSaysWhatWasLeftOut) {
     for (int r = 1; r <= 120; ++r) block += QStringLiteral("%1\t0\r\n").arg(r);
     QApplication::clipboard()->setText(block);
     clickCell(*nodes.MSFlexGrid1, 1, 1);
-    QTest::keyClick(nodes.Text1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。");
     EXPECT_EQ(desktop.messages[0].icon, Icon::Warning);
     EXPECT_EQ(tables().nodeGrid.cell(100, 1), "100");
     EXPECT_EQ(tables().nodeGrid.cell(100, 2), "0");
     EXPECT_EQ(tables().nodeGrid.row(), 1);
-    EXPECT_EQ(nodes.Text1->text(), "1");
+    EXPECT_EQ(nodes.cellEditor->text(), "1");
     // A block that fits says nothing.
     desktop.messages.clear();
     QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
     clickCell(*nodes.MSFlexGrid1, 99, 8);
-    QTest::keyClick(nodes.Text1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(tables().nodeGrid.cell(100, 9), "4");
 }
@@ -593,7 +593,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     clickCell(*members.MSFlexGrid1, 1, 6);
     activate(&nodes);
     clickCell(*nodes.MSFlexGrid1, 2, 3);
-    ASSERT_EQ(nodes.focusWidget(), nodes.Text1);
+    ASSERT_EQ(nodes.focusWidget(), nodes.cellEditor);
     struct Command {
         const char* name;
         std::function<void()> run;
@@ -620,10 +620,10 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
         EXPECT_EQ(tables().memberGrid.col(), 6);
         EXPECT_EQ(tables().dispGrid.row(), dispRow);
         EXPECT_EQ(tables().dispGrid.col(), dispCol);
-        EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(2, 3));
-        EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
-        EXPECT_EQ(members.Text1->text().toStdString(), tables().memberGrid.cell(1, 6));
-        EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+        EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(2, 3));
+        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+        EXPECT_EQ(members.cellEditor->text().toStdString(), tables().memberGrid.cell(1, 6));
+        EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
     }
     // A run that fails on a member's cell: that cell is current; the node
     // table, which read, is where the user left it.
@@ -635,7 +635,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("部材 2 の E(kN/cm2)「E?」が読めません")});
     EXPECT_EQ(tables().memberGrid.row(), 2);
     EXPECT_EQ(tables().memberGrid.col(), 5);
-    EXPECT_EQ(members.Text1->text(), "E?");
+    EXPECT_EQ(members.cellEditor->text(), "E?");
     EXPECT_EQ(tables().nodeGrid.row(), 2);
     EXPECT_EQ(tables().nodeGrid.col(), 3);
 }
@@ -655,8 +655,8 @@ TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(tables().nodeGrid.row(), 4);
     EXPECT_EQ(tables().nodeGrid.col(), 6);
-    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(grid));
+    EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(grid));
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ TEST_F(DesktopHabitsTest, TitleNamesTheFileAndMarksChanges) {
     EXPECT_EQ(main->windowFilePath().toStdString(), mixed);
     NodeInputWindow& nodes = showNodes();
     clickCell(*nodes.MSFlexGrid1, 2, 9);
-    nodes.Text1->insert(QStringLiteral("柱"));
-    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    nodes.cellEditor->insert(QStringLiteral("柱"));
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_TRUE(main->isWindowModified());
     EXPECT_EQ(title(), "model_mixed.rix* - 平面応力解析");
     QTemporaryDir dir;
@@ -84,7 +84,7 @@ TEST_F(DesktopHabitsTest, EndAndCloseAskBeforeChangedTablesAreLost) {
         SCOPED_TRACE(fromFrame ? "close button" : "終了");
         NodeInputWindow& nodes = showNodes();
         clickCell(*nodes.MSFlexGrid1, 1, fromFrame ? 2 : 1);
-        QTest::keyClicks(nodes.Text1, fromFrame ? "2" : "1");  // typed, not yet stored
+        QTest::keyClicks(nodes.cellEditor, fromFrame ? "2" : "1");  // typed, not yet stored
         QSignalSpy ended(main.get(), &MainWindow::programEnded);
         desktop.answers.push_back(Answer::Cancel);
         if (fromFrame) {
@@ -137,7 +137,7 @@ TEST_F(DesktopHabitsTest, TheResultsWindowSaysWhenItsResultsAreOutOfDate) {
 // first character only when nothing is scrolled out of sight.
 TEST_F(DesktopHabitsTest, CalculatorBoxesShowTheirWholeText) {
     MemberInputWindow& members = showMembers();
-    for (QLineEdit* box : {members.Text2, members.Text3}) {
+    for (QLineEdit* box : {members.fcBox, members.unitWeightBox}) {
         for (const char* text : {"22.5", "23.5", "23.75", "12345"}) {
             box->setText(QString::fromLatin1(text));
             box->end(false);
@@ -154,11 +154,11 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     clickCell(*nodes.MSFlexGrid1, 3, 2);
     // 戻る takes the focus with the click; shown again, the keys go to
     // the editor, and Space no longer hides the window.
-    nodes.Command2->setFocus();
-    nodes.Command2->click();
+    nodes.backButton->setFocus();
+    nodes.backButton->click();
     showNodes();
-    EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nodes.Text1, Qt::Key_Space);
+    EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nodes.cellEditor, Qt::Key_Space);
     EXPECT_TRUE(nodes.isVisible());
     EXPECT_EQ(tables().nodeGrid.row(), 3);
 
@@ -166,8 +166,8 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     MemberInputWindow& members = showMembers();
     members.NE_TEXT->setFocus();
     QTest::keyClicks(members.NE_TEXT, "4");
-    for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.Label5, members.Text2},
-                                       {members.Label6, members.Text3},
+    for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.Label5, members.fcBox},
+                                       {members.Label6, members.unitWeightBox},
                                        {members.Label2, members.NE_TEXT}}) {
         SCOPED_TRACE(caption->text().toStdString());
         QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(3, caption->height() / 2));
@@ -175,8 +175,8 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
         EXPECT_EQ(box->selectedText(), box->text());
     }
     QTest::mouseClick(members.Label5, Qt::LeftButton, {}, QPoint(3, members.Label5->height() / 2));
-    QTest::keyClicks(members.Text2, "24");
-    EXPECT_EQ(members.Text2->text(), "24");
+    QTest::keyClicks(members.fcBox, "24");
+    EXPECT_EQ(members.fcBox->text(), "24");
     EXPECT_EQ(members.NE_TEXT->text(), "4");
     QTest::mouseClick(nodes.Label1, Qt::LeftButton, {}, QPoint(3, nodes.Label1->height() / 2));
     EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
@@ -226,22 +226,22 @@ TEST_F(DesktopHabitsTest, PastingABlockFillsTheCellsAndAValueGoesIntoTheEditor) 
     MemberInputWindow& members = showMembers();
     clickCell(*members.MSFlexGrid1, 99, 6);
     QApplication::clipboard()->setText(QStringLiteral("1.5\t118000\t柱\textra\r\n84.12\t\tH\r\n2\t3\t4\r\n"));
-    QTest::keyClick(members.Text1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(members.cellEditor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(readRows(tables().memberGrid, 100, 8)[98], (Rows::value_type{"", "", "", "", "", "1.5", "118000", "柱"}));
     EXPECT_EQ(readRows(tables().memberGrid, 100, 8)[99], (Rows::value_type{"", "", "", "", "", "84.12", "", "H"}));
     EXPECT_EQ(tables().memberGrid.row(), 99);
     EXPECT_EQ(tables().memberGrid.col(), 6);
-    EXPECT_EQ(members.Text1->text(), "1.5");
-    EXPECT_EQ(members.focusWidget(), members.Text1);
+    EXPECT_EQ(members.cellEditor->text(), "1.5");
+    EXPECT_EQ(members.focusWidget(), members.cellEditor);
     EXPECT_TRUE(program->modelModified());
 
     clickCell(*members.MSFlexGrid1, 2, 5);
-    QTest::keyClicks(members.Text1, "21");
+    QTest::keyClicks(members.cellEditor, "21");
     QApplication::clipboard()->setText(QStringLiteral("68.21\n"));
-    QTest::keyClick(members.Text1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(members.Text1->text(), "2168.21");
+    QTest::keyClick(members.cellEditor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(members.cellEditor->text(), "2168.21");
     EXPECT_EQ(tables().memberGrid.cell(2, 5), "");
-    QTest::keyClick(members.Text1, Qt::Key_Return);
+    QTest::keyClick(members.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(2, 5), "2168.21");
 }
 
@@ -274,13 +274,13 @@ TEST_F(DesktopHabitsTest, CtrlCCopiesTheSelectedBlock) {
     // move as the arrows do and select the block behind them.
     NodeInputWindow& nodes = showNodes();
     clickCell(*nodes.MSFlexGrid1, 1, 1);
-    QTest::keyClick(nodes.Text1, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(nodes.Text1, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(nodes.Text1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), copiedBlock(tables().nodeGrid, 1, 1, 2, 2));
     // A plain arrow ends the block: Ctrl+C copies the editor's text again.
-    QTest::keyClick(nodes.Text1, Qt::Key_Right);
-    QTest::keyClick(nodes.Text1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Right);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), tables().nodeGrid.cell(2, 3));
 }
 

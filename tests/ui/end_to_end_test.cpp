@@ -16,9 +16,9 @@ protected:
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (r > 0) clickCell(*window.MSFlexGrid1, static_cast<int>(r) + 1, 1);
             for (const std::string& text : rows[r]) {
-                window.Text1->selectAll();
-                QTest::keyClicks(window.Text1, QString::fromStdString(text));
-                QTest::keyClick(window.Text1, Qt::Key_Return);
+                window.cellEditor->selectAll();
+                QTest::keyClicks(window.cellEditor, QString::fromStdString(text));
+                QTest::keyClick(window.cellEditor, Qt::Key_Return);
             }
         }
     }
@@ -35,13 +35,13 @@ TEST_F(EndToEndTest, PortalFrameTypedRunShownAndExported) {
     NodeInputWindow& nodes = showNodes();
     QTest::keyClicks(nodes.NP_TEXT, QString::fromStdString(portal.npText));
     typeThroughTheEditor(nodes, portal.nodeRows);
-    nodes.Command1->click();
+    nodes.confirmButton->click();
     EXPECT_FALSE(nodes.isVisible());
 
     MemberInputWindow& members = showMembers();
     QTest::keyClicks(members.NE_TEXT, QString::fromStdString(portal.neText));
     typeThroughTheEditor(members, portal.memberRows);
-    members.Command1->click();
+    members.confirmButton->click();
     EXPECT_FALSE(members.isVisible());
     ASSERT_TRUE(desktop.messages.empty()) << desktop.messageTexts().front();
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 8), portal.nodeRows);

@@ -75,18 +75,18 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
     }
     // The calculator's boxes stand where their captions leave room, at
     // least as wide as there, widened to the right to show five digits.
-    for (QLineEdit* box : {members.Text2, members.Text3}) {
-        const QRect least = box == members.Text2 ? twipsRect(4800, 570, 375, 270) : twipsRect(4800, 840, 375, 270);
+    for (QLineEdit* box : {members.fcBox, members.unitWeightBox}) {
+        const QRect least = box == members.fcBox ? twipsRect(4800, 570, 375, 270) : twipsRect(4800, 840, 375, 270);
         EXPECT_EQ(box->pos(), least.topLeft());
         EXPECT_EQ(box->height(), least.height());
         EXPECT_GE(box->width(), least.width());
     }
-    EXPECT_EQ(members.Text2->text(), "21");
-    EXPECT_EQ(members.Text3->text(), "23");
+    EXPECT_EQ(members.fcBox->text(), "21");
+    EXPECT_EQ(members.unitWeightBox->text(), "23");
     EXPECT_EQ(nodes.NP_TEXT->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(members.Text3->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(nodes.Text1->palette().color(QPalette::Base), QColor(255, 255, 192));
-    EXPECT_FALSE(nodes.Text1->hasFrame());
+    EXPECT_EQ(members.unitWeightBox->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(nodes.cellEditor->palette().color(QPalette::Base), QColor(255, 255, 192));
+    EXPECT_FALSE(nodes.cellEditor->hasFrame());
 }
 
 TEST_F(EntryWindowTest, LabelsUseAJapaneseGothicBoldAtTheirSizesAndColours) {
@@ -152,7 +152,7 @@ struct Drawn {
 TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
     MemberInputWindow& members = showMembers();
     const std::vector<std::pair<QLabel*, QWidget*>> lines = {
-        {members.Label5, members.Text2}, {members.Label6, members.Text3}, {members.Label7, members.Label8}};
+        {members.Label5, members.fcBox}, {members.Label6, members.unitWeightBox}, {members.Label7, members.Label8}};
     for (const auto& [caption, overlay] : lines) {
         SCOPED_TRACE(caption->objectName().toStdString());
         const QString text = caption->text();
@@ -291,17 +291,17 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         tables().nodeGrid.setRow(1);
         tables().nodeGrid.setCol(1);
 
-        nodes.Command1->click();
+        nodes.confirmButton->click();
         EXPECT_EQ(desktop.messageTexts(), c.messages);
         EXPECT_EQ(nodes.isVisible(), !c.hides);
         EXPECT_EQ(tables().nodeGrid.row(), c.row);
         EXPECT_EQ(tables().nodeGrid.col(), c.col);
         // The editor followed the reader and stands on the last cell it read.
-        EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.text());
+        EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.text());
         if (!c.hides) {
-            EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+            EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
             if (c.row != 1 || c.col != 1) {
-                EXPECT_EQ(nodes.focusWidget(), nodes.Text1);
+                EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
             }
         }
     }
@@ -314,13 +314,13 @@ TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
     typeModel(tables(), workedExamples().front());
     MemberInputWindow& members = showMembers();
     clickCell(*members.MSFlexGrid1, 1, 2);
-    QTest::keyClick(members.Text1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(members.Text1, "12");
-    QTest::keyClick(members.Text1, Qt::Key_Return);
+    QTest::keyClick(members.cellEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(members.cellEditor, "12");
+    QTest::keyClick(members.cellEditor, Qt::Key_Return);
     clickCell(*members.MSFlexGrid1, 1, 6);
     const std::string message = inputError("部材 1 の J 端番号: 節点 12 はありません（節点数 2）");
 
-    members.Command1->click();
+    members.confirmButton->click();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{message});
     EXPECT_TRUE(members.isVisible());
     EXPECT_EQ(tables().memberGrid.row(), 1);
@@ -332,14 +332,14 @@ TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{message});
     EXPECT_EQ(tables().memberGrid.row(), 1);
     EXPECT_EQ(tables().memberGrid.col(), 2);
-    EXPECT_EQ(members.Text1->text(), "12");
+    EXPECT_EQ(members.cellEditor->text(), "12");
 }
 
 TEST_F(EntryWindowTest, ConfirmOfTheMemberWindowLeavesTheNodeWindowAlone) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     tables().NE_TEXT.setText("0");
-    members.Command1->click();
+    members.confirmButton->click();
     EXPECT_FALSE(members.isVisible());
     EXPECT_TRUE(nodes.isVisible());
     EXPECT_TRUE(desktop.messages.empty());
@@ -354,14 +354,14 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
         MemberInputWindow& members = showMembers();
         tables().NE_TEXT.setText("abc");  // would not read: no message all the same
         setCell(tables().memberGrid, 4, 6, "100");
-        members.Text1->setText("typed");
-        members.Text2->setText("60");
-        members.Text3->setText("24");
+        members.cellEditor->setText("typed");
+        members.fcBox->setText("60");
+        members.unitWeightBox->setText("24");
         if (fromFrame) {
             // Accepted, so that it never holds up the application's quit.
             EXPECT_TRUE(members.close());
         } else {
-            members.Command2->click();
+            members.backButton->click();
         }
         EXPECT_FALSE(members.isVisible());
         EXPECT_TRUE(desktop.messages.empty());
@@ -370,29 +370,29 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
         EXPECT_EQ(&again, &members);
         EXPECT_EQ(again.NE_TEXT->text(), "abc");
         EXPECT_EQ(shown(*again.MSFlexGrid1, 4, 6), "typed");
-        EXPECT_EQ(again.Text1->text(), "typed");
+        EXPECT_EQ(again.cellEditor->text(), "typed");
         setCell(tables().memberGrid, 4, 6, "100");
-        EXPECT_EQ(again.Text2->text(), "60");
-        EXPECT_EQ(again.Text3->text(), "24");
+        EXPECT_EQ(again.fcBox->text(), "60");
+        EXPECT_EQ(again.unitWeightBox->text(), "24");
         EXPECT_EQ(again.Label8->text(), "3350.00");
-        again.Text2->setText("21");
-        again.Text3->setText("23");
+        again.fcBox->setText("21");
+        again.unitWeightBox->setText("23");
     }
 }
 
 TEST_F(EntryWindowTest, CalculatorFollowsEveryKeystrokeInEitherBox) {
     MemberInputWindow& members = showMembers();
     EXPECT_EQ(members.Label8->text(), "2168.21");
-    members.Text2->selectAll();
-    QTest::keyClick(members.Text2, Qt::Key_Backspace);
+    members.fcBox->selectAll();
+    QTest::keyClick(members.fcBox, Qt::Key_Backspace);
     EXPECT_EQ(members.Label8->text(), "ERR");
-    QTest::keyClicks(members.Text2, "6");
+    QTest::keyClicks(members.fcBox, "6");
     EXPECT_EQ(members.Label8->text(), "1428.05");  // 6 and 23
-    QTest::keyClicks(members.Text2, "0");
-    members.Text3->selectAll();
-    QTest::keyClicks(members.Text3, "24");
+    QTest::keyClicks(members.fcBox, "0");
+    members.unitWeightBox->selectAll();
+    QTest::keyClicks(members.unitWeightBox, "24");
     EXPECT_EQ(members.Label8->text(), "3350.00");
-    QTest::keyClicks(members.Text3, "x");
+    QTest::keyClicks(members.unitWeightBox, "x");
     EXPECT_EQ(members.Label8->text(), "ERR");
     EXPECT_EQ(members.Label8->size(), members.Label8->sizeHint());
     // The calculator writes nothing into the member table.

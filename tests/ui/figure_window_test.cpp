@@ -170,9 +170,9 @@ TEST_F(FigureWindowTest, StoredCellRedrawsAfterTheEventInHand) {
     // The sway load of node 2, 20 kN, becomes 35 kN through the cell editor.
     NodeInputWindow& nodes = showNodes();
     clickCell(*nodes.MSFlexGrid1, 2, 6);
-    nodes.Text1->selectAll();
-    QTest::keyClicks(nodes.Text1, QStringLiteral("35"));
-    QTest::keyClick(nodes.Text1, Qt::Key_Return, {}, -1);
+    nodes.cellEditor->selectAll();
+    QTest::keyClicks(nodes.cellEditor, QStringLiteral("35"));
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return, {}, -1);
     EXPECT_EQ(tables().nodeGrid.cell(2, 6), "35");
     settle();
     EXPECT_EQ(figure.redrawCount(), redraws + 1);

@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
     NodeInputWindow& nodes = *main->main_inp();
     tables().NP_TEXT.setText("2");
     setCell(tables().nodeGrid, 2, 3, "1");
-    nodes.Command2->click();
+    nodes.backButton->click();
     EXPECT_FALSE(nodes.isVisible());
     NodeInputWindow& again = showNodes();
     EXPECT_EQ(&again, &nodes);
@@ -230,9 +230,9 @@ TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog
     // The editor followed the walk while its window was hidden; shown, it
     // stands over the last cell written, with that cell's text.
     NodeInputWindow& nodes = showNodes();
-    EXPECT_EQ(nodes.Text1->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
-    EXPECT_TRUE(nodes.Text1->isVisible());
-    EXPECT_EQ(nodes.Text1->text().toStdString(), tables().nodeGrid.cell(3, 9));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_TRUE(nodes.cellEditor->isVisible());
+    EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(3, 9));
 }
 
 }  // namespace

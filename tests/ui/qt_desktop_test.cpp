@@ -309,7 +309,7 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     // 確定終了 of the node window with an empty count, MAIN active.
     NodeInputWindow& nodes = showNodes();
     activate(main.get());
-    nodes.Command1->click();
+    nodes.confirmButton->click();
     ASSERT_EQ(qt.owners.size(), 3u);
     EXPECT_EQ(qt.owners[2], &nodes);
 

@@ -36,11 +36,11 @@ protected:
         clickCell(*window.MSFlexGrid1, row, col);
         const QString typed = QString::fromUtf8(text);
         if (typed.toLatin1() == QByteArray(text)) {
-            QTest::keyClicks(window.Text1, typed);
+            QTest::keyClicks(window.cellEditor, typed);
         } else {
-            window.Text1->insert(typed);  // as the input method commits it
+            window.cellEditor->insert(typed);  // as the input method commits it
         }
-        QTest::keyClick(window.Text1, Qt::Key_Return);
+        QTest::keyClick(window.cellEditor, Qt::Key_Return);
     }
     static void ctrl(QWidget* keys, Qt::Key key, Qt::KeyboardModifiers more = {}) {
         QTest::keyClick(keys, key, Qt::ControlModifier | more);
@@ -56,8 +56,8 @@ protected:
 TEST_F(SaveAndUndoTest, SaveWritesTheOwnFileWithoutADialogAndSaveAsAsks) {
     NodeInputWindow& nodes = showNodes();
     type(nodes, 2, 9, "梁");
-    QTest::keyClicks(nodes.Text1, "7.5");  // typed, not stored yet
-    ctrl(nodes.Text1, Qt::Key_S);
+    QTest::keyClicks(nodes.cellEditor, "7.5");  // typed, not stored yet
+    ctrl(nodes.cellEditor, Qt::Key_S);
     EXPECT_TRUE(desktop.dialogs.empty());
     EXPECT_TRUE(desktop.questions.empty());
     EXPECT_TRUE(desktop.messages.empty());
@@ -69,7 +69,7 @@ TEST_F(SaveAndUndoTest, SaveWritesTheOwnFileWithoutADialogAndSaveAsAsks) {
 
     const std::string other = dir.filePath(QStringLiteral("other.rix")).toStdString();
     desktop.dialogAnswers.push_back(other);
-    ctrl(nodes.Text1, Qt::Key_S, Qt::ShiftModifier);
+    ctrl(nodes.cellEditor, Qt::Key_S, Qt::ShiftModifier);
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
     EXPECT_EQ(desktop.dialogs[0].spec.title, "ファイルを保存する");
@@ -114,11 +114,11 @@ TEST_F(SaveAndUndoTest, ACellStoredIsUndoneAndRedoneFromEveryWindow) {
     clickCell(*members.MSFlexGrid1, 2, 2);
 
     // The member's E from the member window.
-    ctrl(members.Text1, Qt::Key_Z);
+    ctrl(members.cellEditor, Qt::Key_Z);
     EXPECT_EQ(tables().memberGrid.cell(1, 5), "20000");
     EXPECT_EQ(std::pair(tables().memberGrid.row(), tables().memberGrid.col()), std::pair(1, 5));
-    EXPECT_EQ(members.Text1->text(), "20000");
-    EXPECT_EQ(members.Text1->geometry(), editorPlaceFor(*members.MSFlexGrid1));
+    EXPECT_EQ(members.cellEditor->text(), "20000");
+    EXPECT_EQ(members.cellEditor->geometry(), editorPlaceFor(*members.MSFlexGrid1));
     EXPECT_TRUE(main->EDIT_REDO->isEnabled());
 
     // The node's X from the main window: the node window comes to the front
@@ -126,18 +126,18 @@ TEST_F(SaveAndUndoTest, ACellStoredIsUndoneAndRedoneFromEveryWindow) {
     activate(main.get());
     ctrl(main.get(), Qt::Key_Z);
     EXPECT_EQ(tables().nodeGrid.cell(2, 1), "1");
-    EXPECT_EQ(nodes.Text1->text(), "1");
+    EXPECT_EQ(nodes.cellEditor->text(), "1");
     EXPECT_EQ(std::pair(tables().nodeGrid.row(), tables().nodeGrid.col()), std::pair(2, 1));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&nodes));
-    EXPECT_EQ(QApplication::focusWidget(), nodes.Text1);
+    EXPECT_EQ(QApplication::focusWidget(), nodes.cellEditor);
     EXPECT_EQ(shown(*nodes.MSFlexGrid1, 2, 1), "1");
     EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
 
     // Both again, from the node window.
-    ctrl(nodes.Text1, Qt::Key_Y);
+    ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(tables().nodeGrid.cell(2, 1), "1.5");
-    EXPECT_EQ(nodes.Text1->text(), "1.5");
-    ctrl(nodes.Text1, Qt::Key_Y);
+    EXPECT_EQ(nodes.cellEditor->text(), "1.5");
+    ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(tables().memberGrid.cell(1, 5), "205000");
     EXPECT_EQ(shown(*members.MSFlexGrid1, 1, 5), "205000");
     EXPECT_FALSE(main->EDIT_REDO->isEnabled());
@@ -152,35 +152,35 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
     activate(&nodes);
     clickCell(*nodes.MSFlexGrid1, 1, 1);
     QApplication::clipboard()->setText(QStringLiteral("5\t6\t0\n7\t8\t0\n9\t10\t1\n11\t12\t1\n"));
-    ctrl(nodes.Text1, Qt::Key_V);
+    ctrl(nodes.cellEditor, Qt::Key_V);
     EXPECT_EQ(tables().nodeGrid.cell(4, 2), "12");
     ASSERT_EQ(main->undoStack().count(), 1);
 
-    ctrl(nodes.Text1, Qt::Key_Z);
+    ctrl(nodes.cellEditor, Qt::Key_Z);
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 9), before);
     EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
-    EXPECT_EQ(nodes.Text1->text(), "0");
-    ctrl(nodes.Text1, Qt::Key_Y);
+    EXPECT_EQ(nodes.cellEditor->text(), "0");
+    ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(tables().nodeGrid.cell(3, 1), "9");
     EXPECT_EQ(tables().nodeGrid.cell(4, 3), "1");
 
     // Rows 1 to 3 of columns 1 and 2 selected with Shift and the arrows,
     // then Delete.
     clickCell(*nodes.MSFlexGrid1, 1, 1);
-    QTest::keyClick(nodes.Text1, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(nodes.Text1, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(nodes.Text1, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(nodes.Text1, Qt::Key_Delete);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Delete);
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 2), (test::Rows{{"", ""}, {"", ""}, {"", ""}, {"11", "12"}}));
     EXPECT_EQ(tables().nodeGrid.cell(1, 3), "0");
-    EXPECT_EQ(nodes.Text1->text(), "");
-    ctrl(nodes.Text1, Qt::Key_Z);
+    EXPECT_EQ(nodes.cellEditor->text(), "");
+    ctrl(nodes.cellEditor, Qt::Key_Z);
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 2), (test::Rows{{"5", "6"}, {"7", "8"}, {"9", "10"}, {"11", "12"}}));
     // Delete in one cell deletes in the editor's text, as it always has.
     clickCell(*nodes.MSFlexGrid1, 2, 2);
-    nodes.Text1->setCursorPosition(0);
-    QTest::keyClick(nodes.Text1, Qt::Key_Delete);
-    EXPECT_EQ(nodes.Text1->text(), "");
+    nodes.cellEditor->setCursorPosition(0);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Delete);
+    EXPECT_EQ(nodes.cellEditor->text(), "");
     EXPECT_EQ(tables().nodeGrid.cell(2, 2), "8");
 }
 
@@ -209,13 +209,13 @@ TEST_F(SaveAndUndoTest, TheChangedMarkFollowsTheSavedState) {
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
     type(nodes, 1, 1, "2");
     EXPECT_EQ(title(), "frame.rix* - 平面応力解析");
-    ctrl(nodes.Text1, Qt::Key_Z);
+    ctrl(nodes.cellEditor, Qt::Key_Z);
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
     EXPECT_TRUE(main->undoStack().isClean());
-    ctrl(nodes.Text1, Qt::Key_Y);
+    ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(title(), "frame.rix* - 平面応力解析");
 
-    ctrl(nodes.Text1, Qt::Key_S);
+    ctrl(nodes.cellEditor, Qt::Key_S);
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
     type(nodes, 1, 2, "3");
     main->EDIT_UNDO->trigger();

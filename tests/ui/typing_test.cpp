@@ -48,8 +48,8 @@ protected:
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(name, nullptr);
         name->setText(QStringLiteral("model.rix"));
-        return {{"Text1", nodes.Text1},   {"NP_TEXT", nodes.NP_TEXT}, {"NE_TEXT", members.NE_TEXT},
-                {"Text2", members.Text2}, {"Text3", members.Text3},   {"fileNameEdit", name}};
+        return {{"Text1", nodes.cellEditor}, {"NP_TEXT", nodes.NP_TEXT},       {"NE_TEXT", members.NE_TEXT},
+                {"Text2", members.fcBox},    {"Text3", members.unitWeightBox}, {"fileNameEdit", name}};
     }
     static void openDialog(QFileDialog& dialog) {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -96,11 +96,11 @@ TEST_F(TypingTest, NoKeyHeldWithAltCtrlOrMetaTypesIntoABox) {
     }
     // Ctrl+A still selects and Ctrl+C still copies: the keys keep their
     // meaning, only their letters go.
-    members.Text2->setFocus();
-    QTest::keyClick(members.Text2, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(members.Text2->selectedText(), members.Text2->text());
-    QTest::keyClick(members.Text2, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), members.Text2->text());
+    members.fcBox->setFocus();
+    QTest::keyClick(members.fcBox, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(members.fcBox->selectedText(), members.fcBox->text());
+    QTest::keyClick(members.fcBox, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), members.fcBox->text());
 }
 
 // The entry windows and the results window have no menu bar: Alt+letter
@@ -114,8 +114,8 @@ TEST_F(TypingTest, AltAndAMenusLetterOpensThatMenuOfTheMainWindowFromAnyWindow) 
         {Qt::Key_C, main->CALC}, {Qt::Key_V, main->DISP},
     };
     const std::vector<std::pair<const char*, QWidget*>> from = {
-        {"cell editor", nodes.Text1},      {"node count", nodes.NP_TEXT},         {"Fc", members.Text2},
-        {"back button", members.Command2}, {"results grid", results.MSFlexGrid1},
+        {"cell editor", nodes.cellEditor},   {"node count", nodes.NP_TEXT},         {"Fc", members.fcBox},
+        {"back button", members.backButton}, {"results grid", results.MSFlexGrid1},
     };
     for (const auto& [name, widget] : from) {
         for (const auto& [key, menu] : menus) {
@@ -130,9 +130,9 @@ TEST_F(TypingTest, AltAndAMenusLetterOpensThatMenuOfTheMainWindowFromAnyWindow) 
     }
     // A letter no menu has is nothing, and types nothing.
     activate(&nodes);
-    QTest::keyClick(nodes.Text1, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Q, Qt::AltModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(nodes.Text1->text(), "");
+    EXPECT_EQ(nodes.cellEditor->text(), "");
 }
 
 // Undo, redo and save are the application's: the box's own undo must not
@@ -147,7 +147,7 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
     }
     tables().NE_TEXT.setText("2");  // something to undo from the start
     for (QLineEdit* box :
-         {static_cast<QLineEdit*>(nodes.Text1), static_cast<QLineEdit*>(nodes.NP_TEXT), members.Text2}) {
+         {static_cast<QLineEdit*>(nodes.cellEditor), static_cast<QLineEdit*>(nodes.NP_TEXT), members.fcBox}) {
         SCOPED_TRACE(box->objectName().toStdString());
         activate(box->window());
         box->setFocus();
@@ -166,18 +166,18 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
     // not take it.
     while (main->EDIT_UNDO->isEnabled()) main->EDIT_UNDO->trigger();
     activate(&members);
-    members.Text2->setFocus();
-    members.Text2->selectAll();
-    QTest::keyClicks(members.Text2, "24");
-    QTest::keyClick(members.Text2, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(members.Text2->text(), "24");
+    members.fcBox->setFocus();
+    members.fcBox->selectAll();
+    QTest::keyClicks(members.fcBox, "24");
+    QTest::keyClick(members.fcBox, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(members.fcBox->text(), "24");
     // Ctrl+S saves from the cell editor, what it holds included; a model
     // without a file asks for one.
     activate(&nodes);
-    nodes.Text1->setFocus();
-    nodes.Text1->setText(QStringLiteral("3.5"));
+    nodes.cellEditor->setFocus();
+    nodes.cellEditor->setText(QStringLiteral("3.5"));
     const std::size_t asked = desktop.dialogs.size();
-    QTest::keyClick(nodes.Text1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(desktop.dialogs.size(), asked + 1);
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "3.5");
 }
@@ -200,11 +200,11 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
         {"another cell",
          [&] {
              clickCell(*members.MSFlexGrid1, 1, 7);
-             return members.Text1;
+             return members.cellEditor;
          },
          [&] {
-             EXPECT_EQ(members.Text1->text(), "0");
-             QTest::keyClick(members.Text1, Qt::Key_Return);
+             EXPECT_EQ(members.cellEditor->text(), "0");
+             QTest::keyClick(members.cellEditor, Qt::Key_Return);
              EXPECT_EQ(tables().memberGrid.cell(1, 7), "0");
          }},
         {"the member count",
@@ -216,11 +216,11 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
          [&] { EXPECT_EQ(members.NE_TEXT->text(), "2"); }},
         {"Fc",
          [&] {
-             members.Text2->setFocus(Qt::MouseFocusReason);
-             return members.Text2;
+             members.fcBox->setFocus(Qt::MouseFocusReason);
+             return members.fcBox;
          },
          [&] {
-             EXPECT_EQ(members.Text2->text(), "21");
+             EXPECT_EQ(members.fcBox->text(), "21");
              EXPECT_EQ(members.Label8->text(), "2168.21");
          }},
         {"the node count of the other window",
@@ -237,19 +237,19 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
         activate(&members);
         clickCell(*members.MSFlexGrid1, 3, 1);
         clickCell(*members.MSFlexGrid1, 1, 8);
-        ASSERT_TRUE(members.Text1->hasFocus());
-        preedit(members.Text1, QStringLiteral("はしら"));
-        preedit(members.Text1, QStringLiteral("柱"));
+        ASSERT_TRUE(members.cellEditor->hasFocus());
+        preedit(members.cellEditor, QStringLiteral("はしら"));
+        preedit(members.cellEditor, QStringLiteral("柱"));
         QWidget* to = c.click();
         empty(to);
         commit(to, QStringLiteral("柱"));
         c.check();
         if (tables().memberGrid.row() == 1 && tables().memberGrid.col() == 8) {
             // Still over its cell, the editor holds the text until it is left.
-            EXPECT_EQ(members.Text1->text(), "柱");
+            EXPECT_EQ(members.cellEditor->text(), "柱");
             activate(&members);
-            members.Text1->setFocus();
-            QTest::keyClick(members.Text1, Qt::Key_Return);
+            members.cellEditor->setFocus();
+            QTest::keyClick(members.cellEditor, Qt::Key_Return);
         }
         EXPECT_EQ(tables().memberGrid.cell(1, 8), "柱");
         setCell(tables().memberGrid, 1, 8, "");
@@ -257,12 +257,12 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
     // Typing goes on as usual afterwards, the same word included.
     activate(&members);
     clickCell(*members.MSFlexGrid1, 2, 8);
-    preedit(members.Text1, QStringLiteral("はしら"));
-    preedit(members.Text1, QStringLiteral("柱"));
-    commit(members.Text1, QStringLiteral("柱"));
-    empty(members.Text1);
-    EXPECT_EQ(members.Text1->text(), "柱");
-    QTest::keyClick(members.Text1, Qt::Key_Return);
+    preedit(members.cellEditor, QStringLiteral("はしら"));
+    preedit(members.cellEditor, QStringLiteral("柱"));
+    commit(members.cellEditor, QStringLiteral("柱"));
+    empty(members.cellEditor);
+    EXPECT_EQ(members.cellEditor->text(), "柱");
+    QTest::keyClick(members.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(2, 8), "柱");
 }
 
@@ -287,7 +287,7 @@ TEST_F(TypingTest, ACompositionCancelledWithEscapeStaysCancelled) {
             EXPECT_EQ(b.box->text(), before);
             // Qt commits what it believes open before the focus leaves.
             if (!intoTheNext) commit(b.box, QStringLiteral("はり"));
-            QWidget* next = b.box == nodes.NP_TEXT ? static_cast<QWidget*>(nodes.Command1) : nodes.NP_TEXT;
+            QWidget* next = b.box == nodes.NP_TEXT ? static_cast<QWidget*>(nodes.confirmButton) : nodes.NP_TEXT;
             if (b.box->window() != next->window()) next = b.box->nextInFocusChain();
             next->setFocus(Qt::MouseFocusReason);
             if (intoTheNext) {
@@ -301,20 +301,20 @@ TEST_F(TypingTest, ACompositionCancelledWithEscapeStaysCancelled) {
     // Cancelled, then typed again and confirmed: that commit is the user's.
     activate(&nodes);
     clickCell(*nodes.MSFlexGrid1, 2, 9);
-    preedit(nodes.Text1, QStringLiteral("はり"));
-    empty(nodes.Text1);
-    preedit(nodes.Text1, QStringLiteral("はり"));
-    preedit(nodes.Text1, QStringLiteral("梁"));
-    commit(nodes.Text1, QStringLiteral("梁"));
-    empty(nodes.Text1);
-    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    preedit(nodes.cellEditor, QStringLiteral("はり"));
+    empty(nodes.cellEditor);
+    preedit(nodes.cellEditor, QStringLiteral("はり"));
+    preedit(nodes.cellEditor, QStringLiteral("梁"));
+    commit(nodes.cellEditor, QStringLiteral("梁"));
+    empty(nodes.cellEditor);
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(2, 9), "梁");
     // And a text committed without a composition is typing too.
     clickCell(*nodes.MSFlexGrid1, 3, 9);
-    preedit(nodes.Text1, QStringLiteral("はり"));
-    empty(nodes.Text1);
-    commit(nodes.Text1, QStringLiteral("１"));
-    QTest::keyClick(nodes.Text1, Qt::Key_Return);
+    preedit(nodes.cellEditor, QStringLiteral("はり"));
+    empty(nodes.cellEditor);
+    commit(nodes.cellEditor, QStringLiteral("１"));
+    QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(3, 9), "１");
 }
 
