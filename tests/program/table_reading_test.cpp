@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis_fixture.h"
+#include "analysis/analysis_fixture.h"
 
 namespace pf::test {
 namespace {

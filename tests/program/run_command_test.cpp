@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
-#include "analysis_fixture.h"
+#include "analysis/analysis_fixture.h"
 
 namespace pf::test {
 namespace {
@@ -25,7 +26,7 @@ void typeBeam(AnalysisRig& rig, int n) {
     rig.type(std::to_string(n), nodes, std::to_string(n - 1), members);
 }
 
-TEST(CalcExe, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
+TEST(RunCommand, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
     AnalysisRig rig;
     EXPECT_FALSE(rig.command.run());
 
@@ -39,7 +40,7 @@ TEST(CalcExe, FirstRunOnEmptyTablesShowsTwoInputErrorsAndNothingElse) {
 
 // Each reader reports its own table; with either one failed the solve does
 // not run on what the failed reader left behind.
-TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
+TEST(RunCommand, AFailedReaderStopsTheRunAfterBothReaders) {
     for (const bool badNodes : {true, false}) {
         AnalysisRig rig;
         rig.type(workedExamples().front());
@@ -56,7 +57,7 @@ TEST(CalcExe, AFailedReaderStopsTheRunAfterBothReaders) {
     }
 }
 
-TEST(CalcExe, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
+TEST(RunCommand, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
     AnalysisRig rig;
     rig.type("1", {{"0", "0", "0", "0", "0", "0", "0", "0"}}, "0", {});
     EXPECT_FALSE(rig.command.run());
@@ -67,33 +68,57 @@ TEST(CalcExe, FailedSolveEndsWithItsOwnMessageAndRestoresPointerAndFlag) {
     EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
 }
 
-// The walks happen with GRID_BUSY set and the hourglass up; the completion
-// box comes with the pointer back to normal and GRID_BUSY still set.
-TEST(CalcExe, GridBusyDuringTheWalksPointerNormalDuringTheCompletionBox) {
-    AnalysisRig rig;
-    rig.type(workedExamples().front());
-    int moves = 0, movesWhileNotBusy = 0;
-    for (TextGrid* g : {&rig.tables.nodeGrid, &rig.tables.memberGrid, &rig.tables.dispGrid, &rig.tables.forceGrid}) {
-        g->currentCellChanged.connect([&] {
-            ++moves;
-            if (rig.tables.flags.GRID_BUSY != 1 || !rig.desktop.isBusy(WindowName::MAIN)) ++movesWhileNotBusy;
-        });
-    }
-    int busyFlagDuringBox = -1;
-    bool pointerBusyDuringBox = true;
-    rig.desktop.onMessage = [&](const std::string&) {
-        busyFlagDuringBox = rig.tables.flags.GRID_BUSY;
-        pointerBusyDuringBox = rig.desktop.isBusy(WindowName::MAIN);
+// The walks happen with GRID_BUSY set and the hourglass up; every box, the
+// completion's and a failure's alike, comes with the pointer back to normal
+// and GRID_BUSY still set.
+TEST(RunCommand, GridBusyDuringTheWalksPointerNormalDuringEveryBox) {
+    struct Case {
+        const char* name;
+        std::function<void(Tables&)> edit;  // over the worked example
+        bool solves;
+        Icon icon;
     };
+    const std::vector<Case> cases{
+        {"Solves", [](Tables&) {}, true, Icon::None},
+        {"CountDoesNotRead", [](Tables& t) { t.NP_TEXT.setText("x"); }, false, Icon::Warning},
+        // Pinned at both ends, the cantilever's member turns freely.
+        {"Mechanism",
+         [](Tables& t) {
+             t.memberGrid.writeCell(1, 3, "0");
+             t.memberGrid.writeCell(1, 4, "0");
+         },
+         false, Icon::Warning},
+    };
+    for (const Case& c : cases) {
+        AnalysisRig rig;
+        rig.type(workedExamples().front());
+        c.edit(rig.tables);
+        int moves = 0, movesWhileNotBusy = 0;
+        for (TextGrid* g :
+             {&rig.tables.nodeGrid, &rig.tables.memberGrid, &rig.tables.dispGrid, &rig.tables.forceGrid}) {
+            g->currentCellChanged.connect([&] {
+                ++moves;
+                if (rig.tables.flags.GRID_BUSY != 1 || !rig.desktop.isBusy(WindowName::MAIN)) ++movesWhileNotBusy;
+            });
+        }
+        int boxes = 0, boxesOverBusyGrids = 0, boxesUnderHourglass = 0;
+        rig.desktop.onMessage = [&](const std::string&) {
+            ++boxes;
+            if (rig.tables.flags.GRID_BUSY == 1) ++boxesOverBusyGrids;
+            if (rig.desktop.isBusy(WindowName::MAIN)) ++boxesUnderHourglass;
+        };
 
-    ASSERT_TRUE(rig.command.run());
-    EXPECT_GT(moves, 0);
-    EXPECT_EQ(movesWhileNotBusy, 0);
-    EXPECT_EQ(busyFlagDuringBox, 1);
-    EXPECT_FALSE(pointerBusyDuringBox);
-    EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0);
-    EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal);
-    EXPECT_EQ(rig.desktop.messages.back().icon, Icon::None);
+        EXPECT_EQ(rig.command.run(), c.solves) << c.name;
+        EXPECT_GT(moves, 0) << c.name;
+        EXPECT_EQ(movesWhileNotBusy, 0) << c.name;
+        EXPECT_EQ(boxes, 1) << c.name;
+        EXPECT_EQ(boxesOverBusyGrids, 1) << c.name;
+        EXPECT_EQ(boxesUnderHourglass, 0) << c.name;
+        EXPECT_EQ(rig.tables.flags.GRID_BUSY, 0) << c.name;
+        EXPECT_EQ(rig.desktop.pointerChanges, kBusyThenNormal) << c.name;
+        ASSERT_FALSE(rig.desktop.messages.empty()) << c.name;
+        EXPECT_EQ(rig.desktop.messages.back().icon, c.icon) << c.name;
+    }
 }
 
 struct Elapsed {
@@ -102,7 +127,7 @@ struct Elapsed {
 };
 
 // Minutes and seconds as plain integers; a run across midnight wraps.
-TEST(CalcExe, CompletionMessageGivesTheElapsedMinutesAndSeconds) {
+TEST(RunCommand, CompletionMessageGivesTheElapsedMinutesAndSeconds) {
     const std::vector<Elapsed> cases{
         {{10, 0, 0}, {10, 0, 0}, "計算時間 0分0秒  正常終了しました。"},
         {{10, 0, 0}, {10, 0, 42}, "計算時間 0分42秒  正常終了しました。"},
@@ -122,7 +147,7 @@ TEST(CalcExe, CompletionMessageGivesTheElapsedMinutesAndSeconds) {
 
 // Rows of nodes and members that are no longer in the model are emptied, so
 // the tables never show numbers of an earlier, larger model.
-TEST(CalcExe, SmallerModelEmptiesTheRowsBeyondItsCounts) {
+TEST(RunCommand, SmallerModelEmptiesTheRowsBeyondItsCounts) {
     AnalysisRig rig;
     typeBeam(rig, 5);
     ASSERT_TRUE(rig.command.run());
@@ -147,7 +172,7 @@ TEST(CalcExe, SmallerModelEmptiesTheRowsBeyondItsCounts) {
 
 // After a failed solve neither table shows anything new, although the
 // arrays were partly recomputed.
-TEST(CalcExe, FailedSolveKeepsBothResultTables) {
+TEST(RunCommand, FailedSolveKeepsBothResultTables) {
     AnalysisRig rig;
     typeBeam(rig, 3);
     ASSERT_TRUE(rig.command.run());
@@ -170,7 +195,7 @@ TEST(CalcExe, FailedSolveKeepsBothResultTables) {
 // row, N Q M at both ends then the length; displacements X, Y, rotation.
 // Rows a larger model left are emptied first, so each walk ends on its
 // table's last cell: (NE, 1) and (NP, 3).
-TEST(CalcExe, WritersWalkTheResultCellsInOrder) {
+TEST(RunCommand, WritersWalkTheResultCellsInOrder) {
     using Walk = std::vector<std::pair<int, int>>;
     AnalysisRig rig;
     typeBeam(rig, 3);
