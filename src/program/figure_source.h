@@ -52,6 +52,9 @@ std::optional<RunFigures> currentResults(const Program& program);
 // model draws nothing (svg empty).
 struct FigureSheet {
     std::string svg;
+    // Every text of the drawing where it stands (in the SVG's px), for a
+    // page that sets them again.
+    std::vector<DrawnText> texts;
     bool withResults = false;
     std::string note;
     // The same for a printed page, which says what it shows and why, never
