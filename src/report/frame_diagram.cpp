@@ -958,8 +958,7 @@ private:
             colLeft[c + 1] = colLeft[c] + widest;
         }
         const double left = ox_ + 24;
-        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 ||
-            left + colLeft[4] > ox_ + panelW_ - 12) {
+        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 || left + colLeft[4] > ox_ + panelW_ - 12) {
             const std::string note = "反力が表に収まりません。反力は荷重図に示します";
             label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
             return;
@@ -1121,7 +1120,8 @@ private:
             }
         }
         if (turnedAt != 0 && f_.rotationMilliCell(turnedAt) != "0.00") {
-            note += "　最大回転 " + f_.rotationMilliCell(turnedAt) + "×10⁻³ rad (節点 " + std::to_string(turnedAt) + ")";
+            note +=
+                "　最大回転 " + f_.rotationMilliCell(turnedAt) + "×10⁻³ rad (節点 " + std::to_string(turnedAt) + ")";
         }
         caption("変形図", note + "　破線: 変形前");
         frameLines("undeformed");
@@ -1291,7 +1291,7 @@ private:
     LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
     std::vector<DrawnText> drawnTexts_;  // every text written so far, for the description
-    std::size_t noteIndex_ = 0;  // the caption note's place in texts_
+    std::size_t noteIndex_ = 0;          // the caption note's place in texts_
     int dropped_ = 0;
     bool panelHasTexts_ = true;
     double arrowBiggest_ = 0;  // the largest force of the load panel
