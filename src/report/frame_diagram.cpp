@@ -742,7 +742,9 @@ private:
     void loadArrows() {
         // The arrows first, so that every figure keeps clear of all of them;
         // then the figures, X, Y and M in turn, thinned where a crowd of
-        // loaded nodes leaves no room beside them.
+        // loaded nodes leaves no room beside them. A load is no result
+        // cell: its figure is the typed value written by figure(), the
+        // loaded model's and the load panel's alike (1e1 kN reads 10.00).
         std::array<std::vector<Number>, 3> values;
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
             const NodeResult& n = *nodes_[k].n;
