@@ -64,9 +64,10 @@ struct FrameResult {
     // The run's cells as printed and checked (FrameSolution::printed), by
     // node and member number − 1: every figure a report shows is one of
     // these texts, while the doubles above only place and shape the
-    // drawing. A figure of 12.345 kN·m whose check settled it as "12.35"
-    // is never formatted again, where a double one ulp below 12.345 would
-    // show "12.34". Empty for a model no run solved (the load panel).
+    // drawing. A figure worked out again for a label (the sheet once took
+    // the J end's moment as L·Q_I − M_I) could differ from its table cell
+    // in the last digit; a text copied cannot. Empty for a model no run
+    // solved (the load panel).
     PrintedResults printed;
 
     // Node k's and member e's cells (1-based); Failure(OutsideArray) for
