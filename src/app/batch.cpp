@@ -231,12 +231,13 @@ bool openModel(const std::string& path, Tables& tables, std::FILE* err) {
     return false;
 }
 
-// Read the tables, solve, write the result tables, as 計算 > 実行 does, with
-// every message it would show as lines. A mechanism adds the nodes that
+// Read the tables and solve, as 計算 > 実行 does, with every message it
+// would show as lines; the outputs are made from the solution's printed
+// cells, so no result table is written. A mechanism adds the nodes that
 // move under the message that refused it.
 bool runAnalysis(RunStages& stages, std::FILE* err) {
     const int start = secondsSinceMidnight();
-    const std::vector<RunRefusal> refusals = stages.run();
+    const std::vector<RunRefusal> refusals = stages.readAndSolve();
     for (const RunRefusal& r : refusals) line(err, messageText(r));
     if (!refusals.empty()) {
         const std::string moving = movingNodesLine(stages.movingNodes());
@@ -287,12 +288,14 @@ void tellOutcomes(const FileGroup& files, std::FILE* err) {
 
 // The results file joins the reports' group, and the group is committed:
 // every file written and flushed before any is renamed.
-bool writeResults(const std::string& path, const RunStages& stages, const Tables& tables, RunReports& reports,
-                  std::FILE* err) {
+bool writeResults(const std::string& path, const RunStages& stages, RunReports& reports, std::FILE* err) {
     try {
         FileReplacement& file = reports.files().add(path);
         try {
-            file.write(resultsFileBytes(tables, {stages.nodeCount(), stages.memberCount()}));
+            // The run's printed cells, which the reports print too.
+            const FrameSolution* solution = stages.solution();
+            if (!solution) throw Failure(FailureKind::OutsideArray, "the run left no solution");
+            file.write(resultsFileBytes(solution->printed));
         } catch (const FileFailure&) {
             throw;
         } catch (const Failure& f) {
@@ -336,7 +339,7 @@ int runBatch(int argc, char** argv, std::FILE* out, std::FILE* err, FileSystem& 
     if (!runAnalysis(*stages, err)) return 1;
     RunReports reports(stages->input(), *stages->solution(), fs);
     if (!prepareReports(reports, args.reports, diagramTitle(args.model), err)) return 1;
-    return writeResults(args.results, *stages, *tables, reports, err) ? 0 : 1;
+    return writeResults(args.results, *stages, reports, err) ? 0 : 1;
 }
 
 }  // namespace pf

@@ -95,11 +95,16 @@ RunStages::RunStages(Tables& tables)
       forceRowsShown_(lastRowWithText(tables.forceGrid)) {}
 
 std::vector<RunRefusal> RunStages::run() {
+    const std::vector<RunRefusal> refusals = readAndSolve();
+    if (refusals.empty()) writeResultTables();
+    return refusals;
+}
+
+std::vector<RunRefusal> RunStages::readAndSolve() {
     std::vector<RunRefusal> refusals = readTables();
     if (refusals.empty()) {
         if (const std::optional<RunRefusal> r = solve()) refusals.push_back(*r);
     }
-    if (refusals.empty()) writeResultTables();
     return refusals;
 }
 

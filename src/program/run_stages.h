@@ -51,6 +51,9 @@ public:
     // only when every one before it went through. What they refused, in
     // the order it is to be said; empty when the result tables are new.
     std::vector<RunRefusal> run();
+    // The same without the result tables, for a run whose outputs are
+    // made from the solution's printed cells alone.
+    std::vector<RunRefusal> readAndSolve();
 
     // Both entry tables, so that each reports its own input error; then the
     // loads, when both read. A load that does not read is the solve's to
