@@ -203,9 +203,9 @@ TEST_F(ModelLifecycleTest, AFailedSaveInPlaceKeepsTheFileAndTheMark) {
               std::string(std::istreambuf_iterator<char>(original), {}));
 }
 
-// The file commands tell which file failed and why beside the fixed message;
-// the program's own dialogs stand between them and the desktop and must pass
-// that on, or the message box shows no detail.
+// The file commands tell which file failed and why beside the fixed message,
+// as the message box's detail. The file chosen is not the model's file
+// until a save into it went through.
 TEST_F(ModelLifecycleTest, AFailedSaveNamesTheFileAndTheCause) {
     typePortal();
     const std::string missing = path("no-such-folder/portal.rix");
@@ -215,6 +215,7 @@ TEST_F(ModelLifecycleTest, AFailedSaveNamesTheFileAndTheCause) {
     ASSERT_EQ(desktop.details.size(), 1u);
     EXPECT_NE(desktop.details[0].find(missing), std::string::npos) << desktop.details[0];
     EXPECT_TRUE(program->modelModified());
+    EXPECT_EQ(program->modelPath(), "");
 }
 
 TEST_F(ModelLifecycleTest, AFailedOpenKeepsTheFileTheTablesAndTheMark) {
