@@ -1,6 +1,5 @@
 #include "model/number_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -128,7 +127,7 @@ std::string format(F value) {
     if (a < F(0.0004)) return "0.00";
     if (!(a < B::fastLimit)) return formatDigitwise(value);  // also NaN and infinities
 
-    const auto bits = std::bit_cast<typename B::Bits>(a);
+    const auto bits = bitCast<typename B::Bits>(a);
     const std::uint64_t m =
         (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) | (std::uint64_t{1} << B::fractionBits);
     // v = m × 2^-shift; 0.0004 <= a < fastLimit keeps shift within 20..64

@@ -12,7 +12,10 @@
 // replacements even where the native means exist: the tests build the core
 // so once (tests/model/CMakeLists.txt) and run its tests on it here.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #if defined(__SIZEOF_INT128__) && !defined(PLANEFRAME_PORTABLE_FALLBACKS)
 #define PLANEFRAME_NATIVE_INT128 1
@@ -33,6 +36,20 @@
 #endif
 
 namespace pf {
+
+// std::bit_cast, which emscripten 3.1.6's libc++ lacks: the bits of one
+// trivially copyable object as another of the same size.
+template <class To, class From>
+To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+#if defined(__cpp_lib_bit_cast) && !defined(PLANEFRAME_PORTABLE_FALLBACKS)
+    return std::bit_cast<To>(from);
+#else
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+#endif
+}
 
 // 128-bit whole numbers, the operations the core uses, made of two 64-bit
 // halves: always compiled, so the tests compare them with __int128 here.
@@ -59,8 +76,8 @@ struct U128 {
     friend constexpr bool operator>=(const U128& a, const U128& b) { return !(a < b); }
 
     friend constexpr U128 operator+(const U128& a, const U128& b) {
-        const std::uint64_t lo = a.lo + b.lo;
-        return {a.hi + b.hi + (lo < a.lo ? 1u : 0u), lo};
+        const std::uint64_t low = a.lo + b.lo;
+        return {a.hi + b.hi + (low < a.lo ? 1u : 0u), low};
     }
     friend constexpr U128 operator-(const U128& a, const U128& b) {
         return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
