@@ -120,7 +120,8 @@ std::string encodeCp932(std::string_view utf8) {
 
 std::string decodeCp932(std::string_view cp932) {
     if (const auto nul = cp932.find('\0'); nul != std::string_view::npos) {
-        throw Failure(FailureKind::File, "ファイルの " + std::to_string(nul + 1) + " バイト目に NUL 文字（0x00）があります");
+        throw Failure(FailureKind::File,
+                      "ファイルの " + std::to_string(nul + 1) + " バイト目に NUL 文字（0x00）があります");
     }
     std::string out;
     out.reserve(cp932.size() + cp932.size() / 2);  // a pair grows to at most three bytes

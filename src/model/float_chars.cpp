@@ -105,7 +105,8 @@ std::to_chars_result shortest(char* first, char* last, F value) {
     // The digits, less the zeros that a carry (…9 + 1) leaves at the end.
     char digits[24];
     int count = 0;
-    for (std::uint64_t n = best.digits; n != 0 || count == 0; n /= 10) digits[count++] = static_cast<char>('0' + n % 10);
+    for (std::uint64_t n = best.digits; n != 0 || count == 0; n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
     int skip = 0;
     while (skip < count - 1 && digits[skip] == '0') ++skip;
 
@@ -159,7 +160,8 @@ std::from_chars_result parse(const char* first, const char* last, double& value)
         s += 3;
         if (s != last && *s == '(') {
             const char* close = s + 1;
-            while (close != last && (isDigit(*close) || *close == '_' || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z'))) {
+            while (close != last &&
+                   (isDigit(*close) || *close == '_' || ((*close | 0x20) >= 'a' && (*close | 0x20) <= 'z'))) {
                 ++close;
             }
             if (close != last && *close == ')') s = close + 1;

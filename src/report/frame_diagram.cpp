@@ -124,8 +124,7 @@ void requireFinite(double v, const char* what) {
 // A wide value that is to be drawn as px, back in double: finite by
 // construction, checked all the same.
 double toPx(Wide v) {
-    if (!(fabs(v) <= static_cast<Wide>(1e9)))
-        throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
+    if (!(fabs(v) <= static_cast<Wide>(1e9))) throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
     return static_cast<double>(v);
 }
 

@@ -226,13 +226,34 @@ TEST(Cp932, ReadsEveryByteAndPairAsGlibcDid) {
 // names the same byte or the same character, whatever precedes it.
 TEST(Cp932, RandomTextsFailAndSucceedAsWithGlibc) {
     std::mt19937 rng(932);
-    const std::vector<std::string> utf8Pieces = {
-        "a", "\\", "~", "梁", "①", "～", "〜", "¥", "ｱ", "纊", "ⅰ", "Ⅰ", "∵", "\xEE\x80\x80",  // U+E000
-        "é", "\xF0\x9F\x8F\x97", "\xC0\x80", "\xED\xA0\x80", "\xE3\x81", "\x81", "\xFF", "\xF4\x90\x80\x80",
-        "\xEF\xBF\xBF", "\xC2\xA0", "\xF3\xA0\x80\x81"};
-    const std::vector<std::string> cp932Pieces = {"a", "\\", "\x81\x60", "\xB1", "\x87\x40", "\xFA\x5C", "\xED\x40",
-                                                  "\xF0\x40", "\x80", "\xA0", "\xFD", "\x82\x20", "\x85\x40",
-                                                  "\x81\x7F", "\x81"};
+    const std::vector<std::string> utf8Pieces = {"a",
+                                                 "\\",
+                                                 "~",
+                                                 "梁",
+                                                 "①",
+                                                 "～",
+                                                 "〜",
+                                                 "¥",
+                                                 "ｱ",
+                                                 "纊",
+                                                 "ⅰ",
+                                                 "Ⅰ",
+                                                 "∵",
+                                                 "\xEE\x80\x80",  // U+E000
+                                                 "é",
+                                                 "\xF0\x9F\x8F\x97",
+                                                 "\xC0\x80",
+                                                 "\xED\xA0\x80",
+                                                 "\xE3\x81",
+                                                 "\x81",
+                                                 "\xFF",
+                                                 "\xF4\x90\x80\x80",
+                                                 "\xEF\xBF\xBF",
+                                                 "\xC2\xA0",
+                                                 "\xF3\xA0\x80\x81"};
+    const std::vector<std::string> cp932Pieces = {"a",        "\\",       "\x81\x60", "\xB1",     "\x87\x40",
+                                                  "\xFA\x5C", "\xED\x40", "\xF0\x40", "\x80",     "\xA0",
+                                                  "\xFD",     "\x82\x20", "\x85\x40", "\x81\x7F", "\x81"};
     for (int round = 0; round < 20000; ++round) {
         const bool decoding = round % 2 == 0;
         const auto& pieces = decoding ? cp932Pieces : utf8Pieces;

@@ -61,14 +61,14 @@ template <class F>
     const char* const last = first + text.size();
     const auto e = std::from_chars(first, last, expected);
     const auto a = float_chars::parse(first, last, actual);
-    const bool sameBits = std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual) ||
-                          (std::isnan(expected) && std::isnan(actual) &&
-                           std::signbit(expected) == std::signbit(actual));
+    const bool sameBits =
+        std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual) ||
+        (std::isnan(expected) && std::isnan(actual) && std::signbit(expected) == std::signbit(actual));
     if (e.ec == a.ec && e.ptr == a.ptr && sameBits) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << text << "\": from_chars " << std::hexfloat << expected << " ("
-                                         << static_cast<int>(e.ec) << ", " << e.ptr - first << " read), the replacement "
-                                         << actual << " (" << static_cast<int>(a.ec) << ", " << a.ptr - first
-                                         << " read)";
+                                         << static_cast<int>(e.ec) << ", " << e.ptr - first
+                                         << " read), the replacement " << actual << " (" << static_cast<int>(a.ec)
+                                         << ", " << a.ptr - first << " read)";
 }
 
 // Every power of two and its two neighbours: the values whose neighbours
@@ -80,7 +80,8 @@ std::vector<F> powersOfTwoAndNeighbours() {
     for (int e = std::numeric_limits<F>::min_exponent - std::numeric_limits<F>::digits;
          e < std::numeric_limits<F>::max_exponent; ++e) {
         const F p = std::ldexp(F(1), e);
-        values.insert(values.end(), {p, std::nextafter(p, F(0)), std::nextafter(p, std::numeric_limits<F>::infinity())});
+        values.insert(values.end(),
+                      {p, std::nextafter(p, F(0)), std::nextafter(p, std::numeric_limits<F>::infinity())});
     }
     return values;
 }
@@ -94,7 +95,8 @@ std::vector<F> shortDecimalsAndNeighbours(std::mt19937_64& rng, std::size_t coun
         char text[48];
         std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(rng() % 10'000'000),
                       static_cast<int>(rng() % 60) - 40);
-        F v = sizeof(F) == sizeof(float) ? static_cast<F>(std::strtof(text, nullptr)) : static_cast<F>(std::strtod(text, nullptr));
+        F v = sizeof(F) == sizeof(float) ? static_cast<F>(std::strtof(text, nullptr))
+                                         : static_cast<F>(std::strtod(text, nullptr));
         values.push_back(v);
         for (int step = 0; step < 2; ++step) {
             v = std::nextafter(v, std::numeric_limits<F>::infinity());
@@ -134,7 +136,7 @@ TEST(FloatChars, ShortestFormsAreThoseOfToChars) {
     std::mt19937_64 rng(20261213);
     for (const double v : shortDecimalsAndNeighbours<double>(rng, randomValues() / 4)) ASSERT_TRUE(shortestAgrees(v));
     for (std::size_t i = 0; i < randomValues(); ++i) {
-        ASSERT_TRUE(shortestAgrees(std::bit_cast<double>(rng())));  // NaNs, infinities and subnormals among them
+        ASSERT_TRUE(shortestAgrees(std::bit_cast<double>(rng())));        // NaNs, infinities and subnormals among them
         ASSERT_TRUE(shortestAgrees(std::bit_cast<double>(rng() >> 12)));  // subnormals only
     }
 }
@@ -153,7 +155,8 @@ TEST(FloatChars, WholeNumbersAreThoseOfToChars) {
     const struct {
         double value;
         const char* text;
-    } known[] = {{0.0, "0"}, {-0.0, "-0"}, {2.5, "2"}, {3.5, "4"}, {-1e9, "-1000000000"}, {0x1p70, "1180591620717411303424"}};
+    } known[] = {{0.0, "0"}, {-0.0, "-0"},          {2.5, "2"},
+                 {3.5, "4"}, {-1e9, "-1000000000"}, {0x1p70, "1180591620717411303424"}};
     for (const auto& k : known) {
         char buf[400];
         const auto r = float_chars::fixedWhole(buf, buf + sizeof buf, k.value);
@@ -233,15 +236,62 @@ std::vector<std::string> halfwayTexts(double v) {
 
 TEST(FloatChars, ReadsNumbersAsFromChars) {
     const std::vector<std::string> shapes = {
-        "0",      "-0",     "1.5",     "-2",     ".5",      "5.",      "-.5e1",       "1e3",   "1E+3",
-        "1e-3",   "1e",     "1e+",     "1e-",    "1ex",     "+1",      "-",           ".",     "-.",
-        "e5",     "",       "inf",     "-INF",   "Infinity", "infinit", "nan",        "-NaN",  "nan(123_ab)",
-        "nan(",   "nan()x", "0x10",    "1.2.3",  "12abc",   "  1",     "1 ",          "007",   "0.000",
-        "0e999999999999", "1e400",    "-1e400", "1e-400",  "-1e-400", "4.9e-324",    "2.4703282292062327e-324",
-        "2.4703282292062328e-324",    "1.7976931348623157e308",       "1.7976931348623158e308",
-        "1.7976931348623159e308",     "2.2250738585072011e-308",      "1e-320",      "123456789012345678901234567890",
-        "0.00000000000000000000000000000000000000000000001", "9007199254740993", "1e99999999999999999999",
-        "1e-99999999999999999999",    std::string(800, '9') + "e-500",  "0." + std::string(400, '0') + "1e400",
+        "0",
+        "-0",
+        "1.5",
+        "-2",
+        ".5",
+        "5.",
+        "-.5e1",
+        "1e3",
+        "1E+3",
+        "1e-3",
+        "1e",
+        "1e+",
+        "1e-",
+        "1ex",
+        "+1",
+        "-",
+        ".",
+        "-.",
+        "e5",
+        "",
+        "inf",
+        "-INF",
+        "Infinity",
+        "infinit",
+        "nan",
+        "-NaN",
+        "nan(123_ab)",
+        "nan(",
+        "nan()x",
+        "0x10",
+        "1.2.3",
+        "12abc",
+        "  1",
+        "1 ",
+        "007",
+        "0.000",
+        "0e999999999999",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "-1e-400",
+        "4.9e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.7976931348623159e308",
+        "2.2250738585072011e-308",
+        "1e-320",
+        "123456789012345678901234567890",
+        "0.00000000000000000000000000000000000000000000001",
+        "9007199254740993",
+        "1e99999999999999999999",
+        "1e-99999999999999999999",
+        std::string(800, '9') + "e-500",
+        "0." + std::string(400, '0') + "1e400",
     };
     for (const auto& text : shapes) EXPECT_TRUE(parseAgrees(text));
 

@@ -25,8 +25,16 @@ wide::U128 halves(Native v) { return {static_cast<std::uint64_t>(v >> 64), stati
 
 std::vector<Native> edgeValues(std::mt19937_64& rng, int randomCount) {
     const std::uint64_t ones = ~std::uint64_t{0};
-    std::vector<Native> v = {0, 1, 2, ones, static_cast<Native>(ones) + 1, static_cast<Native>(ones) << 64,
-                             ~Native{0}, ~Native{0} >> 1, Native{1} << 127, (Native{1} << 64) - 1000,
+    std::vector<Native> v = {0,
+                             1,
+                             2,
+                             ones,
+                             static_cast<Native>(ones) + 1,
+                             static_cast<Native>(ones) << 64,
+                             ~Native{0},
+                             ~Native{0} >> 1,
+                             Native{1} << 127,
+                             (Native{1} << 64) - 1000,
                              Native{1000} * ones};
     for (int i = 0; i < randomCount; ++i) {
         const Native r = static_cast<Native>(rng()) << 64 | rng();
@@ -57,7 +65,8 @@ TEST(WideIntegers, TwoHalvesGiveWhatUnsignedInt128Gives) {
             ASSERT_EQ(wa == wb, a == b);
             const auto d = static_cast<std::uint64_t>(b) | 1;  // any odd divisor, from 1 to 2^64 - 1
             ASSERT_EQ(wa % d, static_cast<std::uint64_t>(a % d));
-            ASSERT_EQ(wa % ((std::uint64_t{1} << 61) - 1), static_cast<std::uint64_t>(a % ((std::uint64_t{1} << 61) - 1)));
+            ASSERT_EQ(wa % ((std::uint64_t{1} << 61) - 1),
+                      static_cast<std::uint64_t>(a % ((std::uint64_t{1} << 61) - 1)));
         }
     }
     // The full products of 64-bit numbers, the step the rest builds on.
@@ -85,7 +94,8 @@ TEST(WideIntegers, TwoHalvesGiveWhatInt128Gives) {
     // From doubles: whole numbers and fractions, truncated toward zero, up
     // to 2^126 in size.
     for (int i = 0; i < 100000; ++i) {
-        const double v = std::ldexp(static_cast<double>(static_cast<std::int64_t>(rng())), static_cast<int>(rng() % 126) - 70);
+        const double v =
+            std::ldexp(static_cast<double>(static_cast<std::int64_t>(rng())), static_cast<int>(rng() % 126) - 70);
         ASSERT_EQ(native(wide::I128(v).bits), static_cast<Native>(static_cast<NativeSigned>(v))) << v;
     }
     for (const std::int64_t v : {std::int64_t{0}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min(),
@@ -105,7 +115,8 @@ TEST(WideDouble, BeyondDoublesRangeAndBack) {
         {"a subnormal times 2^60", WideDouble(5e-324) * 0x1p60, 0x1p-1014},
         {"1e-320 / 1e-320", WideDouble(1e-320) / 1e-320, 1},
         {"sqrt(1e300² + 1e300²) / sqrt 2", sqrt(WideDouble(1e300) * 1e300 * 2) / std::sqrt(2.0), 1e300},
-        {"the largest double doubled and halved", (WideDouble(std::numeric_limits<double>::max()) + std::numeric_limits<double>::max()) / 2,
+        {"the largest double doubled and halved",
+         (WideDouble(std::numeric_limits<double>::max()) + std::numeric_limits<double>::max()) / 2,
          std::numeric_limits<double>::max()},
         {"1 + 2^-60", WideDouble(1) + 0x1p-60, 1},
         {"2^2000 + 1", ldexp(WideDouble(1), 2000) + 1 - ldexp(WideDouble(1), 2000), 0},
@@ -126,8 +137,9 @@ TEST(WideDouble, BeyondDoublesRangeAndBack) {
 
 TEST(WideDouble, OrdersAcrossExponentsAndSigns) {
     const std::vector<WideDouble> ascending = {
-        -HUGE_VAL, -ldexp(WideDouble(1), 5000), -1e300, -1, -ldexp(WideDouble(1), -5000), 0,
-        ldexp(WideDouble(1), -1000) * 1e-300, 5e-324, 1, 1.0000000000000002, 1e300, ldexp(WideDouble(1), 5000), HUGE_VAL};
+        -HUGE_VAL, -ldexp(WideDouble(1), 5000),          -1e300,  -1, -ldexp(WideDouble(1), -5000),
+        0,         ldexp(WideDouble(1), -1000) * 1e-300, 5e-324,  1,  1.0000000000000002,
+        1e300,     ldexp(WideDouble(1), 5000),           HUGE_VAL};
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         for (std::size_t j = 0; j < ascending.size(); ++j) {
             EXPECT_EQ(ascending[i] < ascending[j], i < j) << i << " " << j;
@@ -148,7 +160,9 @@ TEST(WideDouble, InRangeGivesTheBitsOfDoubleArithmetic) {
         return std::ldexp(static_cast<double>(static_cast<std::int64_t>(rng() >> 11)) * (rng() % 2 ? 1 : -1),
                           static_cast<int>(rng() % 200) - 150);
     };
-    auto same = [](WideDouble w, double d) { return std::bit_cast<std::uint64_t>(static_cast<double>(w)) == std::bit_cast<std::uint64_t>(d); };
+    auto same = [](WideDouble w, double d) {
+        return std::bit_cast<std::uint64_t>(static_cast<double>(w)) == std::bit_cast<std::uint64_t>(d);
+    };
     for (int i = 0; i < 200000; ++i) {
         const double a = random(), b = random();
         ASSERT_TRUE(same(WideDouble(a) + b, a + b)) << a << " + " << b;
