@@ -77,6 +77,14 @@ bool holdsDroppedCharacter(std::string_view utf8) {
     return false;
 }
 
+// How many bytes from at on are ASCII, the same in UTF-8 and CP932: most
+// of every file, copied a run at a time rather than a byte at a time.
+std::size_t asciiRun(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    return end - at;
+}
+
 [[noreturn]] void refuseCharacter(std::string_view utf8, std::size_t at) {
     throw Failure(FailureKind::File, "Shift_JIS（CP932）にない文字「" + characterAt(utf8, at) + "」は保存できません");
 }
@@ -101,10 +109,9 @@ std::string encodeCp932(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());  // CP932 is never longer than UTF-8
     for (std::size_t at = 0; at < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[at]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++at;
+        if (const std::size_t ascii = asciiRun(utf8, at); ascii != 0) {
+            out.append(utf8, at, ascii);
+            at += ascii;
             continue;
         }
         const Decoded c = nextCharacter(utf8, at);
@@ -126,12 +133,12 @@ std::string decodeCp932(std::string_view cp932) {
     std::string out;
     out.reserve(cp932.size() + cp932.size() / 2);  // a pair grows to at most three bytes
     for (std::size_t at = 0; at < cp932.size();) {
-        const auto b = static_cast<unsigned char>(cp932[at]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++at;
+        if (const std::size_t ascii = asciiRun(cp932, at); ascii != 0) {
+            out.append(cp932, at, ascii);
+            at += ascii;
             continue;
         }
+        const auto b = static_cast<unsigned char>(cp932[at]);
         const std::uint16_t single = cp932::kSingle[b];
         if (single == cp932::kNone) refuseByte(at);
         if (single != cp932::kLead) {
