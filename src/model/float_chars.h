@@ -11,8 +11,8 @@
 // strtod where it has not (emscripten's libc++ has the integer forms only).
 // The numbers the program prints and the cells it reads hang on these, so
 // the replacement gives exactly the standard's text and value, never
-// "nearly": tests/model/float_chars_test.cpp holds the two together over
-// millions of values.
+// "nearly": tests/model/float_chars_test.cpp holds the two together (over
+// some 25 million values when asked to: it found no difference).
 #if defined(__cpp_lib_to_chars) && !defined(PLANEFRAME_PORTABLE_FALLBACKS)
 #define PLANEFRAME_STD_FLOAT_CHARS 1
 #else

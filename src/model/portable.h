@@ -3,14 +3,14 @@
 // What the core needs from the compiler and the standard library beyond
 // standard C++20, and what it does where they lack it: the program is built
 // with GCC and Clang on x86-64 Linux, and its core also for the browser
-// (emscripten: wasm32, whose libc++ has no floating-point to_chars and no
-// 128-bit integers) and for Windows (MSVC has neither __int128 nor GCC's
+// (emscripten 3.1.6, whose libc++ has neither floating-point to_chars nor
+// std::bit_cast) and for Windows (MSVC has neither __int128 nor GCC's
 // attributes). The results, and so every file written, must be the same
 // bytes everywhere, so each replacement gives exactly what it replaces.
 //
 // PLANEFRAME_PORTABLE_FALLBACKS, defined for a whole build, takes the
 // replacements even where the native means exist: the tests build the core
-// so once (tests/model/CMakeLists.txt) and run its tests on it here.
+// so once (tests/portable/CMakeLists.txt) and run its tests on it here.
 
 #include <bit>
 #include <cstdint>
@@ -26,8 +26,9 @@
 // Several versions of a function, each for a processor feature, picked when
 // the program starts (the AVX2 loop of the screen of cells): GCC and Clang
 // on x86-64 Linux only. Elsewhere the function is compiled once, for the
-// target's baseline, and gives the same results: the versions differ in
-// speed, never in the numbers (no fused multiply-add is allowed anywhere).
+// target's baseline. The versions differ in speed, and the FMA one in the
+// last bits of the screen's estimates, which decide only whether a cell is
+// checked exactly, never what is printed.
 #if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(PLANEFRAME_PORTABLE_FALLBACKS)
 #define PLANEFRAME_TARGET_CLONES(...) __attribute__((target_clones(__VA_ARGS__)))
