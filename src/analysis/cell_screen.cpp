@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/frame_solve.h"
+#include "model/portable.h"
 
 namespace pf {
 
@@ -153,8 +154,8 @@ inline Vector6 toGlobal(const BeamElement& e, const Vector6& l) {
 using Lanes = double __attribute__((vector_size(32)));
 using Mask = std::int64_t __attribute__((vector_size(32)));
 
-__attribute__((target_clones("avx2", "default"))) int cellsNearBoundary(const double* value, const double* bound,
-                                                                        std::size_t count, double& closest) {
+PLANEFRAME_TARGET_CLONES("avx2", "default")
+int cellsNearBoundary(const double* value, const double* bound, std::size_t count, double& closest) {
     constexpr Lanes kShift = {0x1.8p52, 0x1.8p52, 0x1.8p52, 0x1.8p52};
     Mask near{};
     Lanes least = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
@@ -236,8 +237,8 @@ inline __attribute__((always_inline)) void dots(const double* a, const double* x
 // the pivot's reciprocal, whose multiplication waits a third of a
 // division. (Subtracting each row from the rows below instead, forward,
 // measured a tenth slower.)
-__attribute__((target_clones("fma", "default"))) void solvePairs(const ProfileMatrix& factor, int nf, double* x0,
-                                                                 double* x1) {
+PLANEFRAME_TARGET_CLONES("fma", "default")
+void solvePairs(const ProfileMatrix& factor, int nf, double* x0, double* x1) {
     double t0 = 0, t1 = 0;
     double last0 = 0, last1 = 0;  // the row before's numbers, kept out of memory's way
     for (int i = 1; i <= nf; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/cell_value.h"
+#include "model/portable.h"
 
 namespace pf {
 
@@ -77,7 +78,7 @@ struct Mersenne61 {
     static constexpr std::uint64_t p = (std::uint64_t{1} << 61) - 1;
     std::uint64_t modulus() const { return p; }
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const {
-        const unsigned __int128 x = static_cast<unsigned __int128>(a) * b;
+        const UInt128 x = static_cast<UInt128>(a) * b;
         std::uint64_t r = (static_cast<std::uint64_t>(x) & p) + static_cast<std::uint64_t>(x >> 61);
         r = (r & p) + (r >> 61);
         return r >= p ? r - p : r;
@@ -88,7 +89,7 @@ struct GenericPrime {
     std::uint64_t p;
     std::uint64_t modulus() const { return p; }
     std::uint64_t mul(std::uint64_t a, std::uint64_t b) const {
-        return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * b % p);
+        return static_cast<std::uint64_t>(static_cast<UInt128>(a) * b % p);
     }
 };
 
@@ -388,9 +389,9 @@ bool parseSmall(std::string_view text, std::int64_t& mantissa, int& exponent) {
 }
 
 // A whole number below 2^127 in magnitude to 106 bits.
-DoubleDouble wholeToDoubleDouble(__int128 v) {
+DoubleDouble wholeToDoubleDouble(Int128 v) {
     const double hi = static_cast<double>(v);
-    const double lo = static_cast<double>(v - static_cast<__int128>(hi));
+    const double lo = static_cast<double>(v - static_cast<Int128>(hi));
     return dd_detail::quickTwoSum(hi, lo);
 }
 
@@ -419,10 +420,10 @@ std::optional<DoubleDouble> ExactDecimal::quickDifference(std::string_view a, st
     if (mb == 0) eb = ea;
     const int e = std::min(ea, eb);
     if (ea - e > 18 || eb - e > 18) return std::nullopt;
-    __int128 pa = 1, pb = 1;
+    Int128 pa = 1, pb = 1;
     for (int k = e; k < ea; ++k) pa *= 10;
     for (int k = e; k < eb; ++k) pb *= 10;
-    const __int128 d = static_cast<__int128>(ma) * pa - static_cast<__int128>(mb) * pb;  // below 2^121
+    const Int128 d = static_cast<Int128>(ma) * pa - static_cast<Int128>(mb) * pb;  // below 2^121
     const DoubleDouble v = scaledByPowerOfTen(wholeToDoubleDouble(d), e + power);
     if (!isFinite(v)) return std::nullopt;
     return v;

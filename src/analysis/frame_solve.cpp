@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "model/float_chars.h"
 #include "model/number_format.h"
 
 namespace pf {
@@ -32,7 +33,7 @@ FailureKind kindOf(SolveFailure cause) {
 std::string textOf(const std::string& typed, double value, int power) {
     if (!typed.empty()) return typed;
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const auto r = toCharsShortest(buf, buf + sizeof buf, value);
     const std::string s(buf, r.ptr);
     const std::size_t e = s.find('e');
     return s.substr(0, e) + "e" + std::to_string(std::stoi(s.substr(e + 1)) + power);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "model/failure.h"
+#include "model/float_chars.h"
 
 namespace pf {
 
@@ -127,7 +128,7 @@ double asciiCellValue(std::string_view text, std::string_view original) {
     const char* const first = t.data() + (t[0] == '+' ? 1 : 0);
     const char* const last = t.data() + t.size();
     double v = 0;
-    const auto [end, ec] = std::from_chars(first, last, v);
+    const auto [end, ec] = fromChars(first, last, v);
     if (end != last) reject(original);
     if (ec == std::errc::result_out_of_range) {
         if (isLarge(t, shape)) reject(original);

@@ -1,18 +1,19 @@
 #include "model/number_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "model/failure.h"
+#include "model/float_chars.h"
+#include "model/portable.h"
 
 namespace pf {
 
 namespace {
 
-// Lays out the shortest decimal that reads back as the value (std::to_chars
-// in scientific form: its digits and exponent, never more than 17 digits)
+// Lays out the shortest decimal that reads back as the value (to_chars in
+// scientific form: its digits and exponent, never more than 17 digits)
 // in fixed point and rounds it half away from zero at the second decimal on
 // the digits themselves: only the third decimal decides, since the shortest
 // form is the number we round (1.005 is stored as 1.00499999..., whose
@@ -23,7 +24,7 @@ template <class F>
 std::string formatDigitwise(F value, int power = 0) {
     if (!std::isfinite(value)) throw Failure(FailureKind::NonFinite, "value is not finite");
     char sci[64];
-    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* const sciEnd = toCharsShortest(sci, sci + sizeof sci, value).ptr;
     const char* s = sci;
     const bool negative = *s == '-';
     if (negative) ++s;
@@ -126,13 +127,13 @@ std::string format(F value) {
     if (a < F(0.0004)) return "0.00";
     if (!(a < B::fastLimit)) return formatDigitwise(value);  // also NaN and infinities
 
-    const auto bits = std::bit_cast<typename B::Bits>(a);
+    const auto bits = bitCast<typename B::Bits>(a);
     const std::uint64_t m =
         (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) | (std::uint64_t{1} << B::fractionBits);
     // v = m × 2^-shift; 0.0004 <= a < fastLimit keeps shift within 20..64
     // for a double and 11..35 for a float, so one fits in 128 bits.
     const int shift = B::bias - static_cast<int>(bits >> B::fractionBits);
-    __extension__ using Wide = unsigned __int128;
+    using Wide = UInt128;
     const Wide scaled = static_cast<Wide>(m) * 1000;  // v·1000 in units of 2^-shift
     const Wide one = static_cast<Wide>(1) << shift;
     const Wide rest = scaled & (one - 1);

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "analysis/double_double.h"
 #include "model/failure.h"
 #include "model/number_format.h"
 #include "model/table_layouts.h"
+#include "model/wide_double.h"
 #include "report/label_placer.h"
 #include "report/svg_writer.h"
 
@@ -92,19 +94,18 @@ constexpr const char* kUnits = "単位　座標 m　変位 cm　回転 10⁻³ r
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The deformed shape and a mechanism's motion are worked out in the wider
-// type: a member 1e300 cm long turning by 1e10 rad is a product beyond
-// double, and a displacement of 1e-320 cm is subnormal there, with few
-// digits left. x86-64's long double reaches 1e±4932, far past any product
-// of two doubles, so every sum and ratio below stays finite; where long
-// double is no wider than double, an out-of-range curve is a
-// Failure(NonFinite) rather than a wrong drawing.
-using Wide = long double;
+// The deformed shape and a mechanism's motion are worked out with an
+// exponent of their own (WideDouble): a member 1e300 cm long turning by
+// 1e10 rad is a product beyond double, and a displacement of 1e-320 cm is
+// subnormal there, with few digits left. Its exponent is an int, far past
+// any product of two doubles, so every sum and ratio below stays finite,
+// and its digits are a double's on every platform, so the drawing is too.
+using Wide = WideDouble;
 
 // The length of (x, y) in the wide type: its squares stay far inside its
-// range, and this is some five times quicker than hypotl (the largest
-// frame's curves take some 1500).
-Wide magnitude(Wide x, Wide y) { return std::sqrt(x * x + y * y); }
+// range, so it needs none of hypot's care (the largest frame's curves take
+// some 1500).
+Wide magnitude(Wide x, Wide y) { return sqrt(x * x + y * y); }
 
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -123,8 +124,7 @@ void requireFinite(double v, const char* what) {
 // A wide value that is to be drawn as px, back in double: finite by
 // construction, checked all the same.
 double toPx(Wide v) {
-    if (!(std::fabs(v) <= static_cast<Wide>(1e9)))
-        throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
+    if (!(fabs(v) <= static_cast<Wide>(1e9))) throw Failure(FailureKind::NonFinite, "a drawn offset is out of range");
     return static_cast<double>(v);
 }
 
@@ -146,18 +146,19 @@ std::string magnitudeOf(const std::string& cell) { return !cell.empty() && cell[
 struct Magnification {
     int digit = 1;     // 1, 2 or 5
     int exponent = 0;  // of ten
-    Wide value() const { return digit * std::pow(Wide(10), Wide(exponent)); }
+    Wide value() const { return digit * Wide::powerOfTen(exponent); }
 };
 
 Magnification niceDown(Wide v) {
-    if (!(v > 0) || !std::isfinite(v)) return {};
-    // log10 of a positive finite long double lies within ±4951: the
+    if (!(v > 0) || !isfinite(v)) return {};
+    // log10 of a positive finite wide value lies within ±7e8: the
     // conversion is in range.
-    Wide lg = std::floor(std::log10(v));
-    Magnification m{1, static_cast<int>(lg)};
-    // Exact powers of ten land on either side of the floor; settle it.
-    if (m.value() > v) --m.exponent;
-    if (Magnification{1, m.exponent + 1}.value() <= v) ++m.exponent;
+    Magnification m{1, static_cast<int>(std::floor(roughLog10(v)))};
+    // The guess may be a place off (exact powers of ten land on either side
+    // of the floor, and libraries' logarithms differ in their last bit);
+    // the comparisons settle it the same way everywhere.
+    while (m.value() > v) --m.exponent;
+    while (Magnification{1, m.exponent + 1}.value() <= v) ++m.exponent;
     for (const int d : {5, 2}) {
         if (Magnification{d, m.exponent}.value() <= v) return {d, m.exponent};
     }
@@ -348,7 +349,7 @@ private:
             scale = std::max(380 / big, 90 / shortest);
             scale = std::min(scale, 1400 / big);
         }
-        pxPerCm_ = std::ldexp(static_cast<Wide>(scale), -exponent - extent);
+        pxPerCm_ = ldexp(static_cast<Wide>(scale), -exponent - extent);
         for (SheetNode& sn : nodes_) sn.at = scale * sn.at;
         frameSpan_ = big * scale;
         shortestPx_ = shortest * scale;
@@ -917,12 +918,12 @@ private:
         Wide maxT = 0, maxR = 0;
         for (const auto& v : d) {
             maxT = std::max(maxT, magnitude(v[0], v[1]));
-            maxR = std::max(maxR, std::fabs(v[2]));
+            maxR = std::max(maxR, fabs(v[2]));
         }
         std::vector<bool> moves(nodes_.size());
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
             moves[k] = (maxT > 0 && magnitude(d[k][0], d[k][1]) > maxT * Wide(1e-6)) ||
-                       (maxR > 0 && std::fabs(d[k][2]) > maxR * Wide(1e-6));
+                       (maxR > 0 && fabs(d[k][2]) > maxR * Wide(1e-6));
         }
         const Curves curves = shapes(d);
         if (curves.biggest > 0) {
@@ -1042,11 +1043,11 @@ private:
                 if (k == 0 || k == n) continue;
                 out.biggest = std::max(out.biggest, magnitude(g[0], g[1]));
                 for (const Wide comp : g) {
-                    if (std::fabs(comp) > std::fabs(out.biggestBetween)) out.biggestBetween = comp;
+                    if (fabs(comp) > fabs(out.biggestBetween)) out.biggestBetween = comp;
                 }
             }
         }
-        if (!std::isfinite(out.biggest)) throw Failure(FailureKind::NonFinite, "a moved shape is out of range");
+        if (!isfinite(out.biggest)) throw Failure(FailureKind::NonFinite, "a moved shape is out of range");
         return out;
     }
 
@@ -1135,11 +1136,20 @@ private:
     // Values along the member at I and at J (kN, kN·m).
     static std::array<double, 2> forceAtEnds(PanelKind kind, const MemberResult& m) {
         if (kind == PanelKind::Moment) {
-            // M(L) = L·Q_I − M_I, which is M_J to round-off; worked out wide,
-            // as it can pass double's range where M_J does not.
-            const Wide atJ = Wide(m.length) * m.localForce[1] - m.localForce[2];
-            const double j =
-                std::fabs(atJ) <= std::numeric_limits<double>::max() ? static_cast<double>(atJ) : m.localForce[5];
+            // M(L) = L·Q_I − M_I, which is M_J to round-off: from the exact
+            // product (double-double), so that it is the difference rounded
+            // once, the same on every platform. It can pass double's range
+            // where M_J does not, and M_J is drawn then; a product past the
+            // range is formed at a quarter of the length (exact for a length
+            // that large) and the difference scaled back.
+            double scale = 1;
+            DoubleDouble product = dd_detail::twoProduct(m.length, m.localForce[1]);
+            if (!std::isfinite(product.hi) || !std::isfinite(product.lo)) {
+                scale = 4;
+                product = dd_detail::twoProduct(m.length / scale, m.localForce[1]);
+            }
+            const double atJ = (product - DoubleDouble(m.localForce[2] / scale)).toDouble() * scale;
+            const double j = std::isfinite(atJ) ? atJ : m.localForce[5];
             return {m.moment(0) / 100, j / 100};
         }
         if (kind == PanelKind::Shear) return {m.shear(), m.shear()};

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/failure.h"
+#include "model/float_chars.h"
 
 namespace pf {
 
@@ -145,7 +146,7 @@ void SvgWriter::appendNumber(std::string& out, double v) {
     // Far off the sheet (no drawing of ours puts anything there, but the
     // number is still written right): whole pixels, as to_chars gives them.
     char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::round(v), std::chars_format::fixed, 0);
+    const auto res = toCharsWhole(buf, buf + sizeof buf, std::round(v));
     out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 

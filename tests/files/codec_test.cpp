@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include <cerrno>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define PLANEFRAME_HAVE_ICONV 1
+#endif
 
 #include "files/cp932.h"
 #include "files/item_reader.h"
@@ -86,6 +92,11 @@ std::string utf8Of(char32_t cp) {
     return s;
 }
 
+#ifdef PLANEFRAME_HAVE_ICONV
+// The codec is a table made from glibc's converter; where the C library has
+// iconv the tests hold the table to it again, so a table regenerated from
+// another glibc, or edited by hand, shows here where it departs.
+
 // One character through a descriptor of glibc's own, nothing else between:
 // nullopt where iconv reports that it cannot convert it.
 std::optional<std::string> rawConvert(iconv_t cd, const std::string& in) {
@@ -134,6 +145,129 @@ TEST(Cp932, RefusesExactlyTheCharactersTheRoundTripWouldLose) {
     EXPECT_GT(taken, 7000);  // the converter was there and did convert
     EXPECT_EQ(lost, 128);    // U+E0000..U+E007F with the glibc of this writing
 }
+
+// The conversion the table replaced, message for message: glibc's iconv
+// over the whole text, with the checks that came before it. The text it
+// gives, or the message it fails with.
+std::string viaIconv(std::string_view in, bool decoding) {
+    if (!decoding) {
+        for (std::size_t at = in.find('\xF3'); at != std::string_view::npos; at = in.find('\xF3', at + 1)) {
+            if (in.size() - at >= 3 && in[at + 1] == '\xA0' && (in[at + 2] == '\x80' || in[at + 2] == '\x81')) {
+                return "!Shift_JIS（CP932）にない文字（タグ文字 U+E0000〜U+E007F）は保存できません";
+            }
+        }
+    }
+    if (const auto nul = in.find('\0'); nul != std::string_view::npos) {
+        return decoding ? "!ファイルの " + std::to_string(nul + 1) + " バイト目に NUL 文字（0x00）があります"
+                        : "!NUL 文字（0x00）は保存できません";
+    }
+    const iconv_t cd = decoding ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8");
+    std::string out(in.size() * 2 + 16, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    const int error = errno;
+    iconv_close(cd);
+    if (rc != static_cast<std::size_t>(-1)) return out.substr(0, out.size() - dstLeft);
+    const std::size_t at = in.size() - srcLeft;
+    if (!decoding) {
+        std::size_t end = at + 1;
+        while (end < in.size() && (static_cast<unsigned char>(in[end]) & 0xC0) == 0x80) ++end;
+        return "!Shift_JIS（CP932）にない文字「" + std::string(in.substr(at, end - at)) + "」は保存できません";
+    }
+    if (error == EINVAL) return "!ファイルの最後の文字が途中で切れています";
+    return "!ファイルの " + std::to_string(at + 1) + " バイト目が Shift_JIS（CP932）の文字ではありません";
+}
+
+std::string viaTable(std::string_view in, bool decoding) {
+    try {
+        return decoding ? decodeCp932(in) : encodeCp932(in);
+    } catch (const Failure& f) {
+        return std::string("!") + f.what();
+    }
+}
+
+std::string hexOf(std::string_view bytes) {
+    std::string h;
+    for (const char c : bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(c);
+        h += kDigits[b >> 4];
+        h += kDigits[b & 15];
+        h += ' ';
+    }
+    return h;
+}
+
+// Every byte alone and every pair of bytes, then a byte after a pair and a
+// pair after a byte (where the position in the message and the choice of
+// lead or trail show): the text or the message iconv gave, exactly.
+TEST(Cp932, ReadsEveryByteAndPairAsGlibcDid) {
+    int characters = 0;
+    for (int b = 1; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        ASSERT_EQ(viaTable(one, true), viaIconv(one, true)) << hexOf(one);
+        for (int t = 1; t < 256; ++t) {
+            const std::string two = one + static_cast<char>(t);
+            const std::string expected = viaIconv(two, true);
+            ASSERT_EQ(viaTable(two, true), expected) << hexOf(two);
+            characters += expected[0] != '!';
+            for (const std::string& around : {"a" + two, two + "\x82", "\x83\x41" + two}) {
+                ASSERT_EQ(viaTable(around, true), viaIconv(around, true)) << hexOf(around);
+            }
+        }
+    }
+    EXPECT_GT(characters, 9000);  // the converter was there and did convert
+}
+
+// Texts made of random pieces, right and wrong, through both: the message
+// names the same byte or the same character, whatever precedes it.
+TEST(Cp932, RandomTextsFailAndSucceedAsWithGlibc) {
+    std::mt19937 rng(932);
+    const std::vector<std::string> utf8Pieces = {"a",
+                                                 "\\",
+                                                 "~",
+                                                 "梁",
+                                                 "①",
+                                                 "～",
+                                                 "〜",
+                                                 "¥",
+                                                 "ｱ",
+                                                 "纊",
+                                                 "ⅰ",
+                                                 "Ⅰ",
+                                                 "∵",
+                                                 "\xEE\x80\x80",  // U+E000
+                                                 "é",
+                                                 "\xF0\x9F\x8F\x97",
+                                                 "\xC0\x80",
+                                                 "\xED\xA0\x80",
+                                                 "\xE3\x81",
+                                                 "\x81",
+                                                 "\xFF",
+                                                 "\xF4\x90\x80\x80",
+                                                 "\xEF\xBF\xBF",
+                                                 "\xC2\xA0",
+                                                 "\xF3\xA0\x80\x81"};
+    const std::vector<std::string> cp932Pieces = {"a",        "\\",       "\x81\x60", "\xB1",     "\x87\x40",
+                                                  "\xFA\x5C", "\xED\x40", "\xF0\x40", "\x80",     "\xA0",
+                                                  "\xFD",     "\x82\x20", "\x85\x40", "\x81\x7F", "\x81"};
+    for (int round = 0; round < 20000; ++round) {
+        const bool decoding = round % 2 == 0;
+        const auto& pieces = decoding ? cp932Pieces : utf8Pieces;
+        std::string text;
+        const int count = static_cast<int>(rng() % 8);
+        for (int k = 0; k < count; ++k) {
+            // Mostly characters that convert, so that a failure comes late.
+            const std::size_t limit = rng() % 4 == 0 ? pieces.size() : (decoding ? 8 : 14);
+            text += pieces[rng() % limit];
+        }
+        ASSERT_EQ(viaTable(text, decoding), viaIconv(text, decoding)) << hexOf(text);
+    }
+}
+#endif  // PLANEFRAME_HAVE_ICONV
 
 TEST(ItemWriter, QuotesEveryItemAndDoublesQuotesInside) {
     ItemWriter w;

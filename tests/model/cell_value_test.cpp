@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_comma_locale.h"
 #include "model/failure.h"
 
 namespace pf {
@@ -310,34 +311,13 @@ TEST(WholeCellValue, ReadsFullWidthForms) {
     EXPECT_THROW(wholeCellValue("１２番"), Failure);
 }
 
-// Switches LC_NUMERIC to a decimal-comma locale, compiling one from the
-// C library's locale sources into a scratch folder when none is installed.
-bool useDecimalCommaLocale(const std::filesystem::path& scratch) {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        const std::string cmd =
-            "localedef -i de_DE -f UTF-8 '" + (scratch / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == -1) return false;
-        ::setenv("LOCPATH", scratch.c_str(), 1);
-        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) return false;
-    }
-    return std::string(std::localeconv()->decimal_point) == ",";
-}
-
 TEST(RealCellValue, IgnoresTheProcessLocale) {
     // A locale with a decimal comma must not change what "1.5" means.
-    const auto scratch = std::filesystem::temp_directory_path() / ("pf-locale-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
-    const bool comma = useDecimalCommaLocale(scratch);
-    if (comma) {
-        EXPECT_DOUBLE_EQ(realCellValue("1.5"), 1.5);
-        EXPECT_DOUBLE_EQ(realCellValue("-2.25e1"), -22.5);
-        EXPECT_THROW(realCellValue("1,5"), Failure);
-    }
-    std::setlocale(LC_NUMERIC, "C");
-    ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(scratch);
-    // The locale sources come with Debian's locales package (scripts/packages.txt).
-    ASSERT_TRUE(comma) << "no decimal-comma locale could be made";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.active()) << "no decimal-comma locale could be made";
+    EXPECT_DOUBLE_EQ(realCellValue("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(realCellValue("-2.25e1"), -22.5);
+    EXPECT_THROW(realCellValue("1,5"), Failure);
 }
 
 TEST(WholeCellValue, RoundsHalvesToEvenWithinSixteenBits) {
