@@ -21,7 +21,7 @@ namespace {
 
 // The model part of the tables: both count texts and every data cell.
 std::string modelOf(const pf::Tables& t) {
-    std::string s = t.NP_TEXT.text() + '\x01' + t.NE_TEXT.text() + '\x01';
+    std::string s = t.nodeCountText.text() + '\x01' + t.memberCountText.text() + '\x01';
     for (const pf::TextGrid* g : {&t.nodeGrid, &t.memberGrid}) {
         for (int r = 1; r < g->rowCount(); ++r) {
             for (int c = 1; c < g->colCount(); ++c) s += g->cell(r, c) + '\x01';

@@ -33,7 +33,7 @@ void typeFrame(Tables& t, int columns, int levels, int members) {
             for (int col = 1; col <= 8; ++col) typeCell(t.nodeGrid, node, col, cells[col - 1]);
         }
     }
-    t.NP_TEXT.setText(std::to_string(node));
+    t.nodeCountText.setText(std::to_string(node));
 
     const int columnMembers = columns * (levels - 1);
     int beams = members - columnMembers;  // the ones that fit, top floors first
@@ -52,7 +52,7 @@ void typeFrame(Tables& t, int columns, int levels, int members) {
             add(level * columns + c + 1, level * columns + c + 2, "20500", "120", "28700");
         }
     }
-    t.NE_TEXT.setText(std::to_string(member));
+    t.memberCountText.setText(std::to_string(member));
 }
 
 }  // namespace pf::bench

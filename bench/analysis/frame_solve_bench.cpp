@@ -43,8 +43,8 @@ void typeRing(Tables& t, int nodes) {
             std::to_string(k + 1), std::to_string((k + 1) % nodes + 1), "1", "1", "20500", "84", "28700"};
         for (int col = 1; col <= 7; ++col) typeCell(t.memberGrid, k + 1, col, member[col - 1]);
     }
-    t.NP_TEXT.setText(std::to_string(nodes));
-    t.NE_TEXT.setText(std::to_string(nodes));
+    t.nodeCountText.setText(std::to_string(nodes));
+    t.memberCountText.setText(std::to_string(nodes));
 }
 
 struct Model {

@@ -43,7 +43,7 @@ public:
 bool waitForPicture(pf::FigureWindow& figure, int redraws, int paints) {
     QElapsedTimer limit;
     limit.start();
-    while (figure.redrawCount() == redraws || figure.Picture1->paintCount() == paints) {
+    while (figure.redrawCount() == redraws || figure.drawingView->paintCount() == paints) {
         if (limit.elapsed() > 10000) return false;
         QApplication::processEvents(QEventLoop::AllEvents);
     }
@@ -55,11 +55,11 @@ void storedCellToPicture(benchmark::State& state, bool afterRun) {
     auto program = std::make_unique<pf::Program>(desktop);
     pf::MainWindow main(*program);
     main.show();
-    main.F_OPEN->trigger();
-    main.CALC_FIG->trigger();
+    main.openAction->trigger();
+    main.figureAction->trigger();
     pf::FigureWindow& figure = *main.main_fig();
     QApplication::processEvents();
-    if (desktop.messages != 0 || !figure.Picture1->hasDrawing()) {
+    if (desktop.messages != 0 || !figure.drawingView->hasDrawing()) {
         state.SkipWithError(("the model did not open: " + desktop.last).c_str());
         return;
     }
@@ -73,10 +73,10 @@ void storedCellToPicture(benchmark::State& state, bool afterRun) {
         if (afterRun) {
             // A new load and a run: the results belong to the model again.
             nodes.writeCell(2, 6, flip ? "11" : original);
-            main.CALC_EXE->trigger();
+            main.runAction->trigger();
         }
         const int redraws = figure.redrawCount();
-        const int paints = figure.Picture1->paintCount();
+        const int paints = figure.drawingView->paintCount();
         QElapsedTimer clock;
         state.ResumeTiming();
         clock.start();

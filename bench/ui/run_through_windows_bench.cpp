@@ -43,7 +43,7 @@ void typeLargestFrame(pf::Tables& t) {
     constexpr int kLines = 5;
     constexpr int kLevels = 20;
     t.flags.GRID_BUSY = 1;  // typed as a command would, without the focus dance
-    t.NP_TEXT.setText(std::to_string(kLines * kLevels));
+    t.nodeCountText.setText(std::to_string(kLines * kLevels));
     for (int level = 0; level < kLevels; ++level) {
         for (int i = 0; i < kLines; ++i) {
             const int k = level * kLines + i + 1;
@@ -71,7 +71,7 @@ void typeLargestFrame(pf::Tables& t) {
     }
     for (int i = 0; i + 1 < kLines; ++i) member((kLevels - 1) * kLines + i + 1, (kLevels - 1) * kLines + i + 2);
     member(10 * kLines + 1, 10 * kLines + 2);
-    t.NE_TEXT.setText(std::to_string(m));
+    t.memberCountText.setText(std::to_string(m));
     t.flags.GRID_BUSY = 0;
 }
 
@@ -96,9 +96,9 @@ void runThroughWindows(benchmark::State& state, bool shown, bool paint, bool new
     main.memberInputWindow();
     main.resultsWindow();
     if (shown) {
-        main.NODE_SET->trigger();
-        main.MEMB_SET->trigger();
-        main.CALC_PRT->trigger();
+        main.nodeTableAction->trigger();
+        main.memberTableAction->trigger();
+        main.resultsAction->trigger();
     }
     QApplication::processEvents();
     typeLargestFrame(program->tables);
@@ -106,7 +106,7 @@ void runThroughWindows(benchmark::State& state, bool shown, bool paint, bool new
 
     for (auto _ : state) {
         if (newResults) turnSwayLoadsRound(program->tables);
-        main.CALC_EXE->trigger();
+        main.runAction->trigger();
         // What the run left for the screen: the repaint of the moved views.
         if (paint) QApplication::processEvents();
     }

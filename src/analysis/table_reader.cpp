@@ -114,7 +114,7 @@ CountRead readCount(CellFault::Table table, const std::string& text) {
 }
 
 std::optional<int> nodesInTable(const Tables& tables) {
-    const CountRead count = readCount(CellFault::Table::Nodes, tables.NP_TEXT.text());
+    const CountRead count = readCount(CellFault::Table::Nodes, tables.nodeCountText.text());
     if (!count.value || count.fault) return std::nullopt;
     return count.value;
 }

@@ -82,15 +82,15 @@ std::string modelFileBytes(const ModelTexts& texts) {
 }
 
 void takeModel(Tables& tables, ModelTexts& into) {
-    into.np = tables.NP_TEXT.text();
+    into.np = tables.nodeCountText.text();
     copyRows(tables.nodeGrid, 1, rowBound(into.np), 1, into.NODE_BUF);
-    into.ne = tables.NE_TEXT.text();
+    into.ne = tables.memberCountText.text();
     copyRows(tables.memberGrid, 1, rowBound(into.ne), 1, into.MEMB_BUF);
 }
 
 void putModel(const ModelTexts& texts, Tables& tables) {
-    fillTable(tables.nodeGrid, tables.NP_TEXT, texts.np, texts.NODE_BUF);
-    fillTable(tables.memberGrid, tables.NE_TEXT, texts.ne, texts.MEMB_BUF);
+    fillTable(tables.nodeGrid, tables.nodeCountText, texts.np, texts.NODE_BUF);
+    fillTable(tables.memberGrid, tables.memberCountText, texts.ne, texts.MEMB_BUF);
 }
 
 }  // namespace pf

@@ -39,8 +39,8 @@ struct Tables {
     TextGrid memberGrid{kTableRows, kMemberCols, memberGridFormat()};    // MSFlexGrid1 of main_memb
     TextGrid dispGrid{kTableRows, kDispCols, displacementGridFormat()};  // MSFlexGrid1 of main_exe
     TextGrid forceGrid{kTableRows, kForceCols, forceGridFormat()};       // MSFlexGrid2 of main_exe
-    TextBox NP_TEXT;
-    TextBox NE_TEXT;
+    TextBox nodeCountText;                                               // NP_TEXT
+    TextBox memberCountText;                                             // NE_TEXT
     Flags flags;
 };
 

@@ -60,7 +60,7 @@ using NodesByRow = std::vector<std::optional<NodeResult>>;
 NodesByRow readNodes(const Tables& tables, std::vector<UnreadCell>& unread) {
     const auto T = UnreadCell::Table::Nodes;
     const TextGrid& g = tables.nodeGrid;
-    const int rows = rowsOf(tables.NP_TEXT, g, kNodePlaceCols + kNodeLoadCols, T, unread);
+    const int rows = rowsOf(tables.nodeCountText, g, kNodePlaceCols + kNodeLoadCols, T, unread);
     NodesByRow nodes(static_cast<std::size_t>(rows));
     TableReader reader(g, T, unread);
     for (int k = 1; k <= rows; ++k) {
@@ -89,7 +89,7 @@ NodesByRow readNodes(const Tables& tables, std::vector<UnreadCell>& unread) {
 std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& nodes, std::vector<UnreadCell>& unread) {
     const auto T = UnreadCell::Table::Members;
     const TextGrid& g = tables.memberGrid;
-    const int rows = rowsOf(tables.NE_TEXT, g, kMemberReadCols, T, unread);
+    const int rows = rowsOf(tables.memberCountText, g, kMemberReadCols, T, unread);
     TableReader reader(g, T, unread);
     std::vector<MemberResult> members;
     for (int e = 1; e <= rows; ++e) {
@@ -314,9 +314,9 @@ CalculationReport calculationReport(const Program& program, const DiagramTitle& 
         "単位: 座標 m、変位 cm、回転 10⁻³ rad、力 kN、モーメント kN・m、E kN/cm2、A cm2、I cm4",
     };
     report.tables.push_back(
-        tableOf("節点 (入力)", t.nodeGrid, reportRows(t.NP_TEXT, t.nodeGrid, kNodeCols - 1), kNodeCols - 1));
-    report.tables.push_back(
-        tableOf("部材 (入力)", t.memberGrid, reportRows(t.NE_TEXT, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
+        tableOf("節点 (入力)", t.nodeGrid, reportRows(t.nodeCountText, t.nodeGrid, kNodeCols - 1), kNodeCols - 1));
+    report.tables.push_back(tableOf("部材 (入力)", t.memberGrid,
+                                    reportRows(t.memberCountText, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
     if (const std::optional<RunFigures> run = currentResults(program)) {
         report.tables.push_back(displacementTable(t.dispGrid, run->frame.printed));
         report.tables.push_back(forceTable(t.forceGrid, run->frame.printed));

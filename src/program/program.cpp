@@ -25,18 +25,19 @@ Program::Program(Desktop& d)
     };
     nodeToken_ = tables.nodeGrid.cellTextReplaced.connect(cellStored(EditedText::Nodes, tables.nodeGrid));
     memberToken_ = tables.memberGrid.cellTextReplaced.connect(cellStored(EditedText::Members, tables.memberGrid));
-    npToken_ = tables.NP_TEXT.replaced.connect(
-        [this](const std::string& before) { textStored(EditedText::NodeCount, 0, 0, before, tables.NP_TEXT.text()); });
-    neToken_ = tables.NE_TEXT.replaced.connect([this](const std::string& before) {
-        textStored(EditedText::MemberCount, 0, 0, before, tables.NE_TEXT.text());
+    npToken_ = tables.nodeCountText.replaced.connect([this](const std::string& before) {
+        textStored(EditedText::NodeCount, 0, 0, before, tables.nodeCountText.text());
+    });
+    neToken_ = tables.memberCountText.replaced.connect([this](const std::string& before) {
+        textStored(EditedText::MemberCount, 0, 0, before, tables.memberCountText.text());
     });
 }
 
 Program::~Program() {
     tables.nodeGrid.cellTextReplaced.disconnect(nodeToken_);
     tables.memberGrid.cellTextReplaced.disconnect(memberToken_);
-    tables.NP_TEXT.replaced.disconnect(npToken_);
-    tables.NE_TEXT.replaced.disconnect(neToken_);
+    tables.nodeCountText.replaced.disconnect(npToken_);
+    tables.memberCountText.replaced.disconnect(neToken_);
 }
 
 // Every text of the model stored, whoever stores it, goes into the history:
@@ -231,8 +232,8 @@ std::optional<EditedText> Program::replay(bool undo) {
         switch (e.where) {
             case EditedText::Nodes: tables.nodeGrid.writeCell(e.row, e.col, text); break;
             case EditedText::Members: tables.memberGrid.writeCell(e.row, e.col, text); break;
-            case EditedText::NodeCount: tables.NP_TEXT.setText(text); break;
-            case EditedText::MemberCount: tables.NE_TEXT.setText(text); break;
+            case EditedText::NodeCount: tables.nodeCountText.setText(text); break;
+            case EditedText::MemberCount: tables.memberCountText.setText(text); break;
         }
     };
     // Written as a command writes, without the cell editor taking the

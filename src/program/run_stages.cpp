@@ -135,7 +135,7 @@ std::vector<RunRefusal> RunStages::readTables() {
 std::optional<RunRefusal> RunStages::readNodeTable() {
     std::vector<CellFault> faults;
     try {
-        const CountRead count = readCount(CellFault::Table::Nodes, tables_.NP_TEXT.text());
+        const CountRead count = readCount(CellFault::Table::Nodes, tables_.nodeCountText.text());
         if (!count.value) return inputError(count.fault);
         // Stored before the walk: a count above 100 stays until the next
         // read although the walk fails after row 100.
@@ -158,7 +158,7 @@ std::optional<RunRefusal> RunStages::readNodeTable() {
 std::optional<RunRefusal> RunStages::readMemberTable() {
     std::vector<CellFault> faults;
     try {
-        const CountRead count = readCount(CellFault::Table::Members, tables_.NE_TEXT.text());
+        const CountRead count = readCount(CellFault::Table::Members, tables_.memberCountText.text());
         if (!count.value) return inputError(count.fault);
         memberCount_ = *count.value;
         if (memberCount_ < 0) return inputError(count.fault);

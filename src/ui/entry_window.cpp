@@ -32,11 +32,11 @@ EntryWindow::EntryWindow(Program& program, TextGrid& grid, const Layout& layout)
     backButton = makeButton(this, "Command2", QStringLiteral("戻る"), 0, 120, 855, 495);
     confirmButton = makeButton(this, "Command1", QStringLiteral("確定終了"), 960, 120, 1095, 495);
 
-    MSFlexGrid1 = new GridView(grid, program_.tables.flags, this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    gridView = new GridView(grid, program_.tables.flags, this);
+    gridView->setObjectName(QStringLiteral("MSFlexGrid1"));
     placeGrid();
 
-    cellEditor = new CellEditor(*MSFlexGrid1, program_.tables.flags, program_.editsDue, program_.desktop, this,
+    cellEditor = new CellEditor(*gridView, program_.tables.flags, program_.editsDue, program_.desktop, this,
                                 twipsRect(layout.editorLeft, layout.editorTop, 750, 270));
 
     connect(backButton, &QPushButton::clicked, this, &EntryWindow::back);
@@ -54,14 +54,14 @@ void EntryWindow::showModelFile() { setWindowTitle(modelWindowTitle(caption_, pr
 // full table scrolls into view whole, never cut off by the window's edge.
 void EntryWindow::placeGrid() {
     const QRect room = rect().marginsRemoved(gridMargins_);
-    MSFlexGrid1->setGeometry(QRect(gridPlace_, room.bottomRight()));
+    gridView->setGeometry(QRect(gridPlace_, room.bottomRight()));
 }
 
 void EntryWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeGrid();
     // The current cell stays in view as the grid shrinks.
-    if (cellEditor && cellEditor->hasFocus()) MSFlexGrid1->scrollToCurrent();
+    if (cellEditor && cellEditor->hasFocus()) gridView->scrollToCurrent();
 }
 
 // What the editor holds is stored before the window goes: the user left

@@ -25,7 +25,7 @@ class EntryWindow : public QWidget {
 public:
     QPushButton* confirmButton = nullptr;  // 確定終了
     QPushButton* backButton = nullptr;     // 戻る
-    GridView* MSFlexGrid1 = nullptr;
+    GridView* gridView = nullptr;
     CellEditor* cellEditor = nullptr;
 
 protected:

@@ -266,22 +266,22 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     // window.
     setMinimumSize(twips(3720 + kGap), twips(kDrawingTop + 2400));
 
-    Command1 = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
-    Command2 = makeButton(this, "Command2", QStringLiteral("図の保存"), 1320, 120, 975, 495);
-    Command3 = makeButton(this, "Command3", QStringLiteral("印刷"), 2520, 120, 975, 495);
-    Picture1 = new FigureView(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    backButton = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
+    saveButton = makeButton(this, "Command2", QStringLiteral("図の保存"), 1320, 120, 975, 495);
+    printButton = makeButton(this, "Command3", QStringLiteral("印刷"), 2520, 120, 975, 495);
+    drawingView = new FigureView(this);
+    drawingView->setObjectName(QStringLiteral("Picture1"));
+    aloneNote = new QLabel(this);
+    aloneNote->setObjectName(QStringLiteral("Label1"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setFocusPolicy(Qt::NoFocus);
     QPalette warn = List1->palette();
     warn.setColor(QPalette::Text, kRed);
     List1->setPalette(warn);
-    CommonDialog1 = new CommonDialog(this);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command3);
+    fileDialog = new CommonDialog(this);
+    setTabOrder(backButton, saveButton);
+    setTabOrder(saveButton, printButton);
 
     runPrintDialog = [](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -298,9 +298,9 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
         scheduleRedraw();
     });
 
-    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
-    connect(Command2, &QPushButton::clicked, this, &FigureWindow::saveFigure);
-    connect(Command3, &QPushButton::clicked, this, &FigureWindow::print);
+    connect(backButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(saveButton, &QPushButton::clicked, this, &FigureWindow::saveFigure);
+    connect(printButton, &QPushButton::clicked, this, &FigureWindow::print);
     layOut();
 }
 
@@ -354,12 +354,12 @@ void FigureWindow::redraw() {
         sheet_ = FigureSheet{};
         sheet_.note = "図を描けませんでした。";
     }
-    Picture1->setSvg(sheet_.svg);
-    Label1->setText(QString::fromStdString(sheet_.note));
+    drawingView->setSvg(sheet_.svg);
+    aloneNote->setText(QString::fromStdString(sheet_.note));
     List1->clear();
     for (const std::string& line : sheet_.unread) List1->addItem(QString::fromStdString(line));
-    Command2->setEnabled(Picture1->hasDrawing());
-    Command3->setEnabled(Picture1->hasDrawing());
+    saveButton->setEnabled(drawingView->hasDrawing());
+    printButton->setEnabled(drawingView->hasDrawing());
     layOut();
     ++redraws_;
     emit redrawn();
@@ -378,16 +378,16 @@ void FigureWindow::layOut() {
         List1->setGeometry(gap, bottom, w, h);
         bottom -= gap / 2;
     }
-    const bool noted = !Label1->text().isEmpty();
-    Label1->setVisible(noted);
+    const bool noted = !aloneNote->text().isEmpty();
+    aloneNote->setVisible(noted);
     if (noted) {
-        const int h = Label1->sizeHint().height();
+        const int h = aloneNote->sizeHint().height();
         bottom -= h;
-        Label1->setGeometry(gap, bottom, w, h);
+        aloneNote->setGeometry(gap, bottom, w, h);
         bottom -= gap / 2;
     }
     const int top = twips(kDrawingTop);
-    Picture1->setGeometry(gap, top, w, std::max(0, bottom - top));
+    drawingView->setGeometry(gap, top, w, std::max(0, bottom - top));
 }
 
 void FigureWindow::resizeEvent(QResizeEvent* event) {
@@ -409,13 +409,13 @@ void FigureWindow::closeEvent(QCloseEvent* event) {
 
 std::string FigureWindow::fileBytes(FigureFormat format) {
     redrawIfStale();
-    if (!Picture1->hasDrawing()) throw Failure(FailureKind::File, "nothing is drawn");
+    if (!drawingView->hasDrawing()) throw Failure(FailureKind::File, "nothing is drawn");
     if (format == FigureFormat::Svg) return sheet_.svg;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (format == FigureFormat::Png) {
-        QSizeF size = Picture1->renderer().viewBoxF().size();
+        QSizeF size = drawingView->renderer().viewBoxF().size();
         const double scale = std::min(kA4LongPx / std::max(size.width(), size.height()),
                                       kA4ShortPx / std::min(size.width(), size.height()));
         size *= scale;
@@ -430,7 +430,7 @@ std::string FigureWindow::fileBytes(FigureFormat format) {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
-            Picture1->renderer().render(&p, QRectF(QPointF(0, 0), size));
+            drawingView->renderer().render(&p, QRectF(QPointF(0, 0), size));
         }
         if (!image.save(&buffer, "PNG")) throw Failure(FailureKind::File, "the picture cannot be encoded");
     } else {
@@ -459,10 +459,10 @@ bool FigureWindow::paintReport(QPagedPaintDevice& device) {
         if (!sheet_.withResults && !sheet_.printedNote.empty()) {
             flow.line(QString::fromStdString(sheet_.printedNote), reportFont(10), 2 * flow.mm());
         }
-        if (Picture1->hasDrawing()) {
-            const QRectF viewBox = Picture1->renderer().viewBoxF();
+        if (drawingView->hasDrawing()) {
+            const QRectF viewBox = drawingView->renderer().viewBoxF();
             const QRectF target = fitted(viewBox.size(), page.adjusted(0, flow.y(), 0, 0));
-            Picture1->renderer().render(&p, target);
+            drawingView->renderer().render(&p, target);
             layTextUnder(p, sheet_.texts, viewBox, target);
         } else if (sheet_.printedNote.empty()) {
             flow.line(QString::fromStdString(sheet_.note), reportFont(10));
@@ -491,7 +491,7 @@ void FigureWindow::print() {
     CommandWindow owner(this);
     program_.storeEdits();
     redrawIfStale();
-    if (!Picture1->hasDrawing()) return;
+    if (!drawingView->hasDrawing()) return;
     QPrinter printer(QPrinter::HighResolution);
     // What the dialog offers first; the paper the user then chooses wins.
     setUpA4(printer);

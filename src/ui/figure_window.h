@@ -70,13 +70,13 @@ public:
     // whole sheet of a small frame reads at it.
     static QSize openingSize();
 
-    QPushButton* Command1 = nullptr;  // 戻る
-    QPushButton* Command2 = nullptr;  // 図の保存
-    QPushButton* Command3 = nullptr;  // 印刷
-    FigureView* Picture1 = nullptr;   // the drawing
-    QLabel* Label1 = nullptr;         // why the load panel stands alone
-    QListWidget* List1 = nullptr;     // the cells that do not read
-    CommonDialog* CommonDialog1 = nullptr;
+    QPushButton* backButton = nullptr;   // 戻る
+    QPushButton* saveButton = nullptr;   // 図の保存
+    QPushButton* printButton = nullptr;  // 印刷
+    FigureView* drawingView = nullptr;   // the drawing
+    QLabel* aloneNote = nullptr;         // why the load panel stands alone
+    QListWidget* List1 = nullptr;        // the cells that do not read
+    CommonDialog* fileDialog = nullptr;
 
     // What is shown now. A redraw is due after every change of the model
     // or the results; it happens once the events in hand are done, and at

@@ -63,35 +63,35 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     // Captions as the users know them, with the access keys and shortcuts
     // of desktop programs written the Japanese way: ファイル(&F).
     QMenuBar* bar = menuBar();
-    F_IO = addMenu(bar, "F_IO", QStringLiteral("ファイル(&F)"));
-    F_OPEN = addEntry(F_IO, "F_OPEN", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    F_SAVE = addEntry(F_IO, "F_SAVE", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    F_SAVEAS = addEntry(F_IO, "F_SAVEAS", QStringLiteral("名前を付けて保存(&A)"),
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    F_END = addEntry(F_IO, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    fileMenu = addMenu(bar, "F_IO", QStringLiteral("ファイル(&F)"));
+    openAction = addEntry(fileMenu, "F_OPEN", QStringLiteral("開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction = addEntry(fileMenu, "F_SAVE", QStringLiteral("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction = addEntry(fileMenu, "F_SAVEAS", QStringLiteral("名前を付けて保存(&A)"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    exitAction = addEntry(fileMenu, "F_END", QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The model files used last, just above 終了; listed afresh each time
     // ファイル opens, as another copy of the program may have added one.
-    F_RECENT = new QMenu(QStringLiteral("最近使ったファイル(&R)"), F_IO);
-    F_RECENT->setObjectName(QStringLiteral("F_RECENT"));
-    F_RECENT->menuAction()->setObjectName(QStringLiteral("F_RECENT"));
-    F_IO->insertMenu(F_END, F_RECENT);
-    connect(F_IO, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    recentMenu = new QMenu(QStringLiteral("最近使ったファイル(&R)"), fileMenu);
+    recentMenu->setObjectName(QStringLiteral("F_RECENT"));
+    recentMenu->menuAction()->setObjectName(QStringLiteral("F_RECENT"));
+    fileMenu->insertMenu(exitAction, recentMenu);
+    connect(fileMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
-    EDIT = addMenu(bar, "EDIT", QStringLiteral("編集(&E)"));
-    EDIT_UNDO = addEntry(EDIT, "EDIT_UNDO", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EDIT_REDO = addEntry(EDIT, "EDIT_REDO", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    editMenu = addMenu(bar, "EDIT", QStringLiteral("編集(&E)"));
+    undoAction = addEntry(editMenu, "EDIT_UNDO", QStringLiteral("元に戻す(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = addEntry(editMenu, "EDIT_REDO", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
     // Ctrl+Shift+Z as well, the redo of many Linux programs; the menu
     // shows Ctrl+Y.
-    EDIT_REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    NODE = addMenu(bar, "NODE", QStringLiteral("節点(&N)"));
-    NODE_SET = addEntry(NODE, "NODE_SET", QStringLiteral("設定(&S)"));
-    MEMB = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
-    MEMB_SET = addEntry(MEMB, "MEMB_SET", QStringLiteral("設定(&S)"));
-    CALC = addMenu(bar, "CALC", QStringLiteral("計算(&C)"));
-    CALC_EXE = addEntry(CALC, "CALC_EXE", QStringLiteral("実行(&R)"), QKeySequence(Qt::Key_F5));
-    DISP = addMenu(bar, "DISP", QStringLiteral("表示(&V)"));
-    CALC_PRT = addEntry(DISP, "CALC_PRT", QStringLiteral("計算結果(&R)"));
-    CALC_FIG = addEntry(DISP, "CALC_FIG", QStringLiteral("図"));
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    nodeMenu = addMenu(bar, "NODE", QStringLiteral("節点(&N)"));
+    nodeTableAction = addEntry(nodeMenu, "NODE_SET", QStringLiteral("設定(&S)"));
+    memberMenu = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
+    memberTableAction = addEntry(memberMenu, "MEMB_SET", QStringLiteral("設定(&S)"));
+    calcMenu = addMenu(bar, "CALC", QStringLiteral("計算(&C)"));
+    runAction = addEntry(calcMenu, "CALC_EXE", QStringLiteral("実行(&R)"), QKeySequence(Qt::Key_F5));
+    viewMenu = addMenu(bar, "DISP", QStringLiteral("表示(&V)"));
+    resultsAction = addEntry(viewMenu, "CALC_PRT", QStringLiteral("計算結果(&R)"));
+    figureAction = addEntry(viewMenu, "CALC_FIG", QStringLiteral("図"));
 
     // MAIN is its menu bar and nothing else: an empty client area below it
     // (once 7755×6165 twips) only hid the child windows' count boxes and
@@ -101,35 +101,35 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     fitToMenu();
     placeMain();
 
-    CommonDialog1 = new CommonDialog(this);
+    fileDialog = new CommonDialog(this);
 
-    connect(F_OPEN, &QAction::triggered, this, &MainWindow::openModel);
-    connect(F_SAVE, &QAction::triggered, this, &MainWindow::saveModel);
-    connect(F_SAVEAS, &QAction::triggered, this, &MainWindow::saveModelAs);
+    connect(openAction, &QAction::triggered, this, &MainWindow::openModel);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::saveModel);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::saveModelAs);
     QUndoStack& stack = edits_->stack();
-    EDIT_UNDO->setEnabled(stack.canUndo());
-    EDIT_REDO->setEnabled(stack.canRedo());
-    connect(&stack, &QUndoStack::canUndoChanged, EDIT_UNDO, &QAction::setEnabled);
-    connect(&stack, &QUndoStack::canRedoChanged, EDIT_REDO, &QAction::setEnabled);
+    undoAction->setEnabled(stack.canUndo());
+    redoAction->setEnabled(stack.canRedo());
+    connect(&stack, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
     connect(&stack, &QUndoStack::cleanChanged, this, &MainWindow::showModelFile);
-    connect(EDIT_UNDO, &QAction::triggered, this, &MainWindow::undoEdit);
-    connect(EDIT_REDO, &QAction::triggered, this, &MainWindow::redoEdit);
-    connect(F_END, &QAction::triggered, this, &MainWindow::endProgram);
+    connect(undoAction, &QAction::triggered, this, &MainWindow::undoEdit);
+    connect(redoAction, &QAction::triggered, this, &MainWindow::redoEdit);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::endProgram);
     // Every menu command starts with what the cell editors hold stored.
-    connect(NODE_SET, &QAction::triggered, this, [this] {
+    connect(nodeTableAction, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(nodeInputWindow());
     });
-    connect(MEMB_SET, &QAction::triggered, this, [this] {
+    connect(memberTableAction, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(memberInputWindow());
     });
-    connect(CALC_EXE, &QAction::triggered, this, &MainWindow::runAnalysis);
-    connect(CALC_PRT, &QAction::triggered, this, [this] {
+    connect(runAction, &QAction::triggered, this, &MainWindow::runAnalysis);
+    connect(resultsAction, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(resultsWindow());
     });
-    connect(CALC_FIG, &QAction::triggered, this, [this] {
+    connect(figureAction, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(figureWindow());
     });
@@ -186,22 +186,22 @@ void MainWindow::noteModelFile() {
     if (program_.modelPath().empty() || program_.modelModified()) return;
     const QString path = QString::fromStdString(program_.modelPath());
     settings::addRecentFile(path);
-    CommonDialog1->remember(path);
+    fileDialog->remember(path);
 }
 
 void MainWindow::fillRecentMenu() {
-    F_RECENT->clear();
+    recentMenu->clear();
     const QStringList files = settings::recentFiles();
     for (int i = 0; i < files.size(); ++i) {
         // "&3 /home/u/frames/portal.rix": the digit is the entry's key; an
         // & in a folder's name is shown as it is.
         QString shown = QDir::toNativeSeparators(files[i]);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* entry = F_RECENT->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        QAction* entry = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
         entry->setData(files[i]);
         connect(entry, &QAction::triggered, this, [this, path = files[i]] { openRecent(path); });
     }
-    F_RECENT->menuAction()->setEnabled(!files.isEmpty());
+    recentMenu->menuAction()->setEnabled(!files.isEmpty());
 }
 
 // As 開く with that file chosen: 保存しますか？ first when the tables
@@ -474,7 +474,7 @@ void MainWindow::showReplayed(EditedText where) {
     EntryWindow& window = nodes ? static_cast<EntryWindow&>(nodeInputWindow()) : memberInputWindow();
     present(window);
     if (where == EditedText::NodeCount || where == EditedText::MemberCount) {
-        QLineEdit* count = nodes ? static_cast<QLineEdit*>(main_inp_->NP_TEXT) : main_memb_->NE_TEXT;
+        QLineEdit* count = nodes ? static_cast<QLineEdit*>(main_inp_->countBox) : main_memb_->countBox;
         count->setFocus(Qt::OtherFocusReason);
         count->selectAll();
     } else {

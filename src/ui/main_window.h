@@ -34,25 +34,25 @@ public:
     explicit MainWindow(Program& program);
     ~MainWindow() override;
 
-    QMenu* F_IO = nullptr;
-    QAction* F_OPEN = nullptr;
-    QAction* F_SAVE = nullptr;    // 上書き保存
-    QAction* F_SAVEAS = nullptr;  // 名前を付けて保存
-    QMenu* F_RECENT = nullptr;    // 最近使ったファイル: one entry per file, its path as the entry's data
-    QAction* F_END = nullptr;
-    QMenu* EDIT = nullptr;
-    QAction* EDIT_UNDO = nullptr;  // 元に戻す
-    QAction* EDIT_REDO = nullptr;  // やり直し
-    QMenu* NODE = nullptr;
-    QAction* NODE_SET = nullptr;
-    QMenu* MEMB = nullptr;
-    QAction* MEMB_SET = nullptr;
-    QMenu* CALC = nullptr;
-    QAction* CALC_EXE = nullptr;
-    QMenu* DISP = nullptr;
-    QAction* CALC_PRT = nullptr;
-    QAction* CALC_FIG = nullptr;
-    CommonDialog* CommonDialog1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;    // 上書き保存
+    QAction* saveAsAction = nullptr;  // 名前を付けて保存
+    QMenu* recentMenu = nullptr;      // 最近使ったファイル: one entry per file, its path as the entry's data
+    QAction* exitAction = nullptr;
+    QMenu* editMenu = nullptr;
+    QAction* undoAction = nullptr;  // 元に戻す
+    QAction* redoAction = nullptr;  // やり直し
+    QMenu* nodeMenu = nullptr;
+    QAction* nodeTableAction = nullptr;
+    QMenu* memberMenu = nullptr;
+    QAction* memberTableAction = nullptr;
+    QMenu* calcMenu = nullptr;
+    QAction* runAction = nullptr;
+    QMenu* viewMenu = nullptr;
+    QAction* resultsAction = nullptr;
+    QAction* figureAction = nullptr;
+    CommonDialog* fileDialog = nullptr;
 
     // Null until first referred to.
     NodeInputWindow* main_inp() const { return main_inp_.get(); }

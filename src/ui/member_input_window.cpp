@@ -24,60 +24,60 @@ MemberInputWindow::MemberInputWindow(Program& program)
     : EntryWindow(program, program.tables.memberGrid,
                   {"main_memb", "部材", 8940, 6270, 120, 1200, 8055, 5535, 720, 1440}) {
     const QFont fontA = labelFontA();
-    Label2 = makeLabel(this, "Label2", QStringLiteral("部材数＝"), fontA, 2280, 240);
-    NE_TEXT = new CountBox(program.tables.NE_TEXT, this);
-    placeRightAligned(NE_TEXT, "NE_TEXT", 3240, 120, 735, 390);
+    countCaption = makeLabel(this, "Label2", QStringLiteral("部材数＝"), fontA, 2280, 240);
+    countBox = new CountBox(program.tables.memberCountText, this);
+    placeRightAligned(countBox, "NE_TEXT", 3240, 120, 735, 390);
 
     // The calculator's captions leave blanks for the boxes and the figure
     // laid over them, so that each line reads caption, value, unit.
-    Label4 = makeLabel(this, "Label4", QStringLiteral("STEEL = 20000.00 kN/cm2"), fontA, 4320, 120);
+    steelModulus = makeLabel(this, "Label4", QStringLiteral("STEEL = 20000.00 kN/cm2"), fontA, 4320, 120);
     auto* concCaption = new RunCaption(QStringLiteral("CONC =               kN/cm2"), this);
-    Label7 = placeLabel(concCaption, "Label7", fontA, 4320, 360);
-    Label8 = makeLabel(this, "Label8", QStringLiteral("2168.21"), fontA, 5340, 360);
-    Label8->setAutoFillBackground(true);  // covers the blanks of Label7
-    auto* fcCaption = new RunCaption(QStringLiteral("Fc =        N/mm2"), this);
-    Label5 = placeLabel(fcCaption, "Label5", fontA, 4320, 600);
+    concreteCaption = placeLabel(concCaption, "Label7", fontA, 4320, 360);
+    concreteModulus = makeLabel(this, "Label8", QStringLiteral("2168.21"), fontA, 5340, 360);
+    concreteModulus->setAutoFillBackground(true);  // covers the blanks of concreteCaption
+    auto* fcRun = new RunCaption(QStringLiteral("Fc =        N/mm2"), this);
+    fcCaption = placeLabel(fcRun, "Label5", fontA, 4320, 600);
     fcBox = new QLineEdit(QStringLiteral("21"), this);
     placeRightAligned(fcBox, "Text2", 4800, 570, 375, 270);
     fitDigits(fcBox, kCalculatorDigits);
     // γ is a unit weight: kN per cubic metre.
     auto* gammaCaption = new RunCaption(QStringLiteral("γ =        kN/m³"), this);
-    Label6 = placeLabel(gammaCaption, "Label6", fontA, 4320, 840);
+    unitWeightCaption = placeLabel(gammaCaption, "Label6", fontA, 4320, 840);
     unitWeightBox = new QLineEdit(QStringLiteral("23"), this);
     placeRightAligned(unitWeightBox, "Text3", 4800, 840, 375, 270);
     fitDigits(unitWeightBox, kCalculatorDigits);
 
-    Label3 = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
+    numberingNote = makeLabel(this, "Label3", QStringLiteral("部材番号抜けは出来ません。"), fontA, 0, 960, &kRed);
+    codesNote = makeLabel(this, "Label1", QStringLiteral("0:自由　1:固定"), labelFontB(), 2760, 960, &kBlue);
     cellEditor->raise();
-    concCaption->widenRunUnder(Label8);
-    fcCaption->widenRunUnder(fcBox);
+    concCaption->widenRunUnder(concreteModulus);
+    fcRun->widenRunUnder(fcBox);
     gammaCaption->widenRunUnder(unitWeightBox);
 
-    focusOnClick(Label2, NE_TEXT);
-    focusOnClick(Label5, fcBox);
-    focusOnClick(Label6, unitWeightBox);
+    focusOnClick(countCaption, countBox);
+    focusOnClick(fcCaption, fcBox);
+    focusOnClick(unitWeightCaption, unitWeightBox);
 
     connect(fcBox, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
     connect(unitWeightBox, &QLineEdit::textChanged, this, &MemberInputWindow::computeModulus);
 
     // From the count straight to the table: the count is typed first, the
     // rows next.
-    setTabOrder(NE_TEXT, cellEditor);
+    setTabOrder(countBox, cellEditor);
     setTabOrder(cellEditor, fcBox);
     setTabOrder(fcBox, unitWeightBox);
     setTabOrder(unitWeightBox, backButton);
     setTabOrder(backButton, confirmButton);
-    setTabOrder(confirmButton, MSFlexGrid1);
-    NE_TEXT->setFocus();
+    setTabOrder(confirmButton, gridView);
+    countBox->setFocus();
 }
 
 bool MemberInputWindow::confirm() { return program_.confirmMembers(); }
 
 void MemberInputWindow::computeModulus() {
-    Label8->setText(
+    concreteModulus->setText(
         QString::fromStdString(concreteModulusText(fcBox->text().toStdString(), unitWeightBox->text().toStdString())));
-    Label8->adjustSize();
+    concreteModulus->adjustSize();
 }
 
 }  // namespace pf

@@ -13,21 +13,22 @@ namespace pf {
 
 NodeInputWindow::NodeInputWindow(Program& program)
     : EntryWindow(program, program.tables.nodeGrid, {"main_inp", "節点", 7860, 6435, 120, 960, 7575, 5535, 720, 1200}) {
-    Label1 = makeLabel(this, "Label1", QStringLiteral("節点数＝"), labelFontA(), 2280, 240);
-    NP_TEXT = new CountBox(program.tables.NP_TEXT, this);
-    placeRightAligned(NP_TEXT, "NP_TEXT", 3240, 120, 735, 390);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("節点番号抜けは出来ません。"), labelFontA(), 0, 720, &kRed);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("0:自由　1:固定"), labelFontB(), 2640, 720, &kBlue);
+    countCaption = makeLabel(this, "Label1", QStringLiteral("節点数＝"), labelFontA(), 2280, 240);
+    countBox = new CountBox(program.tables.nodeCountText, this);
+    placeRightAligned(countBox, "NP_TEXT", 3240, 120, 735, 390);
+    numberingNote =
+        makeLabel(this, "Label3", QStringLiteral("節点番号抜けは出来ません。"), labelFontA(), 0, 720, &kRed);
+    codesNote = makeLabel(this, "Label2", QStringLiteral("0:自由　1:固定"), labelFontB(), 2640, 720, &kBlue);
     cellEditor->raise();
-    focusOnClick(Label1, NP_TEXT);
+    focusOnClick(countCaption, countBox);
 
     // From the count straight to the table: the count is typed first, the
     // rows next.
-    setTabOrder(NP_TEXT, cellEditor);
+    setTabOrder(countBox, cellEditor);
     setTabOrder(cellEditor, confirmButton);
-    setTabOrder(confirmButton, MSFlexGrid1);
-    setTabOrder(MSFlexGrid1, backButton);
-    NP_TEXT->setFocus();
+    setTabOrder(confirmButton, gridView);
+    setTabOrder(gridView, backButton);
+    countBox->setFocus();
 }
 
 bool NodeInputWindow::confirm() { return program_.confirmNodes(); }

@@ -15,10 +15,10 @@ class NodeInputWindow : public EntryWindow {
 public:
     explicit NodeInputWindow(Program& program);
 
-    QLabel* Label1 = nullptr;  // 節点数＝
-    QLabel* Label2 = nullptr;  // 0:自由　1:固定
-    QLabel* Label3 = nullptr;  // 節点番号抜けは出来ません。
-    CountBox* NP_TEXT = nullptr;
+    QLabel* countCaption = nullptr;   // 節点数＝
+    QLabel* codesNote = nullptr;      // 0:自由　1:固定
+    QLabel* numberingNote = nullptr;  // 節点番号抜けは出来ません。
+    CountBox* countBox = nullptr;
 
 protected:
     bool confirm() override;

@@ -27,33 +27,33 @@ ResultsWindow::ResultsWindow(Program& program) : program_(program) {
     // taller than the grids by the line on the signs under them.
     setFixedSize(twips(10485), twips(6360 + kNoteHeight));
 
-    Command1 = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
-    Command2 = makeButton(this, "Command2", QStringLiteral("結果出力"), 1320, 120, 975, 495);
-    MSFlexGrid1 = new GridView(program_.tables.dispGrid, program_.tables.flags, this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setGeometry(twipsRect(120, 720, 3495, 5535));
-    MSFlexGrid2 = new GridView(program_.tables.forceGrid, program_.tables.flags, this);
-    MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid2->setGeometry(twipsRect(3720, 720, 6615, 5535));
-    CommonDialog1 = new CommonDialog(this);
+    backButton = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
+    exportButton = makeButton(this, "Command2", QStringLiteral("結果出力"), 1320, 120, 975, 495);
+    displacementView = new GridView(program_.tables.dispGrid, program_.tables.flags, this);
+    displacementView->setObjectName(QStringLiteral("MSFlexGrid1"));
+    displacementView->setGeometry(twipsRect(120, 720, 3495, 5535));
+    forceView = new GridView(program_.tables.forceGrid, program_.tables.flags, this);
+    forceView->setObjectName(QStringLiteral("MSFlexGrid2"));
+    forceView->setGeometry(twipsRect(3720, 720, 6615, 5535));
+    fileDialog = new CommonDialog(this);
     // Under the member-force table, what its signs mean: a compressed
     // column shows a positive N at its I end, and N図 shows it negative.
     // Two lines, a sentence each: a break inside "N図" would split it.
     QString note = QString::fromUtf8(kForceSignNote);
     note.replace(note.indexOf(QStringLiteral("。")), 1, QStringLiteral("。\n"));
-    Label1 = new QLabel(note, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(twipsRect(3720, 6300, 6615, kNoteHeight));
+    signNote = new QLabel(note, this);
+    signNote->setObjectName(QStringLiteral("Label1"));
+    signNote->setWordWrap(true);
+    signNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    signNote->setGeometry(twipsRect(3720, 6300, 6615, kNoteHeight));
 
-    setTabOrder(MSFlexGrid1, Command1);
-    setTabOrder(Command1, MSFlexGrid2);
-    setTabOrder(MSFlexGrid2, Command2);
-    MSFlexGrid1->setFocus();
+    setTabOrder(displacementView, backButton);
+    setTabOrder(backButton, forceView);
+    setTabOrder(forceView, exportButton);
+    displacementView->setFocus();
 
-    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(backButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(exportButton, &QPushButton::clicked, this, [this] {
         CommandWindow owner(this);
         program_.exportResults();
     });

@@ -22,12 +22,12 @@ public:
     explicit ResultsWindow(Program& program);
     ~ResultsWindow() override;
 
-    QPushButton* Command1 = nullptr;  // 戻る
-    QPushButton* Command2 = nullptr;  // 結果出力
-    GridView* MSFlexGrid1 = nullptr;  // displacements
-    GridView* MSFlexGrid2 = nullptr;  // member end forces
-    CommonDialog* CommonDialog1 = nullptr;
-    QLabel* Label1 = nullptr;  // the signs of the member forces
+    QPushButton* backButton = nullptr;     // 戻る
+    QPushButton* exportButton = nullptr;   // 結果出力
+    GridView* displacementView = nullptr;  // displacements
+    GridView* forceView = nullptr;         // member end forces
+    CommonDialog* fileDialog = nullptr;
+    QLabel* signNote = nullptr;  // the signs of the member forces
 
 protected:
     void closeEvent(QCloseEvent* event) override;

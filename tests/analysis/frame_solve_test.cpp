@@ -339,7 +339,7 @@ TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
     ASSERT_TRUE(rig.command.run());
     const Rows dispBefore = rig.displacements(100);
     rig.desktop.messages.clear();
-    rig.tables.NP_TEXT.setText("101");
+    rig.tables.nodeCountText.setText("101");
 
     EXPECT_FALSE(rig.command.confirmNodes());
     const std::optional<RunRefusal> refused = rig.command.stages().solve();

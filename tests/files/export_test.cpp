@@ -86,7 +86,7 @@ TEST_F(Export, ThePortalFrameGivesTheFixtureBytes) {
 
 TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
     run(workedExamples()[5]);  // 4 nodes, 3 members
-    p.tables.NP_TEXT.setText("2");
+    p.tables.nodeCountText.setText("2");
     ASSERT_TRUE(p.program->confirmNodes());
     ASSERT_TRUE(exportTo(dir.file("two.csv")));
     const auto lines = csvLines(readBytes(dir.file("two.csv")));
@@ -99,8 +99,8 @@ TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
     // A larger count after a confirm writes rows that no run has filled.
     // (The members name nodes 3 and 4: the member table is checked against
     // the node table as it stands.)
-    p.tables.NP_TEXT.setText("4");
-    p.tables.NE_TEXT.setText("4");
+    p.tables.nodeCountText.setText("4");
+    p.tables.memberCountText.setText("4");
     typeRows(p.tables.memberGrid, {{}, {}, {}, {"1", "3", "1", "1", "1", "1", "1"}});
     ASSERT_TRUE(p.program->confirmMembers());
     ASSERT_TRUE(exportTo(dir.file("four.csv")));
@@ -110,8 +110,8 @@ TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
 }
 
 TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
-    p.tables.NP_TEXT.setText("-1");
-    p.tables.NE_TEXT.setText("0");
+    p.tables.nodeCountText.setText("-1");
+    p.tables.memberCountText.setText("0");
     p.program->confirmNodes();
     p.program->confirmMembers();
     p.tables.dispGrid.setRow(7);
@@ -120,7 +120,7 @@ TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
     // Its current cell does not move.
     EXPECT_EQ(std::pair(p.tables.dispGrid.row(), p.tables.dispGrid.col()), std::pair(7, 1));
 
-    p.tables.NE_TEXT.setText("-2");
+    p.tables.memberCountText.setText("-2");
     p.program->confirmMembers();
     ASSERT_TRUE(exportTo(dir.file("none.csv")));
     EXPECT_TRUE(fileExists(dir.file("none.csv")));
@@ -133,7 +133,7 @@ TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
 
 TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
     // A node count of 150 stored by a reader that then failed.
-    p.tables.NP_TEXT.setText("150");
+    p.tables.nodeCountText.setText("150");
     p.program->confirmNodes();
     ASSERT_EQ(p.program->runCommand.nodeCount(), 150);
     p.desktop.messages.clear();
@@ -151,7 +151,7 @@ TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
     EXPECT_EQ(p.tables.flags.GRID_BUSY, 0);
 
     // A text that CP932 cannot hold, and a folder that does not exist.
-    p.tables.NP_TEXT.setText("0");
+    p.tables.nodeCountText.setText("0");
     p.program->confirmNodes();
     p.tables.dispGrid.setRow(0);
     p.tables.dispGrid.setCol(1);

@@ -39,8 +39,8 @@ inline TablesSnapshot snapshot(const Tables& t) {
         s.current.push_back(g->row());
         s.current.push_back(g->col());
     }
-    s.np = t.NP_TEXT.text();
-    s.ne = t.NE_TEXT.text();
+    s.np = t.nodeCountText.text();
+    s.ne = t.memberCountText.text();
     return s;
 }
 

@@ -84,8 +84,8 @@ TEST_F(ModelFile, SaveWritesQuotedItemsInCp932WithCrLf) {
 }
 
 TEST_F(ModelFile, SaveWithBothCountsZeroWritesTwoLines) {
-    p.tables.NP_TEXT.setText("0");
-    p.tables.NE_TEXT.setText("0");
+    p.tables.nodeCountText.setText("0");
+    p.tables.memberCountText.setText("0");
     p.tables.nodeGrid.setRow(5);
     ASSERT_TRUE(save(dir.file("empty.rix")));
     EXPECT_EQ(readBytes(dir.file("empty.rix")), readBytes(fixture("counts_zero.rix")));
@@ -115,7 +115,7 @@ TEST_F(ModelFile, OpenGivesBackEveryCellAndCountText) {
     // The model of a 5-node frame is there before; the file replaces it.
     const auto& portal = workedExamples()[5];
     typeModel(p.tables, portal);
-    p.tables.NP_TEXT.setText("5");
+    p.tables.nodeCountText.setText("5");
     typeRows(p.tables.nodeGrid, {{}, {}, {}, {}, {"9", "9", "9", "9", "9", "9", "9", "9", "fifth"}});
     const auto resultsBefore = snapshot(p.tables);
 
@@ -130,8 +130,8 @@ TEST_F(ModelFile, OpenGivesBackEveryCellAndCountText) {
     EXPECT_EQ(p.desktop.dialogs[0].spec.defaultExt, "rix");
     expectRestored(WindowName::MAIN);
 
-    EXPECT_EQ(p.tables.NP_TEXT.text(), "3");
-    EXPECT_EQ(p.tables.NE_TEXT.text(), " 2.5 ");
+    EXPECT_EQ(p.tables.nodeCountText.text(), "3");
+    EXPECT_EQ(p.tables.memberCountText.text(), " 2.5 ");
     Rows nodes = kMixedNodes;
     Rows members = kMixedMembers;
     for (int k = 4; k <= 100; ++k) nodes.push_back(std::vector<std::string>(9));
@@ -161,7 +161,7 @@ TEST_F(ModelFile, OpenAFileWithFewerRowsEmptiesTheRest) {
     for (int k = 3; k <= 5; ++k) nodes.push_back(std::vector<std::string>(9));
     EXPECT_EQ(readRows(p.tables.nodeGrid, 5, 9), nodes);
     EXPECT_EQ(readRows(p.tables.memberGrid, 3, 8), Rows(3, std::vector<std::string>(8)));
-    EXPECT_EQ(p.tables.NE_TEXT.text(), "0");
+    EXPECT_EQ(p.tables.memberCountText.text(), "0");
     // A count below 1 leaves the current cell where the clearing ended.
     EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(100, 8));
 }
@@ -175,7 +175,7 @@ TEST_F(ModelFile, ALineWithTooFewItemsShiftsEveryLaterItem) {
     ASSERT_TRUE(open(dir.file("spare.rix")));
     EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9), (Rows{{"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "b1"},
                                                        {"b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "0"}}));
-    EXPECT_EQ(p.tables.NE_TEXT.text(), "0");
+    EXPECT_EQ(p.tables.memberCountText.text(), "0");
 }
 
 TEST_F(ModelFile, OpenCountsRowsLikeTheLoopsDo) {
@@ -188,7 +188,7 @@ TEST_F(ModelFile, OpenCountsRowsLikeTheLoopsDo) {
         file += "\"0\"\r\n";
         writeBytes(dir.file("count.rix"), file);
         ASSERT_TRUE(open(dir.file("count.rix"))) << count;
-        EXPECT_EQ(p.tables.NP_TEXT.text(), count);
+        EXPECT_EQ(p.tables.nodeCountText.text(), count);
         for (int k = 1; k <= 3; ++k) {
             const std::string expected = k <= rows ? std::string("r").append(std::to_string(k)) : std::string();
             EXPECT_EQ(p.tables.nodeGrid.cell(k, 1), expected) << count;
@@ -215,7 +215,7 @@ TEST_F(ModelFile, AFileOfAnOlderVersionWithQuotesInItsTextsOpens) {
     EXPECT_TRUE(p.desktop.messages.empty());
     EXPECT_EQ(readRows(p.tables.nodeGrid, 2, 9), (Rows{{"0", "0", "1", "1", "1", "0", "0", "0", "12"},
                                                        {"3.5", "0", "0", "0", "0", "0", "-10", "0", "柱脚 "}}));
-    EXPECT_EQ(p.tables.NE_TEXT.text(), "1");
+    EXPECT_EQ(p.tables.memberCountText.text(), "1");
     EXPECT_EQ(readRows(p.tables.memberGrid, 1, 8), (Rows{{"1", "2", "1", "1", "20000", "100", "1000", "H-200"}}));
 
     // A file that reads by the doubled-quote rule is read by it, even where
@@ -513,7 +513,7 @@ TEST_F(ModelFile, AWriteThatMakesNoProgressFailsTheSave) {
 }
 
 TEST_F(ModelFile, AFailedSaveCreatesNoFile) {
-    p.tables.NP_TEXT.setText("");
+    p.tables.nodeCountText.setText("");
     ASSERT_FALSE(save(dir.file("new.rix")));
     EXPECT_TRUE(dir.names().empty());
 
@@ -529,8 +529,8 @@ TEST_F(ModelFile, AFailedSaveCreatesNoFile) {
 TEST_F(ModelFile, SaveReplacesAnExistingFileAndKeepsItsMode) {
     writeBytes(dir.file("model.rix"), std::string(5000, 'x'));
     ::chmod(dir.file("model.rix").c_str(), 0640);
-    p.tables.NP_TEXT.setText("0");
-    p.tables.NE_TEXT.setText("0");
+    p.tables.nodeCountText.setText("0");
+    p.tables.memberCountText.setText("0");
     ASSERT_TRUE(save(dir.file("model.rix")));
     EXPECT_EQ(readBytes(dir.file("model.rix")), readBytes(fixture("counts_zero.rix")));
     struct stat st {};
@@ -542,8 +542,8 @@ TEST_F(ModelFile, SaveReplacesAnExistingFileAndKeepsItsMode) {
 // beside it must not need a longer one.
 TEST_F(ModelFile, SaveToTheLongestFileName) {
     const std::string name = std::string(251, 'a') + ".rix";  // 255 bytes
-    p.tables.NP_TEXT.setText("0");
-    p.tables.NE_TEXT.setText("0");
+    p.tables.nodeCountText.setText("0");
+    p.tables.memberCountText.setText("0");
     ASSERT_TRUE(save(dir.file(name)));
     EXPECT_EQ(readBytes(dir.file(name)), readBytes(fixture("counts_zero.rix")));
 }

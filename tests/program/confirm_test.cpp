@@ -31,7 +31,7 @@ TEST_F(ConfirmTest, CleanTableHidesAndLeavesTheCurrentCellOnTheLastCellRead) {
 }
 
 TEST_F(ConfirmTest, FailedReadKeepsTheWindowAndStandsOnTheBadCell) {
-    tables.NP_TEXT.setText("2");
+    tables.nodeCountText.setText("2");
     test::typeRows(tables.nodeGrid, {{"0", "0", "1", "1", "1"}, {"1", "x"}});
     EXPECT_FALSE(program->confirmNodes());
     EXPECT_EQ(desktop.messageTexts(),
@@ -47,7 +47,7 @@ TEST_F(ConfirmTest, CountCasesDecideAlone) {
     } cases[] = {{"", false}, {"abc", false}, {"0", true}, {"-3", false}, {"101", false}};
     for (const auto& c : cases) {
         desktop.messages.clear();
-        tables.NE_TEXT.setText(c.count);
+        tables.memberCountText.setText(c.count);
         EXPECT_EQ(program->confirmMembers(), c.hides) << c.count;
         EXPECT_EQ(desktop.messages.size(), c.hides ? 0u : 1u) << c.count;
     }
@@ -99,10 +99,10 @@ TEST_F(ConfirmTest, MembersAreCheckedAgainstTheNodeCountAsTyped) {
     test::typeModel(tables, test::workedExamples().front());
     tables.memberGrid.writeCell(1, 2, "3");
     EXPECT_FALSE(program->confirmMembers());
-    tables.NP_TEXT.setText("3");
+    tables.nodeCountText.setText("3");
     desktop.messages.clear();
     EXPECT_TRUE(program->confirmMembers());
-    tables.NP_TEXT.setText("");  // the node table's own fault: its confirm says so
+    tables.nodeCountText.setText("");  // the node table's own fault: its confirm says so
     EXPECT_TRUE(program->confirmMembers());
     EXPECT_TRUE(desktop.messages.empty());
 }
@@ -113,7 +113,7 @@ TEST_F(ConfirmTest, MembersAreCheckedAgainstTheNodeCountAsTyped) {
 TEST_F(ConfirmTest, AnEarlierFailedRunDoesNotKeepACleanTableOpen) {
     ASSERT_FALSE(program->run());  // empty tables: both readers fail
     desktop.messages.clear();
-    tables.NP_TEXT.setText("0");
+    tables.nodeCountText.setText("0");
     EXPECT_TRUE(program->confirmNodes());
     EXPECT_TRUE(desktop.messages.empty());
 }

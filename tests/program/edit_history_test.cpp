@@ -98,31 +98,31 @@ TEST_F(EditHistoryTest, APastedBlockIsOneStep) {
 // key: "12" typed is one step back to what it held before. Any other edit,
 // an undo or a save ends that typing.
 TEST_F(EditHistoryTest, ACountTypedIsOneStep) {
-    typeCount(tables.NP_TEXT, "12");
-    typeCount(tables.NE_TEXT, "3");
+    typeCount(tables.nodeCountText, "12");
+    typeCount(tables.memberCountText, "3");
     ASSERT_EQ(program->history().size(), 2u);
     EXPECT_EQ(program->undo(), EditedText::MemberCount);
     EXPECT_EQ(program->undo(), EditedText::NodeCount);
-    EXPECT_EQ(tables.NP_TEXT.text(), "");
+    EXPECT_EQ(tables.nodeCountText.text(), "");
     program->redo();
-    EXPECT_EQ(tables.NP_TEXT.text(), "12");
+    EXPECT_EQ(tables.nodeCountText.text(), "12");
 
     // Typed on after the redo, a new step: the redone one stays as it was.
-    typeCount(tables.NP_TEXT, "5");
-    EXPECT_EQ(tables.NP_TEXT.text(), "5");
+    typeCount(tables.nodeCountText, "5");
+    EXPECT_EQ(tables.nodeCountText.text(), "5");
     program->undo();
-    EXPECT_EQ(tables.NP_TEXT.text(), "12");
+    EXPECT_EQ(tables.nodeCountText.text(), "12");
 
     // Typed on after a save: the saved step must not change under its mark.
     program->redo();
     desktop.dialogAnswers.push_back(path("count.rix"));
-    tables.NE_TEXT.setText("0");
+    tables.memberCountText.setText("0");
     ASSERT_TRUE(program->saveModel());
     const std::size_t steps = program->history().size();
-    typeCount(tables.NE_TEXT, "07");
+    typeCount(tables.memberCountText, "07");
     EXPECT_EQ(program->history().size(), steps + 1);
     program->undo();
-    EXPECT_EQ(tables.NE_TEXT.text(), "0");
+    EXPECT_EQ(tables.memberCountText.text(), "0");
     EXPECT_FALSE(program->modelModified());
 }
 
@@ -132,8 +132,8 @@ TEST_F(EditHistoryTest, ACountTypedIsOneStep) {
 TEST_F(EditHistoryTest, TheSavedStateIsAPlaceInTheHistory) {
     int marks = 0;
     program->modelFileChanged.connect([&marks] { ++marks; });
-    tables.NP_TEXT.setText("1");
-    tables.NE_TEXT.setText("0");
+    tables.nodeCountText.setText("1");
+    tables.memberCountText.setText("0");
     tables.nodeGrid.writeCell(1, 1, "0");
     desktop.dialogAnswers.push_back(path("saved.rix"));
     ASSERT_TRUE(program->saveModel());
@@ -195,7 +195,7 @@ TEST_F(EditHistoryTest, OpenStartsAFreshHistory) {
         EXPECT_FALSE(program->undo());
         EXPECT_FALSE(program->redo());
         EXPECT_TRUE(program->history().isClean());
-        EXPECT_EQ(tables.NP_TEXT.text(), "3");
+        EXPECT_EQ(tables.nodeCountText.text(), "3");
     }
 }
 

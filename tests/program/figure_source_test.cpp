@@ -231,14 +231,14 @@ TEST_F(FigureSourceTest, TheFigureListsACellInTheRunsAndTheConfirmsWords) {
 // the rows typed are still drawn.
 TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
     typePortal(tables);
-    tables.NP_TEXT.setText("3");  // node 4 is beyond the count: member 3 names a node not there
+    tables.nodeCountText.setText("3");  // node 4 is beyond the count: member 3 names a node not there
     TypedModel m = typedModel(tables);
     EXPECT_EQ(m.frame.nodes.size(), 3u);
     ASSERT_EQ(m.unread.size(), 1u);
     EXPECT_EQ(describe(m.unread[0]), "部材 3 の J 端番号: 節点 4 はありません（節点数 3）");
 
-    tables.NP_TEXT.setText("4つ");
-    tables.NE_TEXT.setText("101");
+    tables.nodeCountText.setText("4つ");
+    tables.memberCountText.setText("101");
     m = typedModel(tables);
     EXPECT_EQ(m.frame.nodes.size(), 4u);
     EXPECT_EQ(m.frame.members.size(), 3u);
@@ -247,8 +247,8 @@ TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
     EXPECT_EQ(describe(m.unread[1]), "部材数「101」は上限の 100 を超えています");
 
     // More rows counted than typed: one line for each empty row.
-    tables.NP_TEXT.setText("5");
-    tables.NE_TEXT.setText("3");
+    tables.nodeCountText.setText("5");
+    tables.memberCountText.setText("3");
     m = typedModel(tables);
     ASSERT_EQ(m.unread.size(), 1u);
     EXPECT_EQ(describe(m.unread[0]), "節点 5 が空欄です");
@@ -294,7 +294,7 @@ TEST_F(FigureSourceTest, ResultsStateFollowsRunsAndEdits) {
     EXPECT_EQ(program->resultsState(), ResultsState::Edited);
     EXPECT_EQ(stateChanges, 2);
     EXPECT_EQ(modelChanges, 1);
-    tables.NE_TEXT.setText("3 ");
+    tables.memberCountText.setText("3 ");
     EXPECT_EQ(stateChanges, 2);  // already out of date
     EXPECT_EQ(modelChanges, 2);
 
@@ -313,7 +313,7 @@ TEST_F(FigureSourceTest, ResultsStateFollowsRunsAndEdits) {
 // held by the cantilever, nodes 1 and 4 are fixed), until the model is edited.
 TEST_F(FigureSourceTest, AMechanismShowsItsMotionUntilTheModelIsEdited) {
     typePortal(tables);
-    tables.NE_TEXT.setText("2");
+    tables.memberCountText.setText("2");
     tables.memberGrid.writeCell(2, 3, "0");
     tables.memberGrid.writeCell(2, 4, "0");
     ASSERT_FALSE(program->run());
@@ -397,7 +397,7 @@ TEST_F(FigureSourceTest, ARunThatFailsForAnotherCauseLeavesNoMotion) {
         Program p(d);
         // The mechanism of the test above: node 3 swings about node 2.
         typePortal(p.tables);
-        p.tables.NE_TEXT.setText("2");
+        p.tables.memberCountText.setText("2");
         p.tables.memberGrid.writeCell(2, 3, "0");
         p.tables.memberGrid.writeCell(2, 4, "0");
         ASSERT_FALSE(p.run());

@@ -109,13 +109,13 @@ TEST_F(ModelLifecycleTest, OpenAsksFirstAndAnOpenedOrSavedModelIsUnchanged) {
     desktop.answers.push_back(Answer::Cancel);
     EXPECT_FALSE(program->openModel());
     EXPECT_TRUE(desktop.dialogs.empty());
-    EXPECT_EQ(tables.NP_TEXT.text(), "4");
+    EXPECT_EQ(tables.nodeCountText.text(), "4");
 
     desktop.answers.push_back(Answer::No);
     desktop.dialogAnswers.push_back(kMixed);
     fileChanges = 0;
     EXPECT_TRUE(program->openModel());
-    EXPECT_EQ(tables.NP_TEXT.text(), "3");
+    EXPECT_EQ(tables.nodeCountText.text(), "3");
     EXPECT_FALSE(program->modelModified());
     EXPECT_EQ(program->modelPath(), kMixed);
     EXPECT_GE(fileChanges, 1);
@@ -125,7 +125,7 @@ TEST_F(ModelLifecycleTest, OpenAsksFirstAndAnOpenedOrSavedModelIsUnchanged) {
     tables.memberGrid.writeCell(3, 8, "柱");
     EXPECT_TRUE(program->modelModified());
     EXPECT_EQ(modelChanges, 1);
-    tables.NE_TEXT.setText("3");
+    tables.memberCountText.setText("3");
     EXPECT_EQ(modelChanges, 2);
 
     desktop.dialogAnswers.push_back(path("copy.rix"));
@@ -148,7 +148,7 @@ TEST_F(ModelLifecycleTest, SaveWritesTheModelsOwnFileWithoutADialog) {
     desktop.dialogAnswers.push_back(own);
     ASSERT_TRUE(program->openModel());
     tables.memberGrid.writeCell(1, 8, "梁");
-    tables.NP_TEXT.setText("2");
+    tables.nodeCountText.setText("2");
 
     desktop.dialogs.clear();
     EXPECT_TRUE(program->saveModel());
@@ -251,11 +251,11 @@ TEST_F(ModelLifecycleTest, ResultsBelongToTheModelShown) {
     EXPECT_EQ(tables.dispGrid.cell(2, 1), "3.49");  // shown, but marked
 
     // A run that fails empties both tables.
-    tables.NE_TEXT.setText("x");
+    tables.memberCountText.setText("x");
     EXPECT_FALSE(program->run());
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
     EXPECT_TRUE(resultsEmpty());
-    tables.NE_TEXT.setText("3");
+    tables.memberCountText.setText("3");
     EXPECT_EQ(program->resultsState(), ResultsState::Failed);
 
     ASSERT_TRUE(program->run());
@@ -307,7 +307,7 @@ TEST_F(ModelLifecycleTest, EveryCommandStoresTheEditorsFirst) {
 TEST_F(ModelLifecycleTest, OpenAtStartOpensTheFileWithoutADialog) {
     EXPECT_TRUE(program->openAtStart(kMixed));
     EXPECT_TRUE(desktop.dialogs.empty());
-    EXPECT_EQ(tables.NP_TEXT.text(), "3");
+    EXPECT_EQ(tables.nodeCountText.text(), "3");
     EXPECT_EQ(program->modelPath(), kMixed);
     EXPECT_FALSE(program->modelModified());
 
@@ -315,7 +315,7 @@ TEST_F(ModelLifecycleTest, OpenAtStartOpensTheFileWithoutADialog) {
     Program fresh(desktop);
     EXPECT_FALSE(fresh.openAtStart(path("missing.rix")));
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{"ファイルの読み込みに失敗しました。"});
-    EXPECT_EQ(fresh.tables.NP_TEXT.text(), "");
+    EXPECT_EQ(fresh.tables.nodeCountText.text(), "");
     EXPECT_EQ(fresh.modelPath(), "");
     // The next 開く asks the user again.
     desktop.dialogAnswers.push_back(std::nullopt);

@@ -44,7 +44,7 @@ TEST(RunCommand, AFailedReaderStopsTheRunAfterBothReaders) {
     for (const bool badNodes : {true, false}) {
         AnalysisRig rig;
         rig.type(workedExamples().front());
-        (badNodes ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText("x");
+        (badNodes ? rig.tables.nodeCountText : rig.tables.memberCountText).setText("x");
         EXPECT_FALSE(rig.command.run());
         const std::string cause = badNodes ? "節点数「x」が読めません" : "部材数「x」が読めません";
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << badNodes;
@@ -80,7 +80,7 @@ TEST(RunCommand, GridBusyDuringTheWalksPointerNormalDuringEveryBox) {
     };
     const std::vector<Case> cases{
         {"Solves", [](Tables&) {}, true, Icon::None},
-        {"CountDoesNotRead", [](Tables& t) { t.NP_TEXT.setText("x"); }, false, Icon::Warning},
+        {"CountDoesNotRead", [](Tables& t) { t.nodeCountText.setText("x"); }, false, Icon::Warning},
         // Pinned at both ends, the cantilever's member turns freely.
         {"Mechanism",
          [](Tables& t) {
@@ -154,8 +154,8 @@ TEST(RunCommand, SmallerModelEmptiesTheRowsBeyondItsCounts) {
     ASSERT_NE(rig.tables.dispGrid.cell(5, 2), "");
     ASSERT_NE(rig.tables.forceGrid.cell(4, 1), "");
 
-    rig.tables.NP_TEXT.setText("3");
-    rig.tables.NE_TEXT.setText("2");
+    rig.tables.nodeCountText.setText("3");
+    rig.tables.memberCountText.setText("2");
     rig.tables.nodeGrid.setRow(3);
     rig.tables.nodeGrid.setCol(7);
     rig.tables.nodeGrid.setText("-10");
@@ -225,8 +225,8 @@ TEST(RunCommand, WritersWalkTheResultCellsInOrder) {
 
     // Two nodes and one member: row 3 of the displacements and row 2 of the
     // forces are emptied, then the tables written.
-    rig.tables.NP_TEXT.setText("2");
-    rig.tables.NE_TEXT.setText("1");
+    rig.tables.nodeCountText.setText("2");
+    rig.tables.memberCountText.setText("1");
     rig.tables.nodeGrid.writeCell(2, 7, "-10");
     forceWalk.clear();
     dispWalk.clear();

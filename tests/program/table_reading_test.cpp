@@ -214,7 +214,7 @@ TEST_P(FaultTableTest, TheRunNamesTheCellAndTheCause) {
 
     TextGrid& grid = c.nodeTable ? rig.tables.nodeGrid : rig.tables.memberGrid;
     if (c.row == 0) {
-        (c.nodeTable ? rig.tables.NP_TEXT : rig.tables.NE_TEXT).setText(c.text);
+        (c.nodeTable ? rig.tables.nodeCountText : rig.tables.memberCountText).setText(c.text);
     } else {
         grid.writeCell(c.row, c.col, c.text);
         grid.moveTo(1, 1);
@@ -360,7 +360,7 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
         AnalysisRig rig;
         rig.type("1", {{"0", "0", "1", "1", "1"}}, "", {});
         ASSERT_TRUE(rig.command.confirmNodes());
-        rig.tables.NP_TEXT.setText(count);
+        rig.tables.nodeCountText.setText(count);
         EXPECT_FALSE(rig.command.confirmNodes()) << count;
         EXPECT_EQ(rig.command.nodeCount(), 1) << count;
         EXPECT_EQ(rig.desktop.messages, (std::vector<Message>{{inputError(cause), Icon::Warning}})) << count;

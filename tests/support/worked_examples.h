@@ -40,9 +40,9 @@ inline void typeRows(TextGrid& grid, const Rows& rows) {
 // Types a model: the node count and rows, then the member count and rows.
 inline void typeModel(Tables& tables, const std::string& npText, const Rows& nodeRows, const std::string& neText,
                       const Rows& memberRows) {
-    tables.NP_TEXT.setText(npText);
+    tables.nodeCountText.setText(npText);
     typeRows(tables.nodeGrid, nodeRows);
-    tables.NE_TEXT.setText(neText);
+    tables.memberCountText.setText(neText);
     typeRows(tables.memberGrid, memberRows);
 }
 

@@ -34,7 +34,7 @@ TEST_F(CellEditorTest, StandsAtItsInitialPlaceUntilTheCurrentCellFirstChanges) {
     QTest::keyClicks(nodes.cellEditor, "7");
     QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "7");
-    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
 }
 
 // Enter and the arrow keys: store the box's text, move, reload.
@@ -90,7 +90,7 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
         const std::string expectedText =
             c.refused || (c.toRow == c.row && c.toCol == c.col) ? "typed" : grid.cell(c.toRow, c.toCol);
         EXPECT_EQ(window.cellEditor->text().toStdString(), expectedText);
-        EXPECT_EQ(window.cellEditor->geometry(), editorPlaceFor(*window.MSFlexGrid1));
+        EXPECT_EQ(window.cellEditor->geometry(), editorPlaceFor(*window.gridView));
         EXPECT_TRUE(seen(window.cellEditor));  // the keys bring the cell into view
         EXPECT_EQ(window.focusWidget(), window.cellEditor);
         // Nothing else was written.
@@ -110,16 +110,16 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
         bool windowStays;
     };
     const std::vector<Case> cases = {
-        {"ClickOnAnotherCell", [](MainWindow&, NodeInputWindow& n) { clickCell(*n.MSFlexGrid1, 5, 1); }, true},
+        {"ClickOnAnotherCell", [](MainWindow&, NodeInputWindow& n) { clickCell(*n.gridView, 5, 1); }, true},
         {"Confirm", [](MainWindow&, NodeInputWindow& n) { n.confirmButton->click(); }, true},
         {"Back", [](MainWindow&, NodeInputWindow& n) { n.backButton->click(); }, false},
         {"FrameClose", [](MainWindow&, NodeInputWindow& n) { n.close(); }, false},
-        {"MenuRun", [](MainWindow& m, NodeInputWindow&) { m.CALC_EXE->trigger(); }, true},
-        {"MenuShowMembers", [](MainWindow& m, NodeInputWindow&) { m.MEMB_SET->trigger(); }, true},
+        {"MenuRun", [](MainWindow& m, NodeInputWindow&) { m.runAction->trigger(); }, true},
+        {"MenuShowMembers", [](MainWindow& m, NodeInputWindow&) { m.memberTableAction->trigger(); }, true},
         {"GridKeys",
          [](MainWindow&, NodeInputWindow& n) {
-             n.MSFlexGrid1->setFocus();
-             QTest::keyClick(n.MSFlexGrid1, Qt::Key_Down);
+             n.gridView->setFocus();
+             QTest::keyClick(n.gridView, Qt::Key_Down);
          },
          true},
     };
@@ -128,7 +128,7 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
         NodeInputWindow& nodes = showNodes();
         setCell(tables().nodeGrid, 2, 3, "old");
         setCell(tables().nodeGrid, 5, 1, "other");
-        clickCell(*nodes.MSFlexGrid1, 2, 3);
+        clickCell(*nodes.gridView, 2, 3);
         QTest::keyClicks(nodes.cellEditor, "new");
         c.leave(*main, nodes);
         EXPECT_EQ(tables().nodeGrid.cell(2, 3), "new");
@@ -139,9 +139,9 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
     }
     // Stored through the same path as Enter: the confirm's reader sees it.
     NodeInputWindow& nodes = showNodes();
-    tables().NP_TEXT.setText("1");
+    tables().nodeCountText.setText("1");
     for (int c = 1; c <= 5; ++c) setCell(tables().nodeGrid, 1, c, "0");
-    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    clickCell(*nodes.gridView, 1, 1);
     QTest::keyClicks(nodes.cellEditor, "x");
     nodes.confirmButton->click();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("節点 1 の X (m)「x」が読めません")});
@@ -155,12 +155,12 @@ TEST_F(CellEditorTest, TextIsStoredWhenTheUserLeavesTheCell) {
 TEST_F(CellEditorTest, EscapePutsTheStoredTextBack) {
     NodeInputWindow& nodes = showNodes();
     setCell(tables().nodeGrid, 3, 7, "-100");
-    clickCell(*nodes.MSFlexGrid1, 3, 7);
+    clickCell(*nodes.gridView, 3, 7);
     QTest::keyClicks(nodes.cellEditor, "-120");
     QTest::keyClick(nodes.cellEditor, Qt::Key_Escape);
     EXPECT_EQ(nodes.cellEditor->text(), "-100");
     EXPECT_EQ(nodes.cellEditor->selectedText(), "-100");
-    clickCell(*nodes.MSFlexGrid1, 4, 7);
+    clickCell(*nodes.gridView, 4, 7);
     EXPECT_EQ(tables().nodeGrid.cell(3, 7), "-100");
 }
 
@@ -194,10 +194,10 @@ TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
     };
 
     // A click on another cell while converting.
-    clickCell(*members.MSFlexGrid1, 1, 8);
+    clickCell(*members.gridView, 1, 8);
     compose(QStringLiteral("はしら"));
     compose(QStringLiteral("針"));
-    clickCell(*members.MSFlexGrid1, 2, 8);
+    clickCell(*members.gridView, 2, 8);
     EXPECT_EQ(tables().memberGrid.cell(1, 8), "針");
     EXPECT_EQ(members.cellEditor->text(), "柱");
     lateCommit(members.cellEditor, QStringLiteral("針"));
@@ -206,29 +206,29 @@ TEST_F(CellEditorTest, AnOpenCompositionStaysInTheCellItWasTypedIn) {
     EXPECT_EQ(tables().memberGrid.cell(2, 8), "柱");
 
     // A click on the Fc box while converting: the text once, in the editor.
-    clickCell(*members.MSFlexGrid1, 3, 8);
+    clickCell(*members.gridView, 3, 8);
     compose(QStringLiteral("はしら"));
     members.fcBox->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(members.cellEditor->text(), "はしら");
     lateCommit(members.fcBox, QStringLiteral("はしら"));
     EXPECT_EQ(members.fcBox->text(), "21");
-    EXPECT_EQ(members.Label8->text(), "2168.21");
+    EXPECT_EQ(members.concreteModulus->text(), "2168.21");
     members.backButton->click();
     EXPECT_EQ(tables().memberGrid.cell(3, 8), "はしら");
 
     // The first Enter while converting only confirms (the input method
     // takes it); the composition confirmed is then stored like typing.
     MemberInputWindow& again = showMembers();
-    clickCell(*again.MSFlexGrid1, 4, 8);
+    clickCell(*again.gridView, 4, 8);
     compose(QStringLiteral("はり"));
     lateCommit(again.cellEditor, QStringLiteral("梁"));
     EXPECT_EQ(again.cellEditor->text(), "梁");
     QTest::keyClick(again.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(4, 8), "梁");
     // A menu command while converting stores the composition too.
-    clickCell(*again.MSFlexGrid1, 5, 8);
+    clickCell(*again.gridView, 5, 8);
     compose(QStringLiteral("ちゅう"));
-    main->CALC_PRT->trigger();
+    main->resultsAction->trigger();
     EXPECT_EQ(tables().memberGrid.cell(5, 8), "ちゅう");
 }
 
@@ -238,8 +238,8 @@ TEST_F(CellEditorTest, ClickingTheCurrentCellIsNoChange) {
     tables().nodeGrid.setCol(2);
     QTest::keyClicks(nodes.cellEditor, "kept");
     const QRect place = nodes.cellEditor->geometry();
-    nodes.NP_TEXT->setFocus();
-    clickCell(*nodes.MSFlexGrid1, 4, 2);
+    nodes.countBox->setFocus();
+    clickCell(*nodes.gridView, 4, 2);
     EXPECT_EQ(nodes.cellEditor->text(), "kept");
     EXPECT_EQ(nodes.cellEditor->geometry(), place);
     EXPECT_NE(nodes.focusWidget(), nodes.cellEditor);
@@ -250,21 +250,21 @@ TEST_F(CellEditorTest, ClickingTheCurrentCellIsNoChange) {
 TEST_F(CellEditorTest, FollowsEveryMoveAndTakesTheFocusOnlyWhenTheGridsAreNotBusy) {
     NodeInputWindow& nodes = showNodes();
     setCell(tables().nodeGrid, 6, 3, "six-three");
-    nodes.NP_TEXT->setFocus();
+    nodes.countBox->setFocus();
     for (int busy : {1, 0}) {
         SCOPED_TRACE(busy);
-        nodes.NP_TEXT->setFocus();
+        nodes.countBox->setFocus();
         tables().flags.GRID_BUSY = busy;
         tables().nodeGrid.setRow(2);
         tables().nodeGrid.setCol(3);
         tables().nodeGrid.setRow(6);
         EXPECT_EQ(nodes.cellEditor->text(), "six-three");
-        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
-        EXPECT_EQ(nodes.focusWidget(), busy ? static_cast<QWidget*>(nodes.NP_TEXT) : nodes.cellEditor);
+        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
+        EXPECT_EQ(nodes.focusWidget(), busy ? static_cast<QWidget*>(nodes.countBox) : nodes.cellEditor);
     }
     // A key takes the focus to the grid and back to the box in any case.
     tables().flags.GRID_BUSY = 1;
-    nodes.NP_TEXT->setFocus();
+    nodes.countBox->setFocus();
     QTest::keyClick(nodes.cellEditor, Qt::Key_Up);
     EXPECT_EQ(tables().nodeGrid.row(), 5);
     EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
@@ -273,11 +273,11 @@ TEST_F(CellEditorTest, FollowsEveryMoveAndTakesTheFocusOnlyWhenTheGridsAreNotBus
 TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFocus) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
-    nodes.NP_TEXT->setFocus();
+    nodes.countBox->setFocus();
     QTest::keyClicks(nodes.cellEditor, "typed");
     desktop.answers.push_back(Answer::No);  // 保存しますか？
     desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     ASSERT_TRUE(desktop.messages.empty());
     EXPECT_EQ(tables().nodeGrid.row(), 3);
     EXPECT_EQ(tables().nodeGrid.col(), 9);
@@ -285,9 +285,9 @@ TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFoc
     EXPECT_EQ(tables().memberGrid.row(), 2);
     EXPECT_EQ(tables().memberGrid.col(), 8);
     EXPECT_EQ(members.cellEditor->text().toStdString(), tables().memberGrid.cell(2, 8));
-    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
+    EXPECT_EQ(nodes.focusWidget(), nodes.countBox);
     QApplication::processEvents();
-    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
     EXPECT_EQ(tables().flags.GRID_BUSY, 0);
 }
 
@@ -295,7 +295,7 @@ TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFoc
 // the box with its cell and hides it while the cell is out of sight.
 TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
     NodeInputWindow& nodes = showNodes();
-    GridView& grid = *nodes.MSFlexGrid1;
+    GridView& grid = *nodes.gridView;
     ASSERT_EQ(grid.verticalScrollBar()->value(), 0);
     tables().nodeGrid.setRow(1);
     tables().nodeGrid.setCol(2);
@@ -336,7 +336,7 @@ TEST_F(CellEditorTest, StaysOverItsCellWhenTheGridScrolls) {
 // text as it does in view. The calculator's Fc box never gets them.
 TEST_F(CellEditorTest, KeysReachTheBoxWhileItsCellIsScrolledAway) {
     MemberInputWindow& members = showMembers();
-    GridView& grid = *members.MSFlexGrid1;
+    GridView& grid = *members.gridView;
     const auto scrollAway = [&] {
         QWheelEvent wheel(QPointF(20, 60), grid.viewport()->mapToGlobal(QPointF(20, 60)), QPoint(), QPoint(0, -1200),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -389,12 +389,12 @@ TEST_F(CellEditorTest, KeepsTheFocusThroughACommandsWalkThatEndsOutOfView) {
     MemberInputWindow& members = showMembers();
     for (EntryWindow* window : {static_cast<EntryWindow*>(&nodes), static_cast<EntryWindow*>(&members)}) {
         activate(window);
-        clickCell(*window->MSFlexGrid1, 1, 2);
+        clickCell(*window->gridView, 1, 2);
         ASSERT_EQ(window->focusWidget(), window->cellEditor);
     }
     activate(main.get());
     desktop.dialogAnswers.push_back(model);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     ASSERT_TRUE(desktop.messages.empty());
     ASSERT_EQ(tables().memberGrid.row(), 39);
 
@@ -402,7 +402,7 @@ TEST_F(CellEditorTest, KeepsTheFocusThroughACommandsWalkThatEndsOutOfView) {
     EXPECT_EQ(QApplication::focusWidget(), members.cellEditor);
     QTest::keyClicks(QApplication::focusWidget(), "5");
     EXPECT_EQ(members.fcBox->text(), "21");
-    EXPECT_EQ(members.Label8->text(), "2168.21");
+    EXPECT_EQ(members.concreteModulus->text(), "2168.21");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(tables().memberGrid.cell(39, 8), "5");
 
@@ -420,7 +420,7 @@ TEST_F(CellEditorTest, AfterOpenTheBoxShowsWhatTheLastCellHolds) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     desktop.dialogAnswers.push_back(model);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     ASSERT_TRUE(desktop.messages.empty());
     EXPECT_EQ(nodes.cellEditor->text(), "node 3");
     EXPECT_EQ(members.cellEditor->text(), "member 2");
@@ -435,7 +435,7 @@ TEST_F(CellEditorTest, TypingReplacesTheTextOfACellJustLoaded) {
     NodeInputWindow& nodes = showNodes();
     setCell(tables().nodeGrid, 4, 2, "12.5");
     setCell(tables().nodeGrid, 4, 3, "1");
-    clickCell(*nodes.MSFlexGrid1, 4, 2);
+    clickCell(*nodes.gridView, 4, 2);
     EXPECT_EQ(nodes.cellEditor->selectedText(), "12.5");
     QTest::keyClicks(nodes.cellEditor, "7");
     QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
@@ -454,13 +454,13 @@ TEST_F(CellEditorTest, TypingReplacesTheTextOfACellJustLoaded) {
 // over row 1; rows scrolled under it must not show through as row 1.
 TEST_F(CellEditorTest, BeforeItsFirstMoveTheBoxScrollsWithRowOne) {
     NodeInputWindow& nodes = showNodes();
-    nodes.MSFlexGrid1->verticalScrollBar()->setValue(10);
+    nodes.gridView->verticalScrollBar()->setValue(10);
     QApplication::processEvents();
     EXPECT_FALSE(seen(nodes.cellEditor));
-    nodes.MSFlexGrid1->verticalScrollBar()->setValue(0);
+    nodes.gridView->verticalScrollBar()->setValue(0);
     QApplication::processEvents();
     EXPECT_TRUE(seen(nodes.cellEditor));
-    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
 }
 
 // Row 100 of a full table comes wholly into view, inside the window,
@@ -486,14 +486,14 @@ TEST_F(CellEditorTest, EveryRowComesWhollyIntoView) {
          [this](EntryWindow& w, TextGrid& g) {
              setCell(g, 100, 1, "x");
              g.moveTo(1, 2);
-             (&g == &tables().nodeGrid ? tables().NP_TEXT : tables().NE_TEXT).setText("100");
+             (&g == &tables().nodeGrid ? tables().nodeCountText : tables().memberCountText).setText("100");
              w.confirmButton->click();
          }},
     };
     for (const bool memberTable : {false, true}) {
         EntryWindow& window = memberTable ? static_cast<EntryWindow&>(showMembers()) : showNodes();
         TextGrid& grid = memberTable ? tables().memberGrid : tables().nodeGrid;
-        GridView& view = *window.MSFlexGrid1;
+        GridView& view = *window.gridView;
         // A full table: every cell reads.
         tables().flags.GRID_BUSY = 1;
         for (int r = 1; r <= 100; ++r) {
@@ -537,11 +537,11 @@ TEST_F(CellEditorTest, TabFromTheCountGoesToTheCurrentCell) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     for (EntryWindow* window : {static_cast<EntryWindow*>(&nodes), static_cast<EntryWindow*>(&members)}) {
-        QLineEdit* count = window == &nodes ? static_cast<QLineEdit*>(nodes.NP_TEXT) : members.NE_TEXT;
+        QLineEdit* count = window == &nodes ? static_cast<QLineEdit*>(nodes.countBox) : members.countBox;
         SCOPED_TRACE(count->objectName().toStdString());
         activate(window);
-        clickCell(*window->MSFlexGrid1, 60, 3);
-        window->MSFlexGrid1->verticalScrollBar()->setValue(0);
+        clickCell(*window->gridView, 60, 3);
+        window->gridView->verticalScrollBar()->setValue(0);
         count->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(count, "60");
         QTest::keyClick(count, Qt::Key_Tab);
@@ -549,7 +549,7 @@ TEST_F(CellEditorTest, TabFromTheCountGoesToTheCurrentCell) {
         EXPECT_TRUE(seen(window->cellEditor));
         QTest::keyClicks(window->cellEditor, "2.5");
         QTest::keyClick(window->cellEditor, Qt::Key_Return);
-        EXPECT_EQ(window->MSFlexGrid1->textGrid().cell(60, 3), "2.5");
+        EXPECT_EQ(window->gridView->textGrid().cell(60, 3), "2.5");
     }
 }
 
@@ -560,7 +560,7 @@ TEST_F(CellEditorTest, APasteLargerThanTheTableSaysWhatWasLeftOut) {
     QString block;
     for (int r = 1; r <= 120; ++r) block += QStringLiteral("%1\t0\r\n").arg(r);
     QApplication::clipboard()->setText(block);
-    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    clickCell(*nodes.gridView, 1, 1);
     QTest::keyClick(nodes.cellEditor, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。");
@@ -572,7 +572,7 @@ TEST_F(CellEditorTest, APasteLargerThanTheTableSaysWhatWasLeftOut) {
     // A block that fits says nothing.
     desktop.messages.clear();
     QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
-    clickCell(*nodes.MSFlexGrid1, 99, 8);
+    clickCell(*nodes.gridView, 99, 8);
     QTest::keyClick(nodes.cellEditor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(tables().nodeGrid.cell(100, 9), "4");
@@ -585,27 +585,27 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     QTemporaryDir dir;
     const std::string model = writeModel(dir.filePath(QStringLiteral("frame.rix")), 3, 2);
     desktop.dialogAnswers.push_back(model);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     ASSERT_TRUE(desktop.messages.empty());
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     activate(&members);
-    clickCell(*members.MSFlexGrid1, 1, 6);
+    clickCell(*members.gridView, 1, 6);
     activate(&nodes);
-    clickCell(*nodes.MSFlexGrid1, 2, 3);
+    clickCell(*nodes.gridView, 2, 3);
     ASSERT_EQ(nodes.focusWidget(), nodes.cellEditor);
     struct Command {
         const char* name;
         std::function<void()> run;
     };
     const std::vector<Command> commands = {
-        {"run", [&] { main->CALC_EXE->trigger(); }},
-        {"save", [&] { main->F_SAVE->trigger(); }},  // in place: frame.rix
+        {"run", [&] { main->runAction->trigger(); }},
+        {"save", [&] { main->saveAction->trigger(); }},  // in place: frame.rix
         {"export",
          [&] {
              desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("results.csv")).toStdString());
              ResultsWindow& results = showResults();
-             results.Command2->click();
+             results.exportButton->click();
          }},
     };
     for (const Command& c : commands) {
@@ -621,7 +621,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
         EXPECT_EQ(tables().dispGrid.row(), dispRow);
         EXPECT_EQ(tables().dispGrid.col(), dispCol);
         EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(2, 3));
-        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+        EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
         EXPECT_EQ(members.cellEditor->text().toStdString(), tables().memberGrid.cell(1, 6));
         EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
     }
@@ -631,7 +631,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
     setCell(tables().memberGrid, 2, 5, "E?");
     tables().memberGrid.moveTo(1, 6);
     tables().flags.GRID_BUSY = 0;
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{inputError("部材 2 の E(kN/cm2)「E?」が読めません")});
     EXPECT_EQ(tables().memberGrid.row(), 2);
     EXPECT_EQ(tables().memberGrid.col(), 5);
@@ -642,7 +642,7 @@ TEST_F(CellEditorTest, ACommandsWalkLeavesTheCurrentCellsWhereTheUserLeftThem) {
 
 TEST_F(CellEditorTest, TheGridsCurrentCellIsTheTablesBothWays) {
     NodeInputWindow& nodes = showNodes();
-    GridView& grid = *nodes.MSFlexGrid1;
+    GridView& grid = *nodes.gridView;
     clickCell(grid, 8, 4);
     EXPECT_EQ(tables().nodeGrid.row(), 8);
     EXPECT_EQ(tables().nodeGrid.col(), 4);

@@ -27,18 +27,18 @@ protected:
 TEST_F(DesktopHabitsTest, TitleNamesTheFileAndMarksChanges) {
     EXPECT_EQ(title(), "平面応力解析");
     desktop.dialogAnswers.push_back(mixed);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     EXPECT_EQ(title(), "model_mixed.rix - 平面応力解析");
     EXPECT_EQ(main->windowFilePath().toStdString(), mixed);
     NodeInputWindow& nodes = showNodes();
-    clickCell(*nodes.MSFlexGrid1, 2, 9);
+    clickCell(*nodes.gridView, 2, 9);
     nodes.cellEditor->insert(QStringLiteral("柱"));
     QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_TRUE(main->isWindowModified());
     EXPECT_EQ(title(), "model_mixed.rix* - 平面応力解析");
     QTemporaryDir dir;
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
-    main->F_SAVEAS->trigger();
+    main->saveAsAction->trigger();
     EXPECT_EQ(title(), "saved.rix - 平面応力解析");
 }
 
@@ -49,7 +49,7 @@ TEST_F(DesktopHabitsTest, WindowsAreTitledForWhatTheyShowWithTheModelsFileName) 
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     ResultsWindow& results = showResults();
-    main->CALC_FIG->trigger();
+    main->figureAction->trigger();
     QWidget& figure = *main->main_fig();
     struct Titled {
         QWidget* window;
@@ -69,11 +69,11 @@ TEST_F(DesktopHabitsTest, WindowsAreTitledForWhatTheyShowWithTheModelsFileName) 
     };
     expectTitles("");
     desktop.dialogAnswers.push_back(mixed);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     expectTitles("model_mixed.rix");
     QTemporaryDir dir;
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("saved.rix")).toStdString());
-    main->F_SAVEAS->trigger();
+    main->saveAsAction->trigger();
     expectTitles("saved.rix");
 }
 
@@ -83,14 +83,14 @@ TEST_F(DesktopHabitsTest, EndAndCloseAskBeforeChangedTablesAreLost) {
     for (bool fromFrame : {false, true}) {
         SCOPED_TRACE(fromFrame ? "close button" : "終了");
         NodeInputWindow& nodes = showNodes();
-        clickCell(*nodes.MSFlexGrid1, 1, fromFrame ? 2 : 1);
+        clickCell(*nodes.gridView, 1, fromFrame ? 2 : 1);
         QTest::keyClicks(nodes.cellEditor, fromFrame ? "2" : "1");  // typed, not yet stored
         QSignalSpy ended(main.get(), &MainWindow::programEnded);
         desktop.answers.push_back(Answer::Cancel);
         if (fromFrame) {
             EXPECT_FALSE(main->close());
         } else {
-            main->F_END->trigger();
+            main->exitAction->trigger();
         }
         EXPECT_EQ(desktop.questions.back().text, "保存しますか？");
         EXPECT_EQ(ended.count(), 0);
@@ -102,7 +102,7 @@ TEST_F(DesktopHabitsTest, EndAndCloseAskBeforeChangedTablesAreLost) {
         if (fromFrame) {
             EXPECT_TRUE(main->close());
         } else {
-            main->F_END->trigger();
+            main->exitAction->trigger();
         }
         EXPECT_EQ(ended.count(), 1);
         EXPECT_FALSE(main->isVisible());
@@ -113,23 +113,23 @@ TEST_F(DesktopHabitsTest, EndAndCloseAskBeforeChangedTablesAreLost) {
 
 TEST_F(DesktopHabitsTest, TheResultsWindowSaysWhenItsResultsAreOutOfDate) {
     typeModel(tables(), workedExamples()[5]);
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ResultsWindow& results = showResults();
     EXPECT_EQ(results.windowTitle(), "計算結果");
     setCell(tables().memberGrid, 1, 6, "123.5");
     EXPECT_EQ(results.windowTitle(), "計算結果 - 入力変更前の結果");
-    EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
-    results.Command2->click();  // the question dismissed: nothing written
+    EXPECT_EQ(shown(*results.displacementView, 2, 1), "3.49");
+    results.exportButton->click();  // the question dismissed: nothing written
     ASSERT_EQ(desktop.questions.size(), 1u);
     EXPECT_TRUE(desktop.dialogs.empty());
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     EXPECT_EQ(results.windowTitle(), "計算結果");
 
     // A failed run leaves nothing of the last results to read.
-    tables().NP_TEXT.setText("");
-    main->CALC_EXE->trigger();
-    EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 3, 4), "");
+    tables().nodeCountText.setText("");
+    main->runAction->trigger();
+    EXPECT_EQ(shown(*results.displacementView, 2, 1), "");
+    EXPECT_EQ(shown(*results.forceView, 3, 4), "");
 }
 
 // Fc 22.5 once read "2.5": the box scrolled its first digit away. Whether
@@ -145,13 +145,13 @@ TEST_F(DesktopHabitsTest, CalculatorBoxesShowTheirWholeText) {
             EXPECT_EQ(box->cursorPositionAt(leftEdge), 0) << box->objectName().toStdString() << " " << text;
         }
     }
-    EXPECT_EQ(members.Label6->text(), "γ =        kN/m³");
+    EXPECT_EQ(members.unitWeightCaption->text(), "γ =        kN/m³");
 }
 
 TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     NodeInputWindow& nodes = showNodes();
-    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);  // the count first, on the first showing
-    clickCell(*nodes.MSFlexGrid1, 3, 2);
+    EXPECT_EQ(nodes.focusWidget(), nodes.countBox);  // the count first, on the first showing
+    clickCell(*nodes.gridView, 3, 2);
     // 戻る takes the focus with the click; shown again, the keys go to
     // the editor, and Space no longer hides the window.
     nodes.backButton->setFocus();
@@ -164,22 +164,22 @@ TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
 
     // A click on a caption puts the keys into its box, its text selected.
     MemberInputWindow& members = showMembers();
-    members.NE_TEXT->setFocus();
-    QTest::keyClicks(members.NE_TEXT, "4");
-    for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.Label5, members.fcBox},
-                                       {members.Label6, members.unitWeightBox},
-                                       {members.Label2, members.NE_TEXT}}) {
+    members.countBox->setFocus();
+    QTest::keyClicks(members.countBox, "4");
+    for (const auto& [caption, box] : {std::pair<QLabel*, QLineEdit*>{members.fcCaption, members.fcBox},
+                                       {members.unitWeightCaption, members.unitWeightBox},
+                                       {members.countCaption, members.countBox}}) {
         SCOPED_TRACE(caption->text().toStdString());
         QTest::mouseClick(caption, Qt::LeftButton, {}, QPoint(3, caption->height() / 2));
         EXPECT_EQ(members.focusWidget(), box);
         EXPECT_EQ(box->selectedText(), box->text());
     }
-    QTest::mouseClick(members.Label5, Qt::LeftButton, {}, QPoint(3, members.Label5->height() / 2));
+    QTest::mouseClick(members.fcCaption, Qt::LeftButton, {}, QPoint(3, members.fcCaption->height() / 2));
     QTest::keyClicks(members.fcBox, "24");
     EXPECT_EQ(members.fcBox->text(), "24");
-    EXPECT_EQ(members.NE_TEXT->text(), "4");
-    QTest::mouseClick(nodes.Label1, Qt::LeftButton, {}, QPoint(3, nodes.Label1->height() / 2));
-    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
+    EXPECT_EQ(members.countBox->text(), "4");
+    QTest::mouseClick(nodes.countCaption, Qt::LeftButton, {}, QPoint(3, nodes.countCaption->height() / 2));
+    EXPECT_EQ(nodes.focusWidget(), nodes.countBox);
 }
 
 // No child window shrinks below its layout; the entry windows grow to show
@@ -224,7 +224,7 @@ TEST_F(DesktopHabitsTest, ShortcutsReachTheCommandsFromEveryWindow) {
 // a single value goes into the editor.
 TEST_F(DesktopHabitsTest, PastingABlockFillsTheCellsAndAValueGoesIntoTheEditor) {
     MemberInputWindow& members = showMembers();
-    clickCell(*members.MSFlexGrid1, 99, 6);
+    clickCell(*members.gridView, 99, 6);
     QApplication::clipboard()->setText(QStringLiteral("1.5\t118000\t柱\textra\r\n84.12\t\tH\r\n2\t3\t4\r\n"));
     QTest::keyClick(members.cellEditor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(readRows(tables().memberGrid, 100, 8)[98], (Rows::value_type{"", "", "", "", "", "1.5", "118000", "柱"}));
@@ -235,7 +235,7 @@ TEST_F(DesktopHabitsTest, PastingABlockFillsTheCellsAndAValueGoesIntoTheEditor) 
     EXPECT_EQ(members.focusWidget(), members.cellEditor);
     EXPECT_TRUE(program->modelModified());
 
-    clickCell(*members.MSFlexGrid1, 2, 5);
+    clickCell(*members.gridView, 2, 5);
     QTest::keyClicks(members.cellEditor, "21");
     QApplication::clipboard()->setText(QStringLiteral("68.21\n"));
     QTest::keyClick(members.cellEditor, Qt::Key_V, Qt::ControlModifier);
@@ -249,9 +249,9 @@ TEST_F(DesktopHabitsTest, PastingABlockFillsTheCellsAndAValueGoesIntoTheEditor) 
 // as tab-separated text, in the results and in the entry tables.
 TEST_F(DesktopHabitsTest, CtrlCCopiesTheSelectedBlock) {
     typeModel(tables(), workedExamples()[5]);
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ResultsWindow& results = showResults();
-    GridView& disp = *results.MSFlexGrid1;
+    GridView& disp = *results.displacementView;
     activate(&results);
     clickCell(disp, 1, 1);
     QTest::keyClick(&disp, Qt::Key_Right, Qt::ShiftModifier);
@@ -261,7 +261,7 @@ TEST_F(DesktopHabitsTest, CtrlCCopiesTheSelectedBlock) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
               d.cell(1, 1) + "\t" + d.cell(1, 2) + "\n" + d.cell(2, 1) + "\t" + d.cell(2, 2) + "\n");
 
-    GridView& forces = *results.MSFlexGrid2;
+    GridView& forces = *results.forceView;
     const QRect from = forces.visualRect(forces.model()->index(0, 1));
     const QRect to = forces.visualRect(forces.model()->index(2, 2));
     QTest::mousePress(forces.viewport(), Qt::LeftButton, {}, from.center());
@@ -273,7 +273,7 @@ TEST_F(DesktopHabitsTest, CtrlCCopiesTheSelectedBlock) {
     // In an entry table the keys are the editor's: Shift and the arrows
     // move as the arrows do and select the block behind them.
     NodeInputWindow& nodes = showNodes();
-    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    clickCell(*nodes.gridView, 1, 1);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(nodes.cellEditor, Qt::Key_C, Qt::ControlModifier);
@@ -309,7 +309,7 @@ TEST_F(DesktopHabitsTest, AModelNamedAtStartOpensAsOpenWouldOpenIt) {
     EXPECT_TRUE(main->openAtStart(QString::fromStdString(mixed)));
     EXPECT_TRUE(desktop.dialogs.empty());
     EXPECT_EQ(title(), "model_mixed.rix - 平面応力解析");
-    EXPECT_EQ(showNodes().NP_TEXT->text(), "3");
+    EXPECT_EQ(showNodes().countBox->text(), "3");
 
     QTemporaryDir dir;
     EXPECT_FALSE(main->openAtStart(dir.filePath(QStringLiteral("missing.rix"))));

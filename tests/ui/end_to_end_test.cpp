@@ -14,7 +14,7 @@ protected:
     // then each text followed by Enter.
     static void typeThroughTheEditor(EntryWindow& window, const Rows& rows) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r > 0) clickCell(*window.MSFlexGrid1, static_cast<int>(r) + 1, 1);
+            if (r > 0) clickCell(*window.gridView, static_cast<int>(r) + 1, 1);
             for (const std::string& text : rows[r]) {
                 window.cellEditor->selectAll();
                 QTest::keyClicks(window.cellEditor, QString::fromStdString(text));
@@ -33,13 +33,13 @@ TEST_F(EndToEndTest, PortalFrameTypedRunShownAndExported) {
     ASSERT_EQ(portal.name, "PortalFrame");
 
     NodeInputWindow& nodes = showNodes();
-    QTest::keyClicks(nodes.NP_TEXT, QString::fromStdString(portal.npText));
+    QTest::keyClicks(nodes.countBox, QString::fromStdString(portal.npText));
     typeThroughTheEditor(nodes, portal.nodeRows);
     nodes.confirmButton->click();
     EXPECT_FALSE(nodes.isVisible());
 
     MemberInputWindow& members = showMembers();
-    QTest::keyClicks(members.NE_TEXT, QString::fromStdString(portal.neText));
+    QTest::keyClicks(members.countBox, QString::fromStdString(portal.neText));
     typeThroughTheEditor(members, portal.memberRows);
     members.confirmButton->click();
     EXPECT_FALSE(members.isVisible());
@@ -47,31 +47,31 @@ TEST_F(EndToEndTest, PortalFrameTypedRunShownAndExported) {
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 8), portal.nodeRows);
     EXPECT_EQ(readRows(tables().memberGrid, 3, 7), portal.memberRows);
 
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
 
     ResultsWindow& results = showResults();
     for (int r = 1; r <= 4; ++r) {
-        for (int c = 1; c <= 3; ++c) EXPECT_EQ(shown(*results.MSFlexGrid1, r, c), portal.dispRows[r - 1][c - 1]);
+        for (int c = 1; c <= 3; ++c) EXPECT_EQ(shown(*results.displacementView, r, c), portal.dispRows[r - 1][c - 1]);
     }
     for (int r = 1; r <= 3; ++r) {
-        for (int c = 1; c <= 7; ++c) EXPECT_EQ(shown(*results.MSFlexGrid2, r, c), portal.forceRows[r - 1][c - 1]);
+        for (int c = 1; c <= 7; ++c) EXPECT_EQ(shown(*results.forceView, r, c), portal.forceRows[r - 1][c - 1]);
     }
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("portal.csv"));
     desktop.dialogAnswers.push_back(path.toStdString());
-    const QModelIndex dispCurrent = results.MSFlexGrid1->currentIndex();
-    const QModelIndex forceCurrent = results.MSFlexGrid2->currentIndex();
-    results.Command2->click();
+    const QModelIndex dispCurrent = results.displacementView->currentIndex();
+    const QModelIndex forceCurrent = results.forceView->currentIndex();
+    results.exportButton->click();
     EXPECT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.dialogs.back().owner, DialogOwner::main_exe);
     EXPECT_EQ(readFile(path), readFile(QStringLiteral(PLANEFRAME_FIXTURES "/portal_frame.csv")));
     // The export walks both grids and leaves their current cells where
     // they were.
-    EXPECT_EQ(results.MSFlexGrid1->currentIndex(), dispCurrent);
-    EXPECT_EQ(results.MSFlexGrid2->currentIndex(), forceCurrent);
+    EXPECT_EQ(results.displacementView->currentIndex(), dispCurrent);
+    EXPECT_EQ(results.forceView->currentIndex(), forceCurrent);
 }
 
 }  // namespace

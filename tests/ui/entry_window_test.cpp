@@ -83,7 +83,7 @@ TEST_F(EntryWindowTest, ControlsStandAtTheirPlacesWithTheirTexts) {
     }
     EXPECT_EQ(members.fcBox->text(), "21");
     EXPECT_EQ(members.unitWeightBox->text(), "23");
-    EXPECT_EQ(nodes.NP_TEXT->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(nodes.countBox->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(members.unitWeightBox->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(nodes.cellEditor->palette().color(QPalette::Base), QColor(255, 255, 192));
     EXPECT_FALSE(nodes.cellEditor->hasFrame());
@@ -151,8 +151,9 @@ struct Drawn {
 // blanks are widened: "CONC =" reads as the face draws it.
 TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
     MemberInputWindow& members = showMembers();
-    const std::vector<std::pair<QLabel*, QWidget*>> lines = {
-        {members.Label5, members.fcBox}, {members.Label6, members.unitWeightBox}, {members.Label7, members.Label8}};
+    const std::vector<std::pair<QLabel*, QWidget*>> lines = {{members.fcCaption, members.fcBox},
+                                                             {members.unitWeightCaption, members.unitWeightBox},
+                                                             {members.concreteCaption, members.concreteModulus}};
     for (const auto& [caption, overlay] : lines) {
         SCOPED_TRACE(caption->objectName().toStdString());
         const QString text = caption->text();
@@ -194,11 +195,11 @@ TEST_F(EntryWindowTest, CalculatorValuesLieOnTheBlanksOfTheirCaptions) {
 TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
-    EXPECT_EQ(nodes.focusWidget(), nodes.NP_TEXT);
-    EXPECT_EQ(tabOrder(nodes.NP_TEXT),
+    EXPECT_EQ(nodes.focusWidget(), nodes.countBox);
+    EXPECT_EQ(tabOrder(nodes.countBox),
               (std::vector<std::string>{"NP_TEXT", "Text1", "Command1", "MSFlexGrid1", "Command2"}));
-    EXPECT_EQ(members.focusWidget(), members.NE_TEXT);
-    EXPECT_EQ(tabOrder(members.NE_TEXT),
+    EXPECT_EQ(members.focusWidget(), members.countBox);
+    EXPECT_EQ(tabOrder(members.countBox),
               (std::vector<std::string>{"NE_TEXT", "Text1", "Text2", "Text3", "Command2", "Command1", "MSFlexGrid1"}));
 }
 
@@ -206,7 +207,7 @@ TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
 // labels, and a column per heading as wide as the heading text.
 TEST_F(EntryWindowTest, GridShowsTheHeadingsAndLabelsOfItsTable) {
     NodeInputWindow& nodes = showNodes();
-    GridView& grid = *nodes.MSFlexGrid1;
+    GridView& grid = *nodes.gridView;
     EXPECT_EQ(grid.model()->rowCount(), 100);
     EXPECT_EQ(grid.model()->columnCount(), 9);
     EXPECT_EQ(shown(grid, 0, 1), "  X (m)  ");
@@ -232,7 +233,7 @@ TEST_F(EntryWindowTest, NumbersAlignRightAndOtherTextsLeft) {
     const std::vector<std::pair<std::string, Qt::Alignment>> cases = {
         {"-12.5", Qt::AlignRight}, {" 3 ", Qt::AlignRight}, {"1e2", Qt::AlignRight},  {"2168.21", Qt::AlignRight},
         {"柱", Qt::AlignLeft},     {"abc", Qt::AlignLeft},  {"1.2.3", Qt::AlignLeft}, {"", Qt::AlignLeft}};
-    QAbstractItemModel* model = nodes.MSFlexGrid1->model();
+    QAbstractItemModel* model = nodes.gridView->model();
     for (const auto& [text, alignment] : cases) {
         setCell(tables().nodeGrid, 2, 9, text);
         const QVariant shownAlignment = model->data(model->index(1, 8), Qt::TextAlignmentRole);
@@ -286,7 +287,7 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         }
         desktop.messages.clear();
         NodeInputWindow& nodes = showNodes();
-        tables().NP_TEXT.setText(c.npText);
+        tables().nodeCountText.setText(c.npText);
         typeRows(tables().nodeGrid, c.rows);
         tables().nodeGrid.setRow(1);
         tables().nodeGrid.setCol(1);
@@ -299,7 +300,7 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
         // The editor followed the reader and stands on the last cell it read.
         EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.text());
         if (!c.hides) {
-            EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+            EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
             if (c.row != 1 || c.col != 1) {
                 EXPECT_EQ(nodes.focusWidget(), nodes.cellEditor);
             }
@@ -313,11 +314,11 @@ TEST_F(EntryWindowTest, ConfirmHidesOnlyOnACleanRead) {
 TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
     typeModel(tables(), workedExamples().front());
     MemberInputWindow& members = showMembers();
-    clickCell(*members.MSFlexGrid1, 1, 2);
+    clickCell(*members.gridView, 1, 2);
     QTest::keyClick(members.cellEditor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(members.cellEditor, "12");
     QTest::keyClick(members.cellEditor, Qt::Key_Return);
-    clickCell(*members.MSFlexGrid1, 1, 6);
+    clickCell(*members.gridView, 1, 6);
     const std::string message = inputError("部材 1 の J 端番号: 節点 12 はありません（節点数 2）");
 
     members.confirmButton->click();
@@ -327,8 +328,8 @@ TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
     EXPECT_EQ(tables().memberGrid.col(), 2);
 
     desktop.messages.clear();
-    clickCell(*members.MSFlexGrid1, 1, 6);
-    main->CALC_EXE->trigger();
+    clickCell(*members.gridView, 1, 6);
+    main->runAction->trigger();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{message});
     EXPECT_EQ(tables().memberGrid.row(), 1);
     EXPECT_EQ(tables().memberGrid.col(), 2);
@@ -338,7 +339,7 @@ TEST_F(EntryWindowTest, AMissingNodeIsNamedByTheConfirmAndByTheRun) {
 TEST_F(EntryWindowTest, ConfirmOfTheMemberWindowLeavesTheNodeWindowAlone) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
-    tables().NE_TEXT.setText("0");
+    tables().memberCountText.setText("0");
     members.confirmButton->click();
     EXPECT_FALSE(members.isVisible());
     EXPECT_TRUE(nodes.isVisible());
@@ -352,7 +353,7 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
     for (bool fromFrame : {false, true}) {
         SCOPED_TRACE(fromFrame ? "frame close" : "戻る");
         MemberInputWindow& members = showMembers();
-        tables().NE_TEXT.setText("abc");  // would not read: no message all the same
+        tables().memberCountText.setText("abc");  // would not read: no message all the same
         setCell(tables().memberGrid, 4, 6, "100");
         members.cellEditor->setText("typed");
         members.fcBox->setText("60");
@@ -368,13 +369,13 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
 
         MemberInputWindow& again = showMembers();
         EXPECT_EQ(&again, &members);
-        EXPECT_EQ(again.NE_TEXT->text(), "abc");
-        EXPECT_EQ(shown(*again.MSFlexGrid1, 4, 6), "typed");
+        EXPECT_EQ(again.countBox->text(), "abc");
+        EXPECT_EQ(shown(*again.gridView, 4, 6), "typed");
         EXPECT_EQ(again.cellEditor->text(), "typed");
         setCell(tables().memberGrid, 4, 6, "100");
         EXPECT_EQ(again.fcBox->text(), "60");
         EXPECT_EQ(again.unitWeightBox->text(), "24");
-        EXPECT_EQ(again.Label8->text(), "3350.00");
+        EXPECT_EQ(again.concreteModulus->text(), "3350.00");
         again.fcBox->setText("21");
         again.unitWeightBox->setText("23");
     }
@@ -382,21 +383,21 @@ TEST_F(EntryWindowTest, BackAndFrameCloseHideAndKeepEveryText) {
 
 TEST_F(EntryWindowTest, CalculatorFollowsEveryKeystrokeInEitherBox) {
     MemberInputWindow& members = showMembers();
-    EXPECT_EQ(members.Label8->text(), "2168.21");
+    EXPECT_EQ(members.concreteModulus->text(), "2168.21");
     members.fcBox->selectAll();
     QTest::keyClick(members.fcBox, Qt::Key_Backspace);
-    EXPECT_EQ(members.Label8->text(), "ERR");
+    EXPECT_EQ(members.concreteModulus->text(), "ERR");
     QTest::keyClicks(members.fcBox, "6");
-    EXPECT_EQ(members.Label8->text(), "1428.05");  // 6 and 23
+    EXPECT_EQ(members.concreteModulus->text(), "1428.05");  // 6 and 23
     QTest::keyClicks(members.fcBox, "0");
     members.unitWeightBox->selectAll();
     QTest::keyClicks(members.unitWeightBox, "24");
-    EXPECT_EQ(members.Label8->text(), "3350.00");
+    EXPECT_EQ(members.concreteModulus->text(), "3350.00");
     QTest::keyClicks(members.unitWeightBox, "x");
-    EXPECT_EQ(members.Label8->text(), "ERR");
-    EXPECT_EQ(members.Label8->size(), members.Label8->sizeHint());
+    EXPECT_EQ(members.concreteModulus->text(), "ERR");
+    EXPECT_EQ(members.concreteModulus->size(), members.concreteModulus->sizeHint());
     // The calculator writes nothing into the member table.
-    EXPECT_EQ(shown(*members.MSFlexGrid1, 1, 5), "");
+    EXPECT_EQ(shown(*members.gridView, 1, 5), "");
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ int main(int argc, char** argv) {
     for (const auto& ex : pf::test::workedExamples()) {
         if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
     }
-    main.CALC_EXE->trigger();
+    main.runAction->trigger();
 
     // Placed and sized before it is shown, so that a window manager puts
     // its frame where asked.
     pf::FigureWindow& figure = main.figureWindow();
     figure.move(60, 40);
     figure.resize(1180, 800);
-    main.CALC_FIG->trigger();
+    main.figureAction->trigger();
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("typing")) {
         program->tables.nodeGrid.writeCell(3, 2, "3..0");
         program->tables.nodeGrid.writeCell(2, 6, "35");

@@ -23,7 +23,7 @@ const std::string kWriteFailed = "ファイルの書き込みに失敗しまし�
 class FigureWindowTest : public UiTest {
 protected:
     FigureWindow& showFigure() {
-        main->CALC_FIG->trigger();
+        main->figureAction->trigger();
         QApplication::processEvents();
         return *main->main_fig();
     }
@@ -105,11 +105,11 @@ protected:
 };
 
 TEST_F(FigureWindowTest, MenuEntryShowsOneModelessResizableWindowThatBackAndCloseOnlyHide) {
-    const QList<QAction*> entries = main->DISP->actions();
+    const QList<QAction*> entries = main->viewMenu->actions();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], main->CALC_PRT);
-    EXPECT_EQ(entries[1], main->CALC_FIG);
-    EXPECT_EQ(main->CALC_FIG->text(), "図");
+    EXPECT_EQ(entries[0], main->resultsAction);
+    EXPECT_EQ(entries[1], main->figureAction);
+    EXPECT_EQ(main->figureAction->text(), "図");
     EXPECT_EQ(main->main_fig(), nullptr);  // created when first chosen
 
     FigureWindow& figure = showFigure();
@@ -117,11 +117,11 @@ TEST_F(FigureWindowTest, MenuEntryShowsOneModelessResizableWindowThatBackAndClos
     EXPECT_TRUE(figure.windowTitle().contains(QStringLiteral("図")));
     EXPECT_FALSE(figure.isModal());
     EXPECT_LT(figure.minimumSize().width(), figure.maximumSize().width());
-    EXPECT_EQ(figure.Command1->text(), "戻る");
-    EXPECT_EQ(figure.Command2->text(), "図の保存");
-    EXPECT_EQ(figure.Command3->text(), "印刷");
+    EXPECT_EQ(figure.backButton->text(), "戻る");
+    EXPECT_EQ(figure.saveButton->text(), "図の保存");
+    EXPECT_EQ(figure.printButton->text(), "印刷");
 
-    figure.Command1->click();
+    figure.backButton->click();
     EXPECT_FALSE(figure.isVisible());
     EXPECT_EQ(&showFigure(), &figure);
     EXPECT_TRUE(figure.isVisible());
@@ -133,7 +133,7 @@ TEST_F(FigureWindowTest, MenuEntryShowsOneModelessResizableWindowThatBackAndClos
     // Chosen again while behind another window: brought to the front.
     NodeInputWindow& nodes = showNodes();
     activate(&nodes);
-    main->CALC_FIG->trigger();
+    main->figureAction->trigger();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&figure));
 }
 
@@ -142,19 +142,19 @@ TEST_F(FigureWindowTest, MenuEntryShowsOneModelessResizableWindowThatBackAndClos
 TEST_F(FigureWindowTest, DrawingFitsTheWindow) {
     typePortal();
     FigureWindow& figure = showFigure();
-    ASSERT_TRUE(figure.Picture1->hasDrawing());
-    const QSizeF sheet = figure.Picture1->renderer().viewBoxF().size();
+    ASSERT_TRUE(figure.drawingView->hasDrawing());
+    const QSizeF sheet = figure.drawingView->renderer().viewBoxF().size();
     for (const QSize size : {QSize(1400, 500), QSize(500, 900), QSize(900, 700)}) {
         figure.resize(size);
         settle();
-        const QRectF room = QRectF(figure.Picture1->rect());
-        const QRectF drawn = figure.Picture1->drawingRect();
+        const QRectF room = QRectF(figure.drawingView->rect());
+        const QRectF drawn = figure.drawingView->drawingRect();
         EXPECT_TRUE(room.contains(drawn)) << size.width() << "x" << size.height();
         // Filled along one side, to the margin.
         EXPECT_GT(std::max(drawn.width() / room.width(), drawn.height() / room.height()), 0.98);
         EXPECT_NEAR(drawn.width() / drawn.height(), sheet.width() / sheet.height(), 0.01);
-        EXPECT_GT(figure.Picture1->geometry().bottom(), figure.Command1->geometry().bottom());
-        EXPECT_LE(figure.Picture1->geometry().bottom(), figure.height());
+        EXPECT_GT(figure.drawingView->geometry().bottom(), figure.backButton->geometry().bottom());
+        EXPECT_LE(figure.drawingView->geometry().bottom(), figure.height());
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(FigureWindowTest, StoredCellRedrawsAfterTheEventInHand) {
 
     // The sway load of node 2, 20 kN, becomes 35 kN through the cell editor.
     NodeInputWindow& nodes = showNodes();
-    clickCell(*nodes.MSFlexGrid1, 2, 6);
+    clickCell(*nodes.gridView, 2, 6);
     nodes.cellEditor->selectAll();
     QTest::keyClicks(nodes.cellEditor, QStringLiteral("35"));
     QTest::keyClick(nodes.cellEditor, Qt::Key_Return, {}, -1);
@@ -184,14 +184,14 @@ TEST_F(FigureWindowTest, StoredCellRedrawsAfterTheEventInHand) {
     // A command that stores many cells asks for one redraw.
     setCell(tables().nodeGrid, 3, 1, "5");
     setCell(tables().nodeGrid, 3, 2, "3.5");
-    tables().NE_TEXT.setText("2");
+    tables().memberCountText.setText("2");
     EXPECT_TRUE(figure.redrawPending());
     EXPECT_EQ(figure.redrawCount(), redraws + 1);
     settle();
     EXPECT_EQ(figure.redrawCount(), redraws + 2);
     EXPECT_EQ(figure.sheet().svg.find("data-member=\"3\""), std::string::npos);  // member 3 beyond the count
 
-    figure.Command1->click();
+    figure.backButton->click();
     setCell(tables().nodeGrid, 2, 6, "40");
     settle();
     EXPECT_EQ(figure.redrawCount(), redraws + 2);
@@ -214,7 +214,7 @@ TEST_F(FigureWindowTest, CellsThatDoNotReadAreListedUnderTheDrawing) {
     // Node 2 is left out with members 1 and 2 that end at it; member 3 too.
     EXPECT_EQ(figure.sheet().svg.find("data-node=\"2\""), std::string::npos);
     EXPECT_EQ(figure.sheet().svg.find("data-member=\""), std::string::npos);
-    EXPECT_GT(figure.List1->geometry().top(), figure.Picture1->geometry().bottom());
+    EXPECT_GT(figure.List1->geometry().top(), figure.drawingView->geometry().bottom());
 
     setCell(tables().nodeGrid, 2, 2, "3");
     setCell(tables().memberGrid, 3, 5, "20000");
@@ -230,45 +230,45 @@ TEST_F(FigureWindowTest, ResultPanelsOnlyWhileTheResultsBelongToTheModel) {
     FigureWindow& figure = showFigure();
     auto panels = [&] { return figure.sheet().svg.find("M図") != std::string::npos; };
     EXPECT_FALSE(panels());
-    EXPECT_TRUE(figure.Label1->isVisible());
-    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("計算前")));
+    EXPECT_TRUE(figure.aloneNote->isVisible());
+    EXPECT_TRUE(figure.aloneNote->text().contains(QStringLiteral("計算前")));
 
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
     settle();
     EXPECT_TRUE(figure.sheet().withResults);
     EXPECT_TRUE(panels());
     EXPECT_NE(figure.sheet().svg.find("17.78"), std::string::npos);  // the moment at the foot of member 1
-    EXPECT_FALSE(figure.Label1->isVisible());
+    EXPECT_FALSE(figure.aloneNote->isVisible());
 
     setCell(tables().nodeGrid, 2, 6, "25");
     settle();
     EXPECT_FALSE(panels());
-    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("入力が変わりました")));
+    EXPECT_TRUE(figure.aloneNote->text().contains(QStringLiteral("入力が変わりました")));
 
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     settle();
     EXPECT_TRUE(panels());
 
     // A run that fails (a support code the run cannot read): the earlier
     // results no longer describe the model shown.
     setCell(tables().nodeGrid, 1, 3, "x");
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     settle();
     EXPECT_FALSE(panels());
-    EXPECT_TRUE(figure.Label1->text().contains(QStringLiteral("失敗")));
+    EXPECT_TRUE(figure.aloneNote->text().contains(QStringLiteral("失敗")));
 }
 
 TEST_F(FigureWindowTest, OpeningAModelRedrawsIt) {
     FigureWindow& figure = showFigure();
-    EXPECT_FALSE(figure.Picture1->hasDrawing());
-    EXPECT_FALSE(figure.Command2->isEnabled());
+    EXPECT_FALSE(figure.drawingView->hasDrawing());
+    EXPECT_FALSE(figure.saveButton->isEnabled());
     const QString path = dir.filePath(QStringLiteral("row.rix"));
     desktop.dialogAnswers.push_back(writeModel(path, 5, 4));
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     settle();
-    ASSERT_TRUE(figure.Picture1->hasDrawing());
-    EXPECT_TRUE(figure.Command2->isEnabled());
+    ASSERT_TRUE(figure.drawingView->hasDrawing());
+    EXPECT_TRUE(figure.saveButton->isEnabled());
     EXPECT_NE(figure.sheet().svg.find("data-member=\"4\""), std::string::npos);
     EXPECT_EQ(figure.List1->count(), 0);
 }
@@ -278,11 +278,11 @@ TEST_F(FigureWindowTest, OpeningAModelRedrawsIt) {
 TEST_F(FigureWindowTest, TheTitleBlockNamesTheModelFile) {
     FigureWindow& figure = showFigure();
     desktop.dialogAnswers.push_back(writeModel(dir.filePath(QStringLiteral("row.rix")), 5, 4));
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     settle();
     EXPECT_NE(figure.sheet().svg.find("モデル row.rix"), std::string::npos);
     desktop.dialogAnswers.push_back(dir.filePath(QStringLiteral("renamed.rix")).toStdString());
-    main->F_SAVEAS->trigger();
+    main->saveAsAction->trigger();
     settle();
     EXPECT_NE(figure.sheet().svg.find("モデル renamed.rix"), std::string::npos);
 }
@@ -292,14 +292,14 @@ TEST_F(FigureWindowTest, TheTitleBlockNamesTheModelFile) {
 // the batch runner writes it; PNG at 300 dpi on A4.
 TEST_F(FigureWindowTest, SavesAReportPdfAnSvgAndAPng) {
     typePortal();
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     FigureWindow& figure = showFigure();
     ASSERT_TRUE(figure.sheet().withResults);
 
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("portal")).toStdString(),
                              dir.filePath(QStringLiteral("portal.SVG")).toStdString(),
                              dir.filePath(QStringLiteral("portal.png")).toStdString()};
-    for (int i = 0; i < 3; ++i) figure.Command2->click();
+    for (int i = 0; i < 3; ++i) figure.saveButton->click();
     ASSERT_EQ(desktop.dialogs.size(), 3u);
     EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::figure);
     EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Save);
@@ -361,16 +361,16 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
     FigureWindow& figure = showFigure();
 
     desktop.dialogAnswers = {std::nullopt};
-    figure.Command2->click();
+    figure.saveButton->click();
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("missing/portal.pdf")).toStdString()};
-    figure.Command2->click();
+    figure.saveButton->click();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kWriteFailed});
 
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("typed.pdf")).toStdString()};
-    figure.Command2->click();
+    figure.saveButton->click();
     const QString text = pdfText(dir.filePath(QStringLiteral("typed.pdf")));
     const QString figurePage = pdfText(dir.filePath(QStringLiteral("typed.pdf")), 1);
     EXPECT_TRUE(figurePage.contains(QStringLiteral("荷重図")));
@@ -385,11 +385,11 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
     // Saved and edited after the run: named for its file, and the pages say
     // what they leave out and why.
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("portal.rix")).toStdString()};
-    main->F_SAVE->trigger();
-    main->CALC_EXE->trigger();
+    main->saveAction->trigger();
+    main->runAction->trigger();
     setCell(tables().nodeGrid, 2, 6, "25");
     desktop.dialogAnswers = {dir.filePath(QStringLiteral("stale.pdf")).toStdString()};
-    figure.Command2->click();
+    figure.saveButton->click();
     const QString stale = dir.filePath(QStringLiteral("stale.pdf"));
     EXPECT_EQ(pdfTitle(stale), QStringLiteral("portal.rix 計算書"));
     EXPECT_EQ(figure.windowTitle(), QStringLiteral("図 — portal.rix"));
@@ -404,18 +404,18 @@ TEST_F(FigureWindowTest, SaveWithoutResultsCancelAndFailure) {
 TEST_F(FigureWindowTest, LongTablesGoOnOverNumberedPages) {
     desktop.dialogAnswers = {writeModel(dir.filePath(QStringLiteral("row.rix")), 60, 59),
                              dir.filePath(QStringLiteral("row.pdf")).toStdString()};
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     // The nodes come fixed: a cantilever of 59 members once all but the
     // first are set free.
     for (int k = 2; k <= 60; ++k) {
         for (int c = 3; c <= 5; ++c) setCell(tables().nodeGrid, k, c, "0");
     }
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ASSERT_EQ(desktop.messages.size(), 1u);
     ASSERT_EQ(desktop.messages[0].text.rfind("計算時間", 0), 0u) << desktop.messages[0].text;
     FigureWindow& figure = showFigure();
     ASSERT_TRUE(figure.sheet().withResults);
-    figure.Command2->click();
+    figure.saveButton->click();
 
     const QString path = dir.filePath(QStringLiteral("row.pdf"));
     const int pages = pageCount(path);
@@ -435,7 +435,7 @@ TEST_F(FigureWindowTest, LongTablesGoOnOverNumberedPages) {
 // 印刷 paints the same report on an A4 printer: here one that writes PDF.
 TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
     typePortal();
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     FigureWindow& figure = showFigure();
     const QString out = dir.filePath(QStringLiteral("printed.pdf"));
     QPageSize::PageSizeId paper = QPageSize::Letter;
@@ -446,7 +446,7 @@ TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
         printer->setOutputFileName(out);
         return true;
     };
-    figure.Command3->click();
+    figure.printButton->click();
     EXPECT_EQ(paper, QPageSize::A4);
     const QString text = pdfText(out);
     EXPECT_TRUE(text.contains(QStringLiteral("M図")));
@@ -460,7 +460,7 @@ TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
         dialog.printer()->setOutputFileName(out);
         return true;
     };
-    figure.Command3->click();
+    figure.printButton->click();
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {out});
     info.waitForFinished(30000);
@@ -469,7 +469,7 @@ TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
     // Cancelled: nothing printed.
     QFile::remove(out);
     figure.runPrintDialog = [](QPrintDialog&) { return false; };
-    figure.Command3->click();
+    figure.printButton->click();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
 }

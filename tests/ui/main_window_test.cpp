@@ -55,9 +55,9 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
         }
     }
     // The named members are those entries.
-    EXPECT_EQ(main->F_IO->actions().at(0), main->F_OPEN);
-    EXPECT_EQ(main->F_IO->actions().at(3), main->F_RECENT->menuAction());
-    EXPECT_EQ(main->DISP->actions().at(0), main->CALC_PRT);
+    EXPECT_EQ(main->fileMenu->actions().at(0), main->openAction);
+    EXPECT_EQ(main->fileMenu->actions().at(3), main->recentMenu->menuAction());
+    EXPECT_EQ(main->viewMenu->actions().at(0), main->resultsAction);
 }
 
 // MAIN is no larger than its menu bar: an empty client area under it hid
@@ -97,9 +97,9 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
         const char* name;
         const char* caption;
     };
-    for (const Show& s : {Show{&MainWindow::NODE_SET, WindowName::main_inp, "main_inp", "節点"},
-                          Show{&MainWindow::MEMB_SET, WindowName::main_memb, "main_memb", "部材"},
-                          Show{&MainWindow::CALC_PRT, WindowName::main_exe, "main_exe", "計算結果"}}) {
+    for (const Show& s : {Show{&MainWindow::nodeTableAction, WindowName::main_inp, "main_inp", "節点"},
+                          Show{&MainWindow::memberTableAction, WindowName::main_memb, "main_memb", "部材"},
+                          Show{&MainWindow::resultsAction, WindowName::main_exe, "main_exe", "計算結果"}}) {
         SCOPED_TRACE(s.name);
         (main.get()->*s.action)->trigger();
         QWidget* first = main->windowNamed(s.window);
@@ -119,22 +119,22 @@ TEST_F(MainWindowTest, ShowCommandsShowTheSameWindowAgainWithItsTexts) {
 
     // The texts survive hiding and showing again.
     NodeInputWindow& nodes = *main->main_inp();
-    tables().NP_TEXT.setText("2");
+    tables().nodeCountText.setText("2");
     setCell(tables().nodeGrid, 2, 3, "1");
     nodes.backButton->click();
     EXPECT_FALSE(nodes.isVisible());
     NodeInputWindow& again = showNodes();
     EXPECT_EQ(&again, &nodes);
-    EXPECT_EQ(again.NP_TEXT->text(), "2");
-    EXPECT_EQ(shown(*again.MSFlexGrid1, 2, 3), "1");
+    EXPECT_EQ(again.countBox->text(), "2");
+    EXPECT_EQ(shown(*again.gridView, 2, 3), "1");
 }
 
 // A window the user minimized comes back when its menu entry is chosen
 // again: restored, in front and active.
 TEST_F(MainWindowTest, ShowingAMinimizedWindowRestoresAndActivatesIt) {
-    const std::vector<std::pair<QAction*, WindowName>> shows = {{main->NODE_SET, WindowName::main_inp},
-                                                                {main->MEMB_SET, WindowName::main_memb},
-                                                                {main->CALC_PRT, WindowName::main_exe}};
+    const std::vector<std::pair<QAction*, WindowName>> shows = {{main->nodeTableAction, WindowName::main_inp},
+                                                                {main->memberTableAction, WindowName::main_memb},
+                                                                {main->resultsAction, WindowName::main_exe}};
     for (const auto& [show, name] : shows) {
         SCOPED_TRACE(show->objectName().toStdString());
         show->trigger();
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, ShowingAMinimizedWindowRestoresAndActivatesIt) {
 }
 
 TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWindowsHidden) {
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     // Each reader reports its empty table; a failed run says nothing more.
     EXPECT_EQ(desktop.messageTexts(),
               (std::vector<std::string>{inputError("節点数が空欄です"), inputError("部材数が空欄です")}));
@@ -165,22 +165,22 @@ TEST_F(MainWindowTest, RunBeforeAnyWindowWasShownRunsOnEmptyTablesAndLeavesTheWi
     EXPECT_FALSE(main->main_exe()->isVisible());
 
     NodeInputWindow& nodes = showNodes();
-    EXPECT_TRUE(nodes.NP_TEXT->text().isEmpty());
+    EXPECT_TRUE(nodes.countBox->text().isEmpty());
     for (int r = 1; r <= 100; ++r) {
-        for (int c = 1; c <= 9; ++c) ASSERT_EQ(shown(*nodes.MSFlexGrid1, r, c), "") << r << "," << c;
+        for (int c = 1; c <= 9; ++c) ASSERT_EQ(shown(*nodes.gridView, r, c), "") << r << "," << c;
     }
     EXPECT_EQ(tables().flags.GRID_BUSY, 0);
 }
 
 TEST_F(MainWindowTest, ResultsBeforeAnyRunShowHeadingsAndRowLabelsOnly) {
     ResultsWindow& results = showResults();
-    EXPECT_EQ(shown(*results.MSFlexGrid1, 0, 3), "  θ (rad)   ");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 4), "I端 M(kN・m)");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 6), "J端 Q(kN)");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 0, 0), " 部材 ");
-    EXPECT_EQ(shown(*results.MSFlexGrid1, 100, 0), " 100 ");
-    EXPECT_EQ(shown(*results.MSFlexGrid1, 1, 1), "");
-    EXPECT_EQ(shown(*results.MSFlexGrid2, 100, 7), "");
+    EXPECT_EQ(shown(*results.displacementView, 0, 3), "  θ (rad)   ");
+    EXPECT_EQ(shown(*results.forceView, 0, 4), "I端 M(kN・m)");
+    EXPECT_EQ(shown(*results.forceView, 0, 6), "J端 Q(kN)");
+    EXPECT_EQ(shown(*results.forceView, 0, 0), " 部材 ");
+    EXPECT_EQ(shown(*results.displacementView, 100, 0), " 100 ");
+    EXPECT_EQ(shown(*results.displacementView, 1, 1), "");
+    EXPECT_EQ(shown(*results.forceView, 100, 7), "");
 }
 
 TEST_F(MainWindowTest, EndAndFrameCloseEndTheProgramWithoutAQuestion) {
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, EndAndFrameCloseEndTheProgramWithoutAQuestion) {
         if (fromFrame) {
             main->close();
         } else {
-            main->F_END->trigger();
+            main->exitAction->trigger();
         }
         EXPECT_EQ(ended.count(), 1);
         EXPECT_FALSE(main->isVisible());
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, EndAndFrameCloseEndTheProgramWithoutAQuestion) {
 
 TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog) {
     desktop.dialogAnswers.push_back(std::nullopt);
-    main->F_SAVE->trigger();
+    main->saveAction->trigger();
     ASSERT_NE(main->main_inp(), nullptr);
     ASSERT_NE(main->main_memb(), nullptr);
     EXPECT_EQ(main->main_exe(), nullptr);
@@ -218,19 +218,19 @@ TEST_F(MainWindowTest, FileCommandsCreateBothEntryWindowsHiddenAndUseMainsDialog
     EXPECT_TRUE(desktop.messages.empty());  // a cancel is no failure
 
     desktop.dialogAnswers.push_back(std::string(PLANEFRAME_FIXTURES) + "/model_mixed.rix");
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(desktop.dialogs[1].spec.kind, DialogKind::Open);
     EXPECT_FALSE(main->main_inp()->isVisible());
-    EXPECT_EQ(main->main_inp()->NP_TEXT->text(), "3");
-    EXPECT_EQ(main->main_memb()->NE_TEXT->text(), " 2.5 ");
-    EXPECT_EQ(shown(*main->main_inp()->MSFlexGrid1, 1, 9), "支点Ａ①");
-    EXPECT_EQ(shown(*main->main_memb()->MSFlexGrid1, 2, 5), "2168.21");
+    EXPECT_EQ(main->main_inp()->countBox->text(), "3");
+    EXPECT_EQ(main->main_memb()->countBox->text(), " 2.5 ");
+    EXPECT_EQ(shown(*main->main_inp()->gridView, 1, 9), "支点Ａ①");
+    EXPECT_EQ(shown(*main->main_memb()->gridView, 2, 5), "2168.21");
 
     // The editor followed the walk while its window was hidden; shown, it
     // stands over the last cell written, with that cell's text.
     NodeInputWindow& nodes = showNodes();
-    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.MSFlexGrid1));
+    EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
     EXPECT_TRUE(nodes.cellEditor->isVisible());
     EXPECT_EQ(nodes.cellEditor->text().toStdString(), tables().nodeGrid.cell(3, 9));
 }

@@ -45,7 +45,7 @@ TEST(QtFileFilter, SuffixIsTheFirstPlainExtensionOfTheChoice) {
     EXPECT_EQ(filterSuffix(QStringLiteral("Plain")), "");
 }
 
-// The dialog as CommonDialog1 shows it (set up, never opened).
+// The dialog as fileDialog shows it (set up, never opened).
 TEST(CommonDialogTest, SetsUpTheDialogAndOffersThePathChosenLast) {
     QWidget window;
     CommonDialog component(&window);
@@ -296,13 +296,13 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     activate(&results);
     // 結果出力 failed, and MAIN active once the dialog has gone.
     qt.afterDialog = [this] { activate(main.get()); };
-    results.Command2->click();
+    results.exportButton->click();
     ASSERT_EQ(qt.owners.size(), 1u);
     EXPECT_EQ(qt.owners[0], &results);
 
     // 保存 failed with the results window active afterwards.
     qt.afterDialog = [&results] { activate(&results); };
-    main->F_SAVE->trigger();
+    main->saveAction->trigger();
     ASSERT_EQ(qt.owners.size(), 2u);
     EXPECT_EQ(qt.owners[1], main.get());
 
@@ -316,7 +316,7 @@ TEST_F(MessageOwnerTest, AMessageBelongsToTheWindowWhoseCommandItIs) {
     // F5 in the node window: the run's message stands over it, and once it
     // is read the keys go back to the table, not to MAIN.
     activate(&nodes);
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ASSERT_GE(qt.owners.size(), 4u);
     EXPECT_EQ(qt.owners[3], &nodes);
 

@@ -21,9 +21,9 @@ protected:
     // The menu as the user sees it on opening ファイル: the paths of its
     // entries, in order, and their captions.
     QStringList listed(QStringList* captions = nullptr) {
-        emit main->F_IO->aboutToShow();
+        emit main->fileMenu->aboutToShow();
         QStringList paths;
-        for (QAction* a : main->F_RECENT->actions()) {
+        for (QAction* a : main->recentMenu->actions()) {
             paths << a->data().toString();
             if (captions) *captions << a->text();
         }
@@ -31,8 +31,8 @@ protected:
     }
 
     QAction* entryFor(const QString& path) {
-        emit main->F_IO->aboutToShow();
-        for (QAction* a : main->F_RECENT->actions()) {
+        emit main->fileMenu->aboutToShow();
+        for (QAction* a : main->recentMenu->actions()) {
             if (a->data().toString() == path) return a;
         }
         ADD_FAILURE() << "no entry for " << path.toStdString();
@@ -97,7 +97,7 @@ TEST(RecentFileList, NewestFirstEachFileOnceAtMostTheLimit) {
 // keeps the last eight; an entry opens its file.
 TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMenu) {
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_FALSE(main->F_RECENT->menuAction()->isEnabled());
+    EXPECT_FALSE(main->recentMenu->menuAction()->isEnabled());
     std::vector<QString> files;
     for (int k = 1; k <= 10; ++k) {
         files.push_back(file(QStringLiteral("m%1.rix").arg(k)));
@@ -105,11 +105,11 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMen
     }
     for (int k = 0; k < 9; ++k) ASSERT_TRUE(main->openAtStart(files[k]));
     desktop.dialogAnswers.push_back(files[9].toStdString());
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     QStringList captions;
     const QStringList expected{files[9], files[8], files[7], files[6], files[5], files[4], files[3], files[2]};
     EXPECT_EQ(listed(&captions), expected);
-    EXPECT_TRUE(main->F_RECENT->menuAction()->isEnabled());
+    EXPECT_TRUE(main->recentMenu->menuAction()->isEnabled());
     // The digit is the entry's key.
     EXPECT_EQ(captions.front(), QStringLiteral("&1 ") + QDir::toNativeSeparators(files[9]));
     EXPECT_EQ(captions.back(), QStringLiteral("&8 ") + QDir::toNativeSeparators(files[2]));
@@ -117,16 +117,16 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMen
     // A click on the fourth opens m7.rix, which moves to the front.
     entryFor(files[6])->trigger();
     EXPECT_EQ(title(), "m7.rix - 平面応力解析");
-    EXPECT_EQ(program->tables.NP_TEXT.text(), "7");
+    EXPECT_EQ(program->tables.nodeCountText.text(), "7");
     EXPECT_EQ(listed().mid(0, 3), (QStringList{files[6], files[9], files[8]}));
 
     // Saved under another name: that one is in front, and the model's own
     // dialog offers it next.
     const QString saved = file(QStringLiteral("saved.rix"));
     desktop.dialogAnswers.push_back(saved.toStdString());
-    main->F_SAVEAS->trigger();
+    main->saveAsAction->trigger();
     EXPECT_EQ(listed().front(), saved);
-    EXPECT_EQ(main->CommonDialog1->lastPath(), saved);
+    EXPECT_EQ(main->fileDialog->lastPath(), saved);
     EXPECT_EQ(listed().size(), 8);
 }
 
@@ -134,7 +134,7 @@ TEST_F(RecentFilesTest, OpenedAndSavedFilesAreListedNewestFirstAndOpenFromTheMen
 // the tables and the list as they are.
 TEST_F(RecentFilesTest, AnEntryAsksFirstAboutUnsavedChanges) {
     const auto [a, b] = openTwo();
-    program->tables.NP_TEXT.setText("5");
+    program->tables.nodeCountText.setText("5");
     ASSERT_TRUE(program->modelModified());
     desktop.answers.push_back(Answer::Cancel);
     entryFor(a)->trigger();

@@ -18,33 +18,33 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     EXPECT_EQ(results.size(), QSize(twips(10485), twips(6870)));
     // Under the member-force table, the line on its signs.
     EXPECT_EQ(
-        results.Label1->text().toStdString(),
+        results.signNote->text().toStdString(),
         "部材力は部材座標系の材端力です（N が正なら I端では圧縮、J端では引張）。\nN図は引張を正として描いています。");
     // The seven columns of the member forces fit the grid, headings whole.
-    const int lastRight = results.MSFlexGrid2->columnViewportPosition(6) + results.MSFlexGrid2->columnWidth(6);
-    EXPECT_LE(lastRight, results.MSFlexGrid2->viewport()->width());
-    EXPECT_EQ(results.Label1->geometry(), twipsRect(3720, 6300, 6615, 510));
-    EXPECT_TRUE(results.Label1->isVisible());
-    EXPECT_EQ(results.Command1->text(), "戻る");
-    EXPECT_EQ(results.Command1->geometry(), twipsRect(120, 120, 975, 495));
-    EXPECT_EQ(results.Command2->text(), "結果出力");
-    EXPECT_EQ(results.Command2->geometry(), twipsRect(1320, 120, 975, 495));
-    EXPECT_EQ(results.MSFlexGrid1->geometry(), twipsRect(120, 720, 3495, 5535));
-    EXPECT_EQ(results.MSFlexGrid2->geometry(), twipsRect(3720, 720, 6615, 5535));
-    EXPECT_EQ(results.MSFlexGrid1->model()->rowCount(), 100);
-    EXPECT_EQ(results.MSFlexGrid2->model()->columnCount(), 7);
-    EXPECT_EQ(results.CommonDialog1->objectName(), "CommonDialog1");
-    EXPECT_EQ(results.CommonDialog1->parent(), &results);
-    EXPECT_NE(results.CommonDialog1, main->CommonDialog1);
-    EXPECT_EQ(tabOrder(results.MSFlexGrid1),
+    const int lastRight = results.forceView->columnViewportPosition(6) + results.forceView->columnWidth(6);
+    EXPECT_LE(lastRight, results.forceView->viewport()->width());
+    EXPECT_EQ(results.signNote->geometry(), twipsRect(3720, 6300, 6615, 510));
+    EXPECT_TRUE(results.signNote->isVisible());
+    EXPECT_EQ(results.backButton->text(), "戻る");
+    EXPECT_EQ(results.backButton->geometry(), twipsRect(120, 120, 975, 495));
+    EXPECT_EQ(results.exportButton->text(), "結果出力");
+    EXPECT_EQ(results.exportButton->geometry(), twipsRect(1320, 120, 975, 495));
+    EXPECT_EQ(results.displacementView->geometry(), twipsRect(120, 720, 3495, 5535));
+    EXPECT_EQ(results.forceView->geometry(), twipsRect(3720, 720, 6615, 5535));
+    EXPECT_EQ(results.displacementView->model()->rowCount(), 100);
+    EXPECT_EQ(results.forceView->model()->columnCount(), 7);
+    EXPECT_EQ(results.fileDialog->objectName(), "CommonDialog1");
+    EXPECT_EQ(results.fileDialog->parent(), &results);
+    EXPECT_NE(results.fileDialog, main->fileDialog);
+    EXPECT_EQ(tabOrder(results.displacementView),
               (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "Command2"}));
     // A change of size leaves every control at its place and size.
     for (const QSize size : {results.size() + QSize(300, 200), results.size() - QSize(300, 200)}) {
         results.resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(results.Command2->geometry(), twipsRect(1320, 120, 975, 495));
-        EXPECT_EQ(results.MSFlexGrid1->geometry(), twipsRect(120, 720, 3495, 5535));
-        EXPECT_EQ(results.MSFlexGrid2->geometry(), twipsRect(3720, 720, 6615, 5535));
+        EXPECT_EQ(results.exportButton->geometry(), twipsRect(1320, 120, 975, 495));
+        EXPECT_EQ(results.displacementView->geometry(), twipsRect(120, 720, 3495, 5535));
+        EXPECT_EQ(results.forceView->geometry(), twipsRect(3720, 720, 6615, 5535));
     }
 }
 
@@ -54,16 +54,16 @@ TEST_F(ResultsWindowTest, KeepsTheLastRunThroughBackAndFrameClose) {
     const WorkedExample& portal = workedExamples()[5];
     ASSERT_EQ(portal.name, "PortalFrame");
     typeModel(tables(), portal);
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
     ASSERT_NE(main->main_exe(), nullptr);
     EXPECT_FALSE(main->main_exe()->isVisible());
 
     for (int step = 0; step < 3; ++step) {
         ResultsWindow& results = showResults();
-        EXPECT_EQ(shown(*results.MSFlexGrid1, 2, 1), "3.49");
-        EXPECT_EQ(shown(*results.MSFlexGrid2, 3, 4), "17.70");
-        if (step == 0) results.Command1->click();
+        EXPECT_EQ(shown(*results.displacementView, 2, 1), "3.49");
+        EXPECT_EQ(shown(*results.forceView, 3, 4), "17.70");
+        if (step == 0) results.backButton->click();
         if (step == 1) {
             EXPECT_TRUE(results.close());
         }
@@ -93,7 +93,7 @@ TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
         std::vector<int> columns;
     };
     const std::vector<Grid> grids = {
-        {results.MSFlexGrid1, {1, 2, 3}}, {results.MSFlexGrid2, {1, 2, 3, 4, 5, 6, 7}}, {nodes.MSFlexGrid1, {6, 7, 8}}};
+        {results.displacementView, {1, 2, 3}}, {results.forceView, {1, 2, 3, 4, 5, 6, 7}}, {nodes.gridView, {6, 7, 8}}};
     for (const Grid& g : grids) {
         SCOPED_TRACE(g.view->window()->objectName().toStdString() + "." + g.view->objectName().toStdString());
         std::vector<int> headingWidths;
@@ -125,11 +125,11 @@ TEST_F(ResultsWindowTest, EveryNumberShowsWholeInEveryColumn) {
 // and nothing else happens to them.
 TEST_F(ResultsWindowTest, ExportUsesTheWindowsOwnDialogAndMovesTheGrids) {
     typeModel(tables(), workedExamples()[5]);
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ResultsWindow& results = showResults();
     desktop.dialogAnswers.push_back(std::nullopt);
     const std::size_t shown = desktop.messages.size();
-    results.Command2->click();
+    results.exportButton->click();
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].owner, DialogOwner::main_exe);
     EXPECT_EQ(desktop.dialogs[0].spec.defaultExt, "csv");

@@ -20,7 +20,7 @@ protected:
         // A model with a file of its own, opened through 開く.
         own = writeModel(dir.filePath(QStringLiteral("frame.rix")), 3, 2);
         desktop.dialogAnswers.push_back(own);
-        main->F_OPEN->trigger();
+        main->openAction->trigger();
         desktop.dialogs.clear();
     }
 
@@ -33,7 +33,7 @@ protected:
     // Enter.
     static void type(EntryWindow& window, int row, int col, const char* text) {
         activate(&window);
-        clickCell(*window.MSFlexGrid1, row, col);
+        clickCell(*window.gridView, row, col);
         const QString typed = QString::fromUtf8(text);
         if (typed.toLatin1() == QByteArray(text)) {
             QTest::keyClicks(window.cellEditor, typed);
@@ -78,7 +78,7 @@ TEST_F(SaveAndUndoTest, SaveWritesTheOwnFileWithoutADialogAndSaveAsAsks) {
 
     // From now on 上書き保存 writes the file chosen last.
     type(nodes, 1, 9, "end");
-    main->F_SAVE->trigger();
+    main->saveAction->trigger();
     EXPECT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_TRUE(bytes(other).contains("\"end\""));
     EXPECT_EQ(bytes(own), saved);
@@ -92,34 +92,34 @@ TEST_F(SaveAndUndoTest, YesToTheQuestionSavesInPlace) {
     desktop.answers.push_back(Answer::Yes);
     const std::string next = writeModel(dir.filePath(QStringLiteral("next.rix")), 4, 3);
     desktop.dialogAnswers.push_back(next);
-    main->F_OPEN->trigger();
+    main->openAction->trigger();
     ASSERT_EQ(desktop.questions.size(), 1u);
     ASSERT_EQ(desktop.dialogs.size(), 1u);
     EXPECT_EQ(desktop.dialogs[0].spec.kind, DialogKind::Open);
     EXPECT_TRUE(bytes(own).contains("\"0.25\""));
-    EXPECT_EQ(tables().NP_TEXT.text(), "4");
+    EXPECT_EQ(tables().nodeCountText.text(), "4");
 }
 
 // Ctrl+Z takes back the last cell stored, from the window it was typed in
 // or from MAIN; Ctrl+Y makes it again. The cell changed is current and the
 // editor shows it, in a window in front.
 TEST_F(SaveAndUndoTest, ACellStoredIsUndoneAndRedoneFromEveryWindow) {
-    EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
-    EXPECT_FALSE(main->EDIT_REDO->isEnabled());
+    EXPECT_FALSE(main->undoAction->isEnabled());
+    EXPECT_FALSE(main->redoAction->isEnabled());
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     type(nodes, 2, 1, "1.5");
     type(members, 1, 5, "205000");
-    EXPECT_TRUE(main->EDIT_UNDO->isEnabled());
-    clickCell(*members.MSFlexGrid1, 2, 2);
+    EXPECT_TRUE(main->undoAction->isEnabled());
+    clickCell(*members.gridView, 2, 2);
 
     // The member's E from the member window.
     ctrl(members.cellEditor, Qt::Key_Z);
     EXPECT_EQ(tables().memberGrid.cell(1, 5), "20000");
     EXPECT_EQ(std::pair(tables().memberGrid.row(), tables().memberGrid.col()), std::pair(1, 5));
     EXPECT_EQ(members.cellEditor->text(), "20000");
-    EXPECT_EQ(members.cellEditor->geometry(), editorPlaceFor(*members.MSFlexGrid1));
-    EXPECT_TRUE(main->EDIT_REDO->isEnabled());
+    EXPECT_EQ(members.cellEditor->geometry(), editorPlaceFor(*members.gridView));
+    EXPECT_TRUE(main->redoAction->isEnabled());
 
     // The node's X from the main window: the node window comes to the front
     // with its keys on the cell.
@@ -130,8 +130,8 @@ TEST_F(SaveAndUndoTest, ACellStoredIsUndoneAndRedoneFromEveryWindow) {
     EXPECT_EQ(std::pair(tables().nodeGrid.row(), tables().nodeGrid.col()), std::pair(2, 1));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&nodes));
     EXPECT_EQ(QApplication::focusWidget(), nodes.cellEditor);
-    EXPECT_EQ(shown(*nodes.MSFlexGrid1, 2, 1), "1");
-    EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
+    EXPECT_EQ(shown(*nodes.gridView, 2, 1), "1");
+    EXPECT_FALSE(main->undoAction->isEnabled());
 
     // Both again, from the node window.
     ctrl(nodes.cellEditor, Qt::Key_Y);
@@ -139,8 +139,8 @@ TEST_F(SaveAndUndoTest, ACellStoredIsUndoneAndRedoneFromEveryWindow) {
     EXPECT_EQ(nodes.cellEditor->text(), "1.5");
     ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(tables().memberGrid.cell(1, 5), "205000");
-    EXPECT_EQ(shown(*members.MSFlexGrid1, 1, 5), "205000");
-    EXPECT_FALSE(main->EDIT_REDO->isEnabled());
+    EXPECT_EQ(shown(*members.gridView, 1, 5), "205000");
+    EXPECT_FALSE(main->redoAction->isEnabled());
     EXPECT_EQ(program->resultsState(), ResultsState::NoRun);
 }
 
@@ -150,7 +150,7 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
     NodeInputWindow& nodes = showNodes();
     const test::Rows before = readRows(tables().nodeGrid, 4, 9);
     activate(&nodes);
-    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    clickCell(*nodes.gridView, 1, 1);
     QApplication::clipboard()->setText(QStringLiteral("5\t6\t0\n7\t8\t0\n9\t10\t1\n11\t12\t1\n"));
     ctrl(nodes.cellEditor, Qt::Key_V);
     EXPECT_EQ(tables().nodeGrid.cell(4, 2), "12");
@@ -158,7 +158,7 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
 
     ctrl(nodes.cellEditor, Qt::Key_Z);
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 9), before);
-    EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
+    EXPECT_FALSE(main->undoAction->isEnabled());
     EXPECT_EQ(nodes.cellEditor->text(), "0");
     ctrl(nodes.cellEditor, Qt::Key_Y);
     EXPECT_EQ(tables().nodeGrid.cell(3, 1), "9");
@@ -166,7 +166,7 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
 
     // Rows 1 to 3 of columns 1 and 2 selected with Shift and the arrows,
     // then Delete.
-    clickCell(*nodes.MSFlexGrid1, 1, 1);
+    clickCell(*nodes.gridView, 1, 1);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Down, Qt::ShiftModifier);
@@ -177,7 +177,7 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
     ctrl(nodes.cellEditor, Qt::Key_Z);
     EXPECT_EQ(readRows(tables().nodeGrid, 4, 2), (test::Rows{{"5", "6"}, {"7", "8"}, {"9", "10"}, {"11", "12"}}));
     // Delete in one cell deletes in the editor's text, as it always has.
-    clickCell(*nodes.MSFlexGrid1, 2, 2);
+    clickCell(*nodes.gridView, 2, 2);
     nodes.cellEditor->setCursorPosition(0);
     QTest::keyClick(nodes.cellEditor, Qt::Key_Delete);
     EXPECT_EQ(nodes.cellEditor->text(), "");
@@ -188,17 +188,17 @@ TEST_F(SaveAndUndoTest, APastedOrEmptiedBlockIsOneStep) {
 TEST_F(SaveAndUndoTest, ACountTypedIsUndoneAsOne) {
     NodeInputWindow& nodes = showNodes();
     activate(&nodes);
-    nodes.NP_TEXT->setFocus();
-    nodes.NP_TEXT->selectAll();
-    QTest::keyClicks(nodes.NP_TEXT, "12");
-    EXPECT_EQ(tables().NP_TEXT.text(), "12");
+    nodes.countBox->setFocus();
+    nodes.countBox->selectAll();
+    QTest::keyClicks(nodes.countBox, "12");
+    EXPECT_EQ(tables().nodeCountText.text(), "12");
     EXPECT_EQ(main->undoStack().count(), 1);
-    ctrl(nodes.NP_TEXT, Qt::Key_Z);
-    EXPECT_EQ(tables().NP_TEXT.text(), "3");
-    EXPECT_EQ(nodes.NP_TEXT->text(), "3");
-    EXPECT_EQ(QApplication::focusWidget(), nodes.NP_TEXT);
-    ctrl(nodes.NP_TEXT, Qt::Key_Y);
-    EXPECT_EQ(nodes.NP_TEXT->text(), "12");
+    ctrl(nodes.countBox, Qt::Key_Z);
+    EXPECT_EQ(tables().nodeCountText.text(), "3");
+    EXPECT_EQ(nodes.countBox->text(), "3");
+    EXPECT_EQ(QApplication::focusWidget(), nodes.countBox);
+    ctrl(nodes.countBox, Qt::Key_Y);
+    EXPECT_EQ(nodes.countBox->text(), "12");
 }
 
 // The title's * is the undo stack away from the saved state: undoing back
@@ -218,26 +218,26 @@ TEST_F(SaveAndUndoTest, TheChangedMarkFollowsTheSavedState) {
     ctrl(nodes.cellEditor, Qt::Key_S);
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
     type(nodes, 1, 2, "3");
-    main->EDIT_UNDO->trigger();
+    main->undoAction->trigger();
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
-    main->EDIT_UNDO->trigger();  // past the save
+    main->undoAction->trigger();  // past the save
     EXPECT_EQ(title(), "frame.rix* - 平面応力解析");
     EXPECT_EQ(tables().nodeGrid.cell(1, 1), "0");
-    main->EDIT_REDO->trigger();
+    main->redoAction->trigger();
     EXPECT_EQ(title(), "frame.rix - 平面応力解析");
     EXPECT_EQ(main->isWindowModified(), program->modelModified());
 
     // Nothing changed: 終了 asks nothing.
     desktop.questions.clear();
-    main->F_END->trigger();
+    main->exitAction->trigger();
     EXPECT_TRUE(desktop.questions.empty());
     main->show();
 
     // Another model opened: nothing to undo into it.
     desktop.dialogAnswers.push_back(own);
-    main->F_OPEN->trigger();
-    EXPECT_FALSE(main->EDIT_UNDO->isEnabled());
-    EXPECT_FALSE(main->EDIT_REDO->isEnabled());
+    main->openAction->trigger();
+    EXPECT_FALSE(main->undoAction->isEnabled());
+    EXPECT_FALSE(main->redoAction->isEnabled());
     EXPECT_EQ(main->undoStack().count(), 0);
 }
 
@@ -248,17 +248,17 @@ TEST_F(SaveAndUndoTest, RunsAreNotUndoneAndAnUndoMarksTheResults) {
     typeModel(tables(), workedExamples()[5]);  // the portal frame, which runs
     type(members, 2, 6, "150");
     const int steps = main->undoStack().count();
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
     ResultsWindow& results = showResults();
     EXPECT_EQ(main->undoStack().count(), steps);
     EXPECT_EQ(results.windowTitle().toStdString(), "計算結果 — frame.rix");
     activate(&results);
-    ctrl(results.MSFlexGrid1, Qt::Key_Z);
+    ctrl(results.displacementView, Qt::Key_Z);
     EXPECT_EQ(tables().memberGrid.cell(2, 6), workedExamples()[5].memberRows[1][5]);
     EXPECT_EQ(program->resultsState(), ResultsState::Edited);
     EXPECT_EQ(results.windowTitle().toStdString(), "計算結果 — frame.rix - 入力変更前の結果");
-    EXPECT_NE(shown(*results.MSFlexGrid1, 2, 1), "");  // shown, but marked
+    EXPECT_NE(shown(*results.displacementView, 2, 1), "");  // shown, but marked
     EXPECT_EQ(main->undoStack().count(), steps);
 }
 

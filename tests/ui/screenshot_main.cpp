@@ -34,16 +34,16 @@ int main(int argc, char** argv) {
     for (const auto& ex : examples) {
         if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
     }
-    main.CALC_EXE->trigger();
+    main.runAction->trigger();
 
     // Placed before they are shown, so that a window manager puts their
     // frames, title bars included, where asked.
     main.nodeInputWindow().move(560, 10);
-    main.NODE_SET->trigger();
+    main.nodeTableAction->trigger();
     main.memberInputWindow().move(10, 500);
-    main.MEMB_SET->trigger();
+    main.memberTableAction->trigger();
     main.resultsWindow().move(640, 500);
-    main.CALC_PRT->trigger();
+    main.resultsAction->trigger();
     // The node window's editor on the sway load, as the user left it.
     program->tables.nodeGrid.setRow(2);
     program->tables.nodeGrid.setCol(6);

@@ -41,14 +41,14 @@ protected:
         QLineEdit* box;
     };
     std::vector<Box> boxes(NodeInputWindow& nodes, MemberInputWindow& members, QFileDialog& dialog) {
-        nodes.NP_TEXT->setText(QStringLiteral("9"));
-        members.NE_TEXT->setText(QStringLiteral("12"));
+        nodes.countBox->setText(QStringLiteral("9"));
+        members.countBox->setText(QStringLiteral("12"));
         setCell(tables().nodeGrid, 1, 1, "0");
         tables().nodeGrid.moveTo(1, 1);
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(name, nullptr);
         name->setText(QStringLiteral("model.rix"));
-        return {{"Text1", nodes.cellEditor}, {"NP_TEXT", nodes.NP_TEXT},       {"NE_TEXT", members.NE_TEXT},
+        return {{"Text1", nodes.cellEditor}, {"NP_TEXT", nodes.countBox},      {"NE_TEXT", members.countBox},
                 {"Text2", members.fcBox},    {"Text3", members.unitWeightBox}, {"fileNameEdit", name}};
     }
     static void openDialog(QFileDialog& dialog) {
@@ -110,12 +110,15 @@ TEST_F(TypingTest, AltAndAMenusLetterOpensThatMenuOfTheMainWindowFromAnyWindow) 
     MemberInputWindow& members = showMembers();
     ResultsWindow& results = showResults();
     const std::vector<std::pair<Qt::Key, QMenu*>> menus = {
-        {Qt::Key_F, main->F_IO}, {Qt::Key_N, main->NODE}, {Qt::Key_M, main->MEMB},
-        {Qt::Key_C, main->CALC}, {Qt::Key_V, main->DISP},
+        {Qt::Key_F, main->fileMenu}, {Qt::Key_N, main->nodeMenu}, {Qt::Key_M, main->memberMenu},
+        {Qt::Key_C, main->calcMenu}, {Qt::Key_V, main->viewMenu},
     };
     const std::vector<std::pair<const char*, QWidget*>> from = {
-        {"cell editor", nodes.cellEditor},   {"node count", nodes.NP_TEXT},         {"Fc", members.fcBox},
-        {"back button", members.backButton}, {"results grid", results.MSFlexGrid1},
+        {"cell editor", nodes.cellEditor},
+        {"node count", nodes.countBox},
+        {"Fc", members.fcBox},
+        {"back button", members.backButton},
+        {"results grid", results.displacementView},
     };
     for (const auto& [name, widget] : from) {
         for (const auto& [key, menu] : menus) {
@@ -141,13 +144,13 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
     NodeInputWindow& nodes = showNodes();
     MemberInputWindow& members = showMembers();
     std::vector<std::string> triggered;
-    for (QAction* action : {main->EDIT_UNDO, main->EDIT_REDO, main->F_SAVEAS}) {
+    for (QAction* action : {main->undoAction, main->redoAction, main->saveAsAction}) {
         QObject::connect(action, &QAction::triggered,
                          [&triggered, action] { triggered.push_back(action->objectName().toStdString()); });
     }
-    tables().NE_TEXT.setText("2");  // something to undo from the start
+    tables().memberCountText.setText("2");  // something to undo from the start
     for (QLineEdit* box :
-         {static_cast<QLineEdit*>(nodes.cellEditor), static_cast<QLineEdit*>(nodes.NP_TEXT), members.fcBox}) {
+         {static_cast<QLineEdit*>(nodes.cellEditor), static_cast<QLineEdit*>(nodes.countBox), members.fcBox}) {
         SCOPED_TRACE(box->objectName().toStdString());
         activate(box->window());
         box->setFocus();
@@ -164,7 +167,7 @@ TEST_F(TypingTest, CommandKeysReachTheApplicationsShortcutsFromEveryBox) {
     }
     // With nothing to undo the key does nothing: the box's own undo does
     // not take it.
-    while (main->EDIT_UNDO->isEnabled()) main->EDIT_UNDO->trigger();
+    while (main->undoAction->isEnabled()) main->undoAction->trigger();
     activate(&members);
     members.fcBox->setFocus();
     members.fcBox->selectAll();
@@ -199,7 +202,7 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
     const std::vector<Case> cases = {
         {"another cell",
          [&] {
-             clickCell(*members.MSFlexGrid1, 1, 7);
+             clickCell(*members.gridView, 1, 7);
              return members.cellEditor;
          },
          [&] {
@@ -209,11 +212,11 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
          }},
         {"the member count",
          [&] {
-             members.NE_TEXT->setText(QStringLiteral("2"));
-             members.NE_TEXT->setFocus(Qt::MouseFocusReason);
-             return members.NE_TEXT;
+             members.countBox->setText(QStringLiteral("2"));
+             members.countBox->setFocus(Qt::MouseFocusReason);
+             return members.countBox;
          },
-         [&] { EXPECT_EQ(members.NE_TEXT->text(), "2"); }},
+         [&] { EXPECT_EQ(members.countBox->text(), "2"); }},
         {"Fc",
          [&] {
              members.fcBox->setFocus(Qt::MouseFocusReason);
@@ -221,22 +224,22 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
          },
          [&] {
              EXPECT_EQ(members.fcBox->text(), "21");
-             EXPECT_EQ(members.Label8->text(), "2168.21");
+             EXPECT_EQ(members.concreteModulus->text(), "2168.21");
          }},
         {"the node count of the other window",
          [&] {
-             nodes.NP_TEXT->setText(QStringLiteral("2"));
+             nodes.countBox->setText(QStringLiteral("2"));
              activate(&nodes);
-             nodes.NP_TEXT->setFocus(Qt::MouseFocusReason);
-             return nodes.NP_TEXT;
+             nodes.countBox->setFocus(Qt::MouseFocusReason);
+             return nodes.countBox;
          },
-         [&] { EXPECT_EQ(nodes.NP_TEXT->text(), "2"); }},
+         [&] { EXPECT_EQ(nodes.countBox->text(), "2"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         activate(&members);
-        clickCell(*members.MSFlexGrid1, 3, 1);
-        clickCell(*members.MSFlexGrid1, 1, 8);
+        clickCell(*members.gridView, 3, 1);
+        clickCell(*members.gridView, 1, 8);
         ASSERT_TRUE(members.cellEditor->hasFocus());
         preedit(members.cellEditor, QStringLiteral("はしら"));
         preedit(members.cellEditor, QStringLiteral("柱"));
@@ -256,7 +259,7 @@ TEST_F(TypingTest, ACompositionOpenAtAClickIsCommittedOnceWhereItWasTyped) {
     }
     // Typing goes on as usual afterwards, the same word included.
     activate(&members);
-    clickCell(*members.MSFlexGrid1, 2, 8);
+    clickCell(*members.gridView, 2, 8);
     preedit(members.cellEditor, QStringLiteral("はしら"));
     preedit(members.cellEditor, QStringLiteral("柱"));
     commit(members.cellEditor, QStringLiteral("柱"));
@@ -287,7 +290,7 @@ TEST_F(TypingTest, ACompositionCancelledWithEscapeStaysCancelled) {
             EXPECT_EQ(b.box->text(), before);
             // Qt commits what it believes open before the focus leaves.
             if (!intoTheNext) commit(b.box, QStringLiteral("はり"));
-            QWidget* next = b.box == nodes.NP_TEXT ? static_cast<QWidget*>(nodes.confirmButton) : nodes.NP_TEXT;
+            QWidget* next = b.box == nodes.countBox ? static_cast<QWidget*>(nodes.confirmButton) : nodes.countBox;
             if (b.box->window() != next->window()) next = b.box->nextInFocusChain();
             next->setFocus(Qt::MouseFocusReason);
             if (intoTheNext) {
@@ -295,12 +298,12 @@ TEST_F(TypingTest, ACompositionCancelledWithEscapeStaysCancelled) {
                 commit(next, QStringLiteral("はり"));
             }
             EXPECT_EQ(b.box->text(), before);
-            EXPECT_EQ(nodes.NP_TEXT->text(), "9");
+            EXPECT_EQ(nodes.countBox->text(), "9");
         }
     }
     // Cancelled, then typed again and confirmed: that commit is the user's.
     activate(&nodes);
-    clickCell(*nodes.MSFlexGrid1, 2, 9);
+    clickCell(*nodes.gridView, 2, 9);
     preedit(nodes.cellEditor, QStringLiteral("はり"));
     empty(nodes.cellEditor);
     preedit(nodes.cellEditor, QStringLiteral("はり"));
@@ -310,7 +313,7 @@ TEST_F(TypingTest, ACompositionCancelledWithEscapeStaysCancelled) {
     QTest::keyClick(nodes.cellEditor, Qt::Key_Return);
     EXPECT_EQ(tables().nodeGrid.cell(2, 9), "梁");
     // And a text committed without a composition is typing too.
-    clickCell(*nodes.MSFlexGrid1, 3, 9);
+    clickCell(*nodes.gridView, 3, 9);
     preedit(nodes.cellEditor, QStringLiteral("はり"));
     empty(nodes.cellEditor);
     commit(nodes.cellEditor, QStringLiteral("１"));

@@ -44,17 +44,17 @@ protected:
     Tables& tables() { return program->tables; }
 
     NodeInputWindow& showNodes() {
-        main->NODE_SET->trigger();
+        main->nodeTableAction->trigger();
         QApplication::processEvents();
         return *main->main_inp();
     }
     MemberInputWindow& showMembers() {
-        main->MEMB_SET->trigger();
+        main->memberTableAction->trigger();
         QApplication::processEvents();
         return *main->main_memb();
     }
     ResultsWindow& showResults() {
-        main->CALC_PRT->trigger();
+        main->resultsAction->trigger();
         QApplication::processEvents();
         return *main->main_exe();
     }

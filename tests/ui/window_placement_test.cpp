@@ -60,10 +60,10 @@ protected:
     }
 
     std::array<QWidget*, 4> showAll() {
-        main->NODE_SET->trigger();
-        main->MEMB_SET->trigger();
-        main->CALC_PRT->trigger();
-        main->CALC_FIG->trigger();
+        main->nodeTableAction->trigger();
+        main->memberTableAction->trigger();
+        main->resultsAction->trigger();
+        main->figureAction->trigger();
         QApplication::processEvents();
         return {main->main_inp(), main->main_memb(), main->main_exe(), main->main_fig()};
     }
@@ -200,13 +200,13 @@ TEST_F(WindowPlacementTest, AllFiveWindowsOpenOnTheScreenAndTheFigureComesToTheF
     } counter;
     figure->installEventFilter(&counter);
     main->activateWindow();
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
     EXPECT_GE(counter.raised, 1);
     // A hidden figure stays hidden.
-    figure->Command1->click();
+    figure->backButton->click();
     counter.raised = 0;
-    main->CALC_EXE->trigger();
+    main->runAction->trigger();
     EXPECT_FALSE(figure->isVisible());
     EXPECT_EQ(counter.raised, 0);
     figure->removeEventFilter(&counter);
@@ -230,7 +230,7 @@ TEST_F(WindowPlacementTest, PlacesAndSizesAreRememberedFromOneRunToTheNext) {
         sizes[i] = windows[i]->size();
     }
     const QPoint mainAt = main->frameGeometry().topLeft();
-    main->F_END->trigger();
+    main->exitAction->trigger();
 
     startAgain();
     EXPECT_EQ(main->frameGeometry().topLeft(), mainAt);
@@ -241,11 +241,11 @@ TEST_F(WindowPlacementTest, PlacesAndSizesAreRememberedFromOneRunToTheNext) {
     }
 
     // Only the node window shown in the next run: the others keep theirs.
-    main->F_END->trigger();
+    main->exitAction->trigger();
     startAgain();
-    main->NODE_SET->trigger();
+    main->nodeTableAction->trigger();
     main->main_inp()->move(40, 200);
-    main->F_END->trigger();
+    main->exitAction->trigger();
     startAgain();
     windows = showAll();
     EXPECT_EQ(windows[0]->frameGeometry().topLeft(), QPoint(40, 200));
