@@ -13,9 +13,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "model/cell_value.h"
-#include "model/failure.h"
-#include "model/number_format.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 
 namespace {
 

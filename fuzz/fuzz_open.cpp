@@ -14,7 +14,7 @@
 
 #include "files/model_file.h"
 #include "files/results_file.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "program/run_stages.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
-#include "model/number_format.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"

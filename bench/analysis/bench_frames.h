@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "model/tables.h"
+#include "tables/tables.h"
 
 namespace pf::bench {
 

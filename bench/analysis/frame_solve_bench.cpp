@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench_frames.h"
-#include "model/tables.h"
+#include "tables/tables.h"
 #include "program/run_stages.h"
 #include "support/run_internals.h"
 

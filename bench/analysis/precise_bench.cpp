@@ -16,7 +16,7 @@
 
 #include "analysis/precise_solve.h"
 #include "bench_frames.h"
-#include "model/tables.h"
+#include "tables/tables.h"
 #include "program/run_stages.h"
 #include "support/run_internals.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/frame_solve.h"
-#include "model/portable.h"
+#include "tables/portable.h"
 
 namespace pf {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/cell_value.h"
-#include "model/portable.h"
+#include "tables/cell_value.h"
+#include "tables/portable.h"
 
 namespace pf {
 

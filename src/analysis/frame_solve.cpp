@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "model/float_chars.h"
-#include "model/number_format.h"
+#include "tables/float_chars.h"
+#include "tables/number_format.h"
 
 namespace pf {
 

@@ -41,7 +41,7 @@
 #include "analysis/precise_solve.h"
 #include "analysis/profile_matrix.h"
 #include "analysis/stability.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

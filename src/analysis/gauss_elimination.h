@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/profile_matrix.h"
-#include "model/checked_array.h"
+#include "tables/checked_array.h"
 
 namespace pf {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/failure.h"
-#include "model/number_format.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 
 namespace pf {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/checked_array.h"
+#include "tables/checked_array.h"
 
 namespace pf {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "model/cell_value.h"
-#include "model/failure.h"
-#include "model/table_layouts.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
+#include "tables/table_layouts.h"
 
 namespace pf {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/frame_solve.h"
-#include "model/tables.h"
+#include "tables/tables.h"
 
 namespace pf {
 

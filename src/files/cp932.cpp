@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "files/cp932_table.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

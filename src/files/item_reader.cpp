@@ -1,6 +1,6 @@
 #include "files/item_reader.h"
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

@@ -4,9 +4,9 @@
 #include "files/item_reader.h"
 #include "files/item_writer.h"
 #include "files/table_rows.h"
-#include "model/cell_value.h"
-#include "model/failure.h"
-#include "model/table_layouts.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
+#include "tables/table_layouts.h"
 
 namespace pf {
 

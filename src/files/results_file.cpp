@@ -3,8 +3,8 @@
 #include "files/cp932.h"
 #include "files/item_writer.h"
 #include "files/table_rows.h"
-#include "model/failure.h"
-#include "model/table_layouts.h"
+#include "tables/failure.h"
+#include "tables/table_layouts.h"
 
 namespace pf {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "analysis/frame_solve.h"
-#include "model/checked_array.h"
-#include "model/tables.h"
+#include "tables/checked_array.h"
+#include "tables/tables.h"
 
 namespace pf {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "files/item_writer.h"
-#include "model/failure.h"
-#include "model/table_layouts.h"
-#include "model/text_grid.h"
+#include "tables/failure.h"
+#include "tables/table_layouts.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 

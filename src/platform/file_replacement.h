@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "model/cell_value.h"
-#include "model/failure.h"
-#include "model/table_layouts.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
+#include "tables/table_layouts.h"
 #include "program/program.h"
 
 namespace pf {

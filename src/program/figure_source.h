@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/table_reader.h"
-#include "model/desktop.h"
-#include "model/tables.h"
+#include "tables/desktop.h"
+#include "tables/tables.h"
 #include "platform/file_replacement.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"

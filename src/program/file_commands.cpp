@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

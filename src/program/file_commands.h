@@ -6,8 +6,8 @@
 
 #include "files/model_file.h"
 #include "files/results_file.h"
-#include "model/desktop.h"
-#include "model/tables.h"
+#include "tables/desktop.h"
+#include "tables/tables.h"
 #include "platform/file_replacement.h"
 
 namespace pf {

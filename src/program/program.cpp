@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

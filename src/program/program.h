@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "model/desktop.h"
-#include "model/signal.h"
-#include "model/tables.h"
+#include "tables/desktop.h"
+#include "tables/signal.h"
+#include "tables/tables.h"
 #include "program/edit_history.h"
 #include "program/file_commands.h"
 #include "program/run_command.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "model/desktop.h"
-#include "model/tables.h"
+#include "tables/desktop.h"
+#include "tables/tables.h"
 #include "program/run_stages.h"
 
 namespace pf {

@@ -1,6 +1,6 @@
 #include "program/run_reports.h"
 
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"

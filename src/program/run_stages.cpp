@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/exact_geometry.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

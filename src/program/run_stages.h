@@ -13,7 +13,7 @@
 
 #include "analysis/frame_solve.h"
 #include "analysis/table_reader.h"
-#include "model/tables.h"
+#include "tables/tables.h"
 
 namespace pf {
 

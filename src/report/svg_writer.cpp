@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/failure.h"
-#include "model/float_chars.h"
+#include "tables/failure.h"
+#include "tables/float_chars.h"
 
 namespace pf {
 

@@ -13,8 +13,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "model/cell_editor.h"
-#include "model/failure.h"
+#include "tables/cell_editor.h"
+#include "tables/failure.h"
 #include "ui/grid_view.h"
 #include "ui/typing_guard.h"
 #include "ui/window_style.h"

@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "model/desktop.h"
-#include "model/tables.h"
-#include "model/text_grid.h"
+#include "tables/desktop.h"
+#include "tables/tables.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 

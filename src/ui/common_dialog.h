@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "model/desktop.h"
+#include "tables/desktop.h"
 
 class QFileDialog;
 class QWidget;

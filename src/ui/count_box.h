@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "model/text_grid.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 

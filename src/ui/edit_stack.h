@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QUndoStack>
 
-#include "model/signal.h"
+#include "tables/signal.h"
 
 namespace pf {
 

@@ -4,8 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "model/signal.h"
-#include "model/text_grid.h"
+#include "tables/signal.h"
+#include "tables/text_grid.h"
 
 class QPushButton;
 

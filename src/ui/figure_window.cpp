@@ -19,7 +19,7 @@
 #include <cmath>
 #include <new>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "program/program.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"

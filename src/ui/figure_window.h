@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "model/signal.h"
+#include "tables/signal.h"
 #include "program/figure_source.h"
 
 class QLabel;

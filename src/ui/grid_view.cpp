@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/cell_editor.h"
-#include "model/cell_value.h"
-#include "model/failure.h"
+#include "tables/cell_editor.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
 #include "ui/window_style.h"
 
 namespace pf {

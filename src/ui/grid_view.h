@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <vector>
 
-#include "model/tables.h"
-#include "model/text_grid.h"
+#include "tables/tables.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 

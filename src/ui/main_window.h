@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/desktop.h"
-#include "model/signal.h"
+#include "tables/desktop.h"
+#include "tables/signal.h"
 #include "program/edit_history.h"
 #include "ui/window_placement.h"
 

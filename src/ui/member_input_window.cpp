@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "model/concrete_modulus.h"
+#include "tables/concrete_modulus.h"
 #include "program/program.h"
 #include "ui/cell_editor.h"
 #include "ui/count_box.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/desktop.h"
+#include "tables/desktop.h"
 
 class QMessageBox;
 class QString;

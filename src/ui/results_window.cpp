@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "model/table_layouts.h"
+#include "tables/table_layouts.h"
 #include "program/program.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "model/signal.h"
+#include "tables/signal.h"
 
 class QLabel;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/tables.h"
+#include "tables/tables.h"
 #include "program/run_command.h"
 #include "support/recording_desktop.h"
 #include "support/run_internals.h"

@@ -10,8 +10,8 @@
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
 #include "analysis_fixture.h"
-#include "model/cell_value.h"
-#include "model/number_format.h"
+#include "tables/cell_value.h"
+#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 

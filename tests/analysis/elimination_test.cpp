@@ -10,7 +10,7 @@
 
 #include "analysis/gauss_elimination.h"
 #include "analysis_fixture.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf::test {
 namespace {

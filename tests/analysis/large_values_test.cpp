@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
 #include "support/frame_families.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analysis/precise_solve.h"
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 #include "support/worked_examples.h"

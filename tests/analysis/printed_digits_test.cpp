@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 

@@ -15,7 +15,7 @@
 #include "files/cp932.h"
 #include "files/item_reader.h"
 #include "files/item_writer.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 namespace {

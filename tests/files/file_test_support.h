@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/tables.h"
+#include "tables/tables.h"
 #include "platform/temp_folder.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "platform/file_replacement.h"
 #include "platform/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/cell_editor.h"
+#include "tables/cell_editor.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"

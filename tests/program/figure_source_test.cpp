@@ -13,8 +13,8 @@
 #include <memory>
 #include <sstream>
 
-#include "model/failure.h"
-#include "model/number_format.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/cp932.h"
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report/svg_writer.h"

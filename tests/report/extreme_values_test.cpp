@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report_fixture.h"

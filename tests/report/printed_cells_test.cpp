@@ -14,7 +14,7 @@
 
 #include "files/cp932.h"
 #include "files/results_file.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 #include "report/svg_writer.h"
 #include "svg_reader.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/desktop.h"
+#include "tables/desktop.h"
 
 namespace pf::test {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/tables.h"
-#include "model/text_grid.h"
+#include "tables/tables.h"
+#include "tables/text_grid.h"
 
 namespace pf::test {
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "model/cell_editor.h"
+#include "tables/cell_editor.h"
 #include "support/worked_examples.h"
 #include "ui/desktop_program.h"
 #include "ui/figure_window.h"

@@ -2,7 +2,7 @@
 #include <QStyle>
 #include <cfloat>
 
-#include "model/number_format.h"
+#include "tables/number_format.h"
 #include "support/worked_examples.h"
 #include "ui/common_dialog.h"
 #include "ui/window_style.h"

@@ -1,4 +1,4 @@
-#include "model/float_chars.h"
+#include "tables/float_chars.h"
 
 #include <gtest/gtest.h>
 

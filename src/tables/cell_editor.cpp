@@ -1,8 +1,8 @@
-#include "model/cell_editor.h"
+#include "tables/cell_editor.h"
 
 #include <algorithm>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

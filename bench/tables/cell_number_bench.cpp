@@ -4,7 +4,7 @@
 // float and its six end forces), each by the routine in use and by the one
 // it replaced (strtod_l; the digitwise layout of the shortest form).
 //
-//   build/bench/model/model_bench --benchmark_repetitions=10
+//   build/bench/tables/model_bench --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true
 //
 // The lengths are the model's own; the end forces are drawn with a fixed
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "model/cell_value.h"
-#include "model/number_format.h"
+#include "tables/cell_value.h"
+#include "tables/number_format.h"
 
 namespace pf {
 namespace {

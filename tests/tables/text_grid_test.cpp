@@ -1,9 +1,9 @@
-#include "model/text_grid.h"
+#include "tables/text_grid.h"
 
 #include <gtest/gtest.h>
 
-#include "model/failure.h"
-#include "model/tables.h"
+#include "tables/failure.h"
+#include "tables/tables.h"
 
 namespace pf {
 namespace {

@@ -1,12 +1,12 @@
-#include "model/number_format.h"
+#include "tables/number_format.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "model/failure.h"
-#include "model/float_chars.h"
-#include "model/portable.h"
+#include "tables/failure.h"
+#include "tables/float_chars.h"
+#include "tables/portable.h"
 
 namespace pf {
 

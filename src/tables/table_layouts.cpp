@@ -1,4 +1,4 @@
-#include "model/table_layouts.h"
+#include "tables/table_layouts.h"
 
 #include <array>
 #include <string_view>

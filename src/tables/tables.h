@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/table_layouts.h"
-#include "model/text_grid.h"
+#include "tables/table_layouts.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 

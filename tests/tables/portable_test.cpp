@@ -1,4 +1,4 @@
-#include "model/portable.h"
+#include "tables/portable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "model/wide_double.h"
+#include "tables/wide_double.h"
 
 namespace pf {
 namespace {

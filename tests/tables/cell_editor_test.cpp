@@ -1,8 +1,8 @@
-#include "model/cell_editor.h"
+#include "tables/cell_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "model/tables.h"
+#include "tables/tables.h"
 
 namespace pf {
 namespace {

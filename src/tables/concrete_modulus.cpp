@@ -1,11 +1,11 @@
-#include "model/concrete_modulus.h"
+#include "tables/concrete_modulus.h"
 
 #include <cmath>
 #include <limits>
 
-#include "model/cell_value.h"
-#include "model/failure.h"
-#include "model/number_format.h"
+#include "tables/cell_value.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 
 namespace pf {
 

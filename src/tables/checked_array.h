@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

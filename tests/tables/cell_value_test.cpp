@@ -1,4 +1,4 @@
-#include "model/cell_value.h"
+#include "tables/cell_value.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "decimal_comma_locale.h"
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 namespace {

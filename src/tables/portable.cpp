@@ -1,4 +1,4 @@
-#include "model/portable.h"
+#include "tables/portable.h"
 
 #include <bit>
 #include <cmath>

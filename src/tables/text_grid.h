@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/signal.h"
+#include "tables/signal.h"
 
 namespace pf {
 

@@ -1,4 +1,4 @@
-#include "model/number_format.h"
+#include "tables/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 namespace {

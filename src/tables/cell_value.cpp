@@ -1,4 +1,4 @@
-#include "model/cell_value.h"
+#include "tables/cell_value.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "model/failure.h"
-#include "model/float_chars.h"
+#include "tables/failure.h"
+#include "tables/float_chars.h"
 
 namespace pf {
 

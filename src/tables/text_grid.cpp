@@ -1,8 +1,8 @@
-#include "model/text_grid.h"
+#include "tables/text_grid.h"
 
 #include <utility>
 
-#include "model/failure.h"
+#include "tables/failure.h"
 
 namespace pf {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "model/portable.h"
+#include "tables/portable.h"
 
 // Floating point to text and back, as std::to_chars and std::from_chars give
 // them, where the standard library has them (__cpp_lib_to_chars: GCC 11 and
@@ -11,7 +11,7 @@
 // strtod where it has not (emscripten's libc++ has the integer forms only).
 // The numbers the program prints and the cells it reads hang on these, so
 // the replacement gives exactly the standard's text and value, never
-// "nearly": tests/model/float_chars_test.cpp holds the two together (over
+// "nearly": tests/tables/float_chars_test.cpp holds the two together (over
 // some 25 million values when asked to: it found no difference).
 #if defined(__cpp_lib_to_chars) && !defined(PLANEFRAME_PORTABLE_FALLBACKS)
 #define PLANEFRAME_STD_FLOAT_CHARS 1

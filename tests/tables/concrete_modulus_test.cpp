@@ -1,4 +1,4 @@
-#include "model/concrete_modulus.h"
+#include "tables/concrete_modulus.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/text_grid.h"
+#include "tables/text_grid.h"
 
 namespace pf {
 
