@@ -16,8 +16,8 @@ namespace {
 
 // The arrays of the analysis hold 100 nodes (300 equations) and 100
 // members, as the tables do.
-constexpr int kMaxNodes = 100;
-constexpr int kMaxMembers = 100;
+constexpr int kMaxNodes = 10000;
+constexpr int kMaxMembers = 20000;
 
 FailureKind kindOf(SolveFailure cause) {
     switch (cause) {

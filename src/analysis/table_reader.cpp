@@ -68,8 +68,9 @@ std::string describe(const CellFault& f) {
             case Why::Empty: return count + "が空欄です";
             case Why::CountRange: {
                 const std::optional<double> v = realOf(f.text);
-                if (v && *v > 0) return count + quoted + "は上限の " + std::to_string(kMaxRows) + " を超えています";
-                return count + quoted + "は 0〜" + std::to_string(kMaxRows) + " の範囲外です";
+                const std::string limit = std::to_string(tableLimit(f.table));
+                if (v && *v > 0) return count + quoted + "は上限の " + limit + " を超えています";
+                return count + quoted + "は 0〜" + limit + " の範囲外です";
             }
             default: return count + quoted + "が読めません";
         }
@@ -109,9 +110,11 @@ CountRead readCount(CellFault::Table table, const std::string& text) {
     } catch (const Failure&) {
     }
     const double n = roundHalfEven(*v);
-    if (n < 0 || n > kMaxRows) read.fault = fault(CellFault::Why::CountRange);
+    if (n < 0 || n > tableLimit(table)) read.fault = fault(CellFault::Why::CountRange);
     return read;
 }
+
+int tableLimit(CellFault::Table table) { return table == CellFault::Table::Nodes ? kMaxNodes : kMaxMembers; }
 
 std::optional<int> nodesInTable(const Tables& tables) {
     const CountRead count = readCount(CellFault::Table::Nodes, tables.nodeCountText.text());

@@ -29,7 +29,7 @@ struct CellFault {
         Empty,       // a cell the model needs and the user has not typed yet
         EmptyRow,    // every cell of a row within the count is empty (the figure's list)
         TooLarge,    // a coordinate or a moment that overflows once in cm
-        CountRange,  // a count below 0 or above the tables' 100 rows
+        CountRange,  // a count below 0 or above its table's rows (10,000 nodes, 20,000 members)
         NotACode,    // a support or end code other than 0 or 1
         NoSuchNode,  // a member end naming a node the node table does not hold
         ZeroLength,  // a member whose ends stand at one point
@@ -55,15 +55,18 @@ bool blankCell(std::string_view text);
 std::string describe(const CellFault& fault);
 
 // A count box: the whole value it holds (nullopt when it does not convert:
-// the fault says why), and the fault of a value outside 0..100.
+// the fault says why), and the fault of a value outside 0 to the table's
+// limit (tableLimit).
 struct CountRead {
     std::optional<int> value;
     std::optional<CellFault> fault;
 };
 CountRead readCount(CellFault::Table table, const std::string& text);
+// The rows a table holds, the most its count may name: kMaxNodes or kMaxMembers.
+int tableLimit(CellFault::Table table);
 
 // The nodes a member may name, from the node count box as it stands: a
-// count that does not read, or lies outside 0..100, is that table's own
+// count that does not read, or lies outside 0..10000, is that table's own
 // fault, and members are then not checked against it.
 std::optional<int> nodesInTable(const Tables& tables);
 

@@ -16,16 +16,17 @@ namespace {
 // more rows than the tables have, makes the file one the program cannot
 // have written, and the detail of the failure says which count.
 template <class Buffer>
-void readRows(ItemReader& in, const std::string& count, const char* which, int colCount, Buffer& buffer) {
+void readRows(ItemReader& in, const std::string& count, const char* which, int maxRows, int colCount,
+              Buffer& buffer) {
     double lastRow = 0;
     try {
         lastRow = rowBound(count);
     } catch (const Failure&) {
         throw Failure(FailureKind::File, std::string(which) + "「" + count + "」が読めません");
     }
-    if (lastRow >= kMaxRows + 1) {
+    if (lastRow >= maxRows + 1) {
         throw Failure(FailureKind::File,
-                      std::string(which) + "「" + count + "」は上限の " + std::to_string(kMaxRows) + " を超えています");
+                      std::string(which) + "「" + count + "」は上限の " + std::to_string(maxRows) + " を超えています");
     }
     for (int k = 1; k <= lastRow; ++k) {
         for (int c = 1; c < colCount; ++c) buffer(k, c) = in.next();
@@ -35,16 +36,18 @@ void readRows(ItemReader& in, const std::string& count, const char* which, int c
 void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     ItemReader in(text, rule);
     into.np = in.next();
-    readRows(in, into.np, "節点数", kNodeCols, into.NODE_BUF);
+    readRows(in, into.np, "節点数", kMaxNodes, kNodeCols, into.NODE_BUF);
     into.ne = in.next();
-    readRows(in, into.ne, "部材数", kMemberCols, into.MEMB_BUF);
+    readRows(in, into.ne, "部材数", kMaxMembers, kMemberCols, into.MEMB_BUF);
 }
 
-// Empties rows 1..100 of a model table, sets its count and fills the rows
-// the count names from the buffer.
+// Empties the rows of a model table that hold text, sets its count and
+// fills the rows the count names from the buffer. The rows past the last
+// that ever held text are empty already: a table of 10,000 rows is not
+// walked to empty a model of 20.
 template <class Buffer>
 void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer) {
-    for (int k = 1; k <= kMaxRows; ++k) {
+    for (int k = 1; k <= grid.rowsInUse(); ++k) {
         for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
     }
     countBox.setText(countText);
@@ -75,9 +78,9 @@ void parseModel(std::string_view bytes, ModelTexts& into) {
 std::string modelFileBytes(const ModelTexts& texts) {
     ItemWriter out;
     out.writeLine({texts.np});
-    writeRows(out, 1, rowBound(texts.np), 1, kNodeCols, texts.NODE_BUF);
+    writeRows(out, 1, rowBound(texts.np), kMaxNodes, 1, kNodeCols, texts.NODE_BUF);
     out.writeLine({texts.ne});
-    writeRows(out, 1, rowBound(texts.ne), 1, kMemberCols, texts.MEMB_BUF);
+    writeRows(out, 1, rowBound(texts.ne), kMaxMembers, 1, kMemberCols, texts.MEMB_BUF);
     return encodeCp932(out.text());
 }
 

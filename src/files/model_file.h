@@ -12,11 +12,12 @@ namespace pf {
 // rows they name, row k of a buffer being row k of its grid (columns 1..9 of
 // the node table, 1..8 of the member table; row and column 0 unused). A
 // program keeps one for its whole life (NODE_BUF and MEMB_BUF), so that a
-// file read only in part leaves what it read there.
+// file read only in part leaves what it read there. The buffers hold the
+// largest tables, but take memory only for the rows a model has used.
 struct ModelTexts {
     std::string np, ne;
-    Array2<std::string, 0, 100, 0, 9> NODE_BUF;
-    Array2<std::string, 0, 100, 0, 8> MEMB_BUF;
+    RowBlocks2<std::string, 0, kMaxNodes, 0, kNodeCols - 1> NODE_BUF;
+    RowBlocks2<std::string, 0, kMaxMembers, 0, kMemberCols - 1> MEMB_BUF;
 };
 
 // The number of table rows a count text stands for, as a loop bound: rows
@@ -28,12 +29,13 @@ double rowBound(const std::string& countText);
 // The bytes of a model file (CP932, quoted items, CR LF) into texts. Files
 // of older versions, which wrote a quote inside a text unchanged, are read
 // by their rule when ours leaves them short of items. Throws Failure: a
-// count that does not convert or names more than 100 rows, a file that runs
+// count that does not convert or names more rows than its table has
+// (「節点数「10001」は上限の 10000 を超えています」), a file that runs
 // out of items, bytes that are not CP932.
 void parseModel(std::string_view bytes, ModelTexts& into);
 
 // The bytes of a model file holding the texts. Throws Failure: a count text
-// that does not convert or names more than 100 rows, a text that CP932
+// that does not convert or names more rows than its table has, a text that CP932
 // cannot hold.
 std::string modelFileBytes(const ModelTexts& texts);
 
@@ -43,8 +45,8 @@ std::string modelFileBytes(const ModelTexts& texts);
 // before the one that failed.
 void takeModel(Tables& tables, ModelTexts& into);
 
-// The texts into both tables: rows 1..100 emptied, the count boxes set and
-// the rows they name filled, through the current cell.
+// The texts into both tables: the rows that hold text emptied, the count
+// boxes set and the rows they name filled, through the current cell.
 void putModel(const ModelTexts& texts, Tables& tables);
 
 }  // namespace pf

@@ -29,9 +29,9 @@ void takeResults(Tables& tables, ResultRows rows, ResultTexts& into) {
 
 std::string resultsFileBytes(const ResultTexts& texts) {
     ItemWriter out;
-    writeRows(out, 0, texts.rows.np, 0, kDispCols, texts.DISP_BUF);
+    writeRows(out, 0, texts.rows.np, kMaxNodes, 0, kDispCols, texts.DISP_BUF);
     const auto buffered = [&texts](int r, int c) -> const std::string& { return texts.FORCE_BUF(r, c); };
-    writeRows(out, 0, texts.rows.ne, 0, kForceCols, forceRowsOf(buffered));
+    writeRows(out, 0, texts.rows.ne, kMaxMembers, 0, kForceCols, forceRowsOf(buffered));
     return encodeCp932(out.text());
 }
 
@@ -40,30 +40,33 @@ std::string resultsFileBytes(const Tables& tables, ResultRows rows) {
         return [&grid](int r, int c) -> const std::string& { return grid.cell(r, c); };
     };
     ItemWriter out;
-    writeRows(out, 0, rows.np, 0, kDispCols, cellOf(tables.dispGrid));
+    writeRows(out, 0, rows.np, kMaxNodes, 0, kDispCols, cellOf(tables.dispGrid));
     const auto forces = cellOf(tables.forceGrid);
-    writeRows(out, 0, rows.ne, 0, kForceCols, forceRowsOf(forces));
+    writeRows(out, 0, rows.ne, kMaxMembers, 0, kForceCols, forceRowsOf(forces));
     return encodeCp932(out.text());
 }
 
 std::string resultsFileBytes(const PrintedResults& printed) {
-    // The headings and labels as the grids hold them, from the same format
-    // strings: the file reads the same whether or not a window showed it.
-    const TextGrid disp(kTableRows, kDispCols, displacementGridFormat());
-    const TextGrid force(kTableRows, kForceCols, forceGridFormat());
+    // The headings as the grids hold them, from the same format strings,
+    // and the row labels as the grids number them: the file reads the same
+    // whether or not a window showed it.
+    const TextGrid disp(1, kDispCols, displacementGridFormat());
+    const TextGrid force(1, kForceCols, forceGridFormat());
     const int np = static_cast<int>(printed.displacement.size());
     const int ne = static_cast<int>(printed.member.size());
+    std::string label;
     const auto dispCell = [&](int r, int c) -> const std::string& {
-        if (r == 0 || c == 0) return disp.cell(r, c);
+        if (r == 0) return disp.cell(r, c);
+        if (c == 0) return label = rowLabel(r);
         return printed.displacement[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
     };
     const auto forceCell = [&](int r, int c) -> const std::string& {
-        if (c == 0) return force.cell(r, c);
+        if (c == 0) return r == 0 ? force.cell(0, 0) : label = rowLabel(r);
         return printed.member[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
     };
     ItemWriter out;
-    writeRows(out, 0, np, 0, kDispCols, dispCell);
-    writeRows(out, 0, ne, 0, kForceCols, forceRowsOf(forceCell));
+    writeRows(out, 0, np, kMaxNodes, 0, kDispCols, dispCell);
+    writeRows(out, 0, ne, kMaxMembers, 0, kForceCols, forceRowsOf(forceCell));
     return encodeCp932(out.text());
 }
 

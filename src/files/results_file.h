@@ -20,13 +20,13 @@ struct ResultRows {
 // included: DISP_BUF and FORCE_BUF, kept by a program for its whole life.
 struct ResultTexts {
     ResultRows rows;
-    Array2<std::string, 0, 100, 0, 3> DISP_BUF;
-    Array2<std::string, 0, 100, 0, 7> FORCE_BUF;
+    RowBlocks2<std::string, 0, kMaxNodes, 0, kDispCols - 1> DISP_BUF;
+    RowBlocks2<std::string, 0, kMaxMembers, 0, kForceCols - 1> FORCE_BUF;
 };
 
 // Rows 0..np of the displacement table and 0..ne of the member-force table
-// into texts, through each grid's current cell. A count above 100 throws
-// Failure(OutsideArray) at row 101.
+// into texts, through each grid's current cell. A count above the table's
+// rows throws Failure(OutsideArray) at the first row past them.
 void takeResults(Tables& tables, ResultRows rows, ResultTexts& into);
 
 // The bytes of a results file (CP932, quoted items, CR LF) holding the
@@ -37,14 +37,16 @@ std::string resultsFileBytes(const ResultTexts& texts);
 
 // The same bytes read straight from the tables, without a walk or a
 // buffer: for a run without windows, where no cell editor follows and
-// nothing keeps the buffers. A count above 100 throws Failure(OutsideArray).
+// nothing keeps the buffers. A count above the table's rows throws
+// Failure(OutsideArray).
 std::string resultsFileBytes(const Tables& tables, ResultRows rows);
 
 // The same bytes from a run's printed cells, without the grids: for a run
 // that never writes them (the batch runner), whose file then cannot differ
 // from the reactions file and the figure by a last digit. The headings and
 // row labels are the result tables' own; the rows are the run's nodes and
-// members (above 100 a Failure(OutsideArray), as from the tables).
+// members (above 10,000 nodes or 20,000 members a Failure(OutsideArray),
+// as from the tables).
 std::string resultsFileBytes(const PrintedResults& printed);
 
 }  // namespace pf

@@ -13,12 +13,13 @@ namespace pf {
 // file (data rows 1..count, columns from 1) and the results file (the heading
 // row 0 and the label column 0 included). The bound is a count as the
 // program reads it: a count typed as 2.5 bounds rows 1 and 2, and one above
-// 100 runs into row 101, which neither the grids nor the buffers have.
+// the table's rows (10,000 nodes, 20,000 members) runs into a row that
+// neither the grids nor the buffers have.
 
-inline void checkRow(int k) {
-    if (k > kMaxRows) {
+inline void checkRow(int k, int lastRow) {
+    if (k > lastRow) {
         throw Failure(FailureKind::OutsideArray,
-                      "表に " + std::to_string(k) + " 行目はありません（" + std::to_string(kMaxRows) + " 行まで）");
+                      "表に " + std::to_string(k) + " 行目はありません（" + std::to_string(lastRow) + " 行まで）");
     }
 }
 
@@ -26,16 +27,18 @@ inline void checkRow(int k) {
 template <class Bound, class Buffer>
 void copyRows(TextGrid& grid, int firstRow, Bound lastRow, int firstCol, Buffer& buffer) {
     for (int k = firstRow; k <= lastRow; ++k) {
-        checkRow(k);
+        checkRow(k, grid.rowCount() - 1);
         for (int c = firstCol; c < grid.colCount(); ++c) buffer(k, c) = grid.readCell(k, c);
     }
 }
 
-// One line of items a row; cell(k, c) gives the text of row k, column c.
+// One line of items a row, rows firstRow..lastRow of a table of
+// tableRows rows; cell(k, c) gives the text of row k, column c.
 template <class Bound, class Cell>
-void writeRows(ItemWriter& out, int firstRow, Bound lastRow, int firstCol, int colCount, const Cell& cell) {
+void writeRows(ItemWriter& out, int firstRow, Bound lastRow, int tableRows, int firstCol, int colCount,
+               const Cell& cell) {
     for (int k = firstRow; k <= lastRow; ++k) {
-        checkRow(k);
+        checkRow(k, tableRows);
         for (int c = firstCol; c < colCount; ++c) out.writeItem(cell(k, c));
         out.endLine();
     }

@@ -23,7 +23,7 @@ constexpr int kNodeLoadCols = 3;
 constexpr int kMemberReadCols = 7;
 
 int lastTypedRow(const TextGrid& grid, int lastCol) {
-    for (int r = kMaxRows; r >= 1; --r) {
+    for (int r = grid.rowsInUse(); r >= 1; --r) {
         for (int c = 1; c <= lastCol; ++c) {
             if (!blankCell(grid.cell(r, c))) return r;
         }
@@ -31,7 +31,7 @@ int lastTypedRow(const TextGrid& grid, int lastCol) {
     return 0;
 }
 
-// The rows a table holds: its count when that reads and lies in 0..100,
+// The rows a table holds: its count when that reads and lies within its limit,
 // else (listed) the rows up to the last one typed. An empty count of an
 // empty table is an empty model, nothing to list.
 int rowsOf(const TextBox& count, const TextGrid& grid, int lastCol, UnreadCell::Table table,

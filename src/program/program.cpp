@@ -292,7 +292,7 @@ void Program::emptyResults() {
     const int busyBefore = tables.flags.GRID_BUSY;
     tables.flags.GRID_BUSY = 1;
     for (TextGrid* grid : {&tables.dispGrid, &tables.forceGrid}) {
-        for (int r = 1; r < grid->rowCount(); ++r) {
+        for (int r = 1; r <= grid->rowsInUse(); ++r) {
             for (int c = 1; c < grid->colCount(); ++c) {
                 if (!grid->cell(r, c).empty()) grid->writeCell(r, c, "");
             }

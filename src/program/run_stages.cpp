@@ -19,7 +19,7 @@ const char* const kUnstableMessage = "不安定架構です。";
 
 // The last row holding any text, read once without walking the grid.
 int lastRowWithText(const TextGrid& grid) {
-    for (int r = grid.rowCount() - 1; r >= 1; --r) {
+    for (int r = grid.rowsInUse(); r >= 1; --r) {
         for (int c = 1; c < grid.colCount(); ++c) {
             if (!grid.cell(r, c).empty()) return r;
         }
@@ -27,10 +27,10 @@ int lastRowWithText(const TextGrid& grid) {
     return 0;
 }
 
-// Rows kept for a count: as many as it says, and one more than the tables
-// hold when it says more, so that the solve refuses a count a failed read
-// left above 100 without a hundred thousand empty rows.
-std::size_t rowsFor(int count) { return static_cast<std::size_t>(std::clamp(count, 0, 101)); }
+// Rows kept for a count: as many as it says, and one more than its table
+// holds when it says more, so that the solve refuses a count a failed read
+// left above the limit without thirty thousand empty rows.
+std::size_t rowsFor(int count, int limit) { return static_cast<std::size_t>(std::clamp(count, 0, limit + 1)); }
 
 RunRefusal inputError(std::optional<CellFault> cell) { return {RunRefusal::Why::InputError, std::move(cell), ""}; }
 
@@ -137,17 +137,17 @@ std::optional<RunRefusal> RunStages::readNodeTable() {
     try {
         const CountRead count = readCount(CellFault::Table::Nodes, tables_.nodeCountText.text());
         if (!count.value) return inputError(count.fault);
-        // Stored before the walk: a count above 100 stays until the next
-        // read although the walk fails after row 100.
+        // Stored before the walk: a count above the limit stays until the
+        // next read although the walk fails after the table's last row.
         nodeCount_ = *count.value;
         if (nodeCount_ < 0) return inputError(count.fault);
-        input_.nodes.resize(rowsFor(nodeCount_));
+        input_.nodes.resize(rowsFor(nodeCount_, kMaxNodes));
         TableReader reader(tables_.nodeGrid, CellFault::Table::Nodes, faults);
-        for (int k = 1; k <= std::min(nodeCount_, kMaxRows); ++k) {
+        for (int k = 1; k <= std::min(nodeCount_, kMaxNodes); ++k) {
             if (!reader.nodePlace(k, input_.nodes[static_cast<std::size_t>(k - 1)])) return inputError(faults.front());
         }
-        // Rows 1..100 first, as the walk has always gone: a bad cell among
-        // them is the first thing said.
+        // The table's rows first, as the walk has always gone: a bad cell
+        // among them is the first thing said.
         if (count.fault) return inputError(count.fault);
         return std::nullopt;
     } catch (const Failure&) {
@@ -162,12 +162,12 @@ std::optional<RunRefusal> RunStages::readMemberTable() {
         if (!count.value) return inputError(count.fault);
         memberCount_ = *count.value;
         if (memberCount_ < 0) return inputError(count.fault);
-        input_.members.resize(rowsFor(memberCount_));
+        input_.members.resize(rowsFor(memberCount_, kMaxMembers));
         // The nodes as the node table stands now: the confirm of the member
         // table reads it no less than the run, which has just read it.
         const std::optional<int> nodes = nodesInTable(tables_);
         TableReader reader(tables_.memberGrid, CellFault::Table::Members, faults);
-        for (int m = 1; m <= std::min(memberCount_, kMaxRows); ++m) {
+        for (int m = 1; m <= std::min(memberCount_, kMaxMembers); ++m) {
             if (!reader.member(m, input_.members[static_cast<std::size_t>(m - 1)], nodes)) {
                 return inputError(faults.front());
             }

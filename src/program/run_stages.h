@@ -74,8 +74,9 @@ public:
     // displacements. Without a solution it writes nothing.
     void writeResultTables();
 
-    // Counts stored by the last read; 0 before the first. A count above 100
-    // stays until the next read stores one, though its walk failed.
+    // Counts stored by the last read; 0 before the first. A count above its
+    // table's limit stays until the next read stores one, though its walk
+    // failed.
     int nodeCount() const { return nodeCount_; }
     int memberCount() const { return memberCount_; }
     // The model as the readers left it and the last solve's solution, or

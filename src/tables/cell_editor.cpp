@@ -56,7 +56,7 @@ EditorKeyResult editorKeyDown(TextGrid& grid, int keyCode, const std::string& bo
 }
 
 int lastFilledRow(const TextGrid& grid) {
-    for (int r = grid.rowCount() - 1; r > 1; --r) {
+    for (int r = grid.rowsInUse(); r > 1; --r) {
         for (int c = 1; c < grid.colCount(); ++c) {
             if (!grid.cell(r, c).empty()) return r;
         }

@@ -66,7 +66,7 @@ struct PasteFit {
 };
 PasteFit pasteFit(const TextGrid& grid, const std::vector<std::vector<std::string>>& block);
 // What the user is told about a paste that did not fit, "" when it fitted:
-// 「貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。」
+// 「貼り付けた 10050 行のうち 51 行は表に入りません（最大 10000 行）。」
 std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit);
 // Fills the cells from the current cell rightwards and downwards with the
 // block's texts as typed, walking the current cell; cells that would fall

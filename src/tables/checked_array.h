@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,50 @@ private:
         return static_cast<std::size_t>(r - RLo) * stride + static_cast<std::size_t>(c - CLo);
     }
     std::vector<T> data_;
+};
+
+// The same bounds and checks for a buffer that is seldom full: the texts of
+// a table of up to 20,000 rows, of which a model uses a hundred. A block of
+// rows takes memory when one of its elements is first written; an element
+// never written reads as T{}. Reading through a const object never
+// allocates, so writing a file from a buffer costs what the model uses.
+// References stay valid while further rows are written.
+template <class T, int RLo, int RHi, int CLo, int CHi>
+class RowBlocks2 {
+    static_assert(RLo <= RHi && CLo <= CHi);
+
+public:
+    static constexpr int rowLo = RLo, rowHi = RHi, colLo = CLo, colHi = CHi;
+
+    RowBlocks2() : blocks_((RHi - RLo) / kBlockRows + 1) {}
+
+    T& operator()(int r, int c) {
+        check(r, c);
+        std::unique_ptr<T[]>& block = blocks_[static_cast<std::size_t>((r - RLo) / kBlockRows)];
+        if (!block) block = std::make_unique<T[]>(static_cast<std::size_t>(kBlockRows) * kStride);
+        return block[within(r, c)];
+    }
+    const T& operator()(int r, int c) const {
+        check(r, c);
+        const std::unique_ptr<T[]>& block = blocks_[static_cast<std::size_t>((r - RLo) / kBlockRows)];
+        if (!block) return kNone;
+        return block[within(r, c)];
+    }
+    static bool contains(int r, int c) { return r >= RLo && r <= RHi && c >= CLo && c <= CHi; }
+
+private:
+    static constexpr int kBlockRows = 64;
+    static constexpr int kStride = CHi - CLo + 1;
+    static inline const T kNone{};
+
+    static void check(int r, int c) {
+        if (!contains(r, c)) [[unlikely]]
+            throwOutsideArray(r, c);
+    }
+    static std::size_t within(int r, int c) {
+        return static_cast<std::size_t>((r - RLo) % kBlockRows) * kStride + static_cast<std::size_t>(c - CLo);
+    }
+    std::vector<std::unique_ptr<T[]>> blocks_;
 };
 
 }  // namespace pf

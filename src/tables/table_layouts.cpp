@@ -1,45 +1,25 @@
 #include "tables/table_layouts.h"
 
 #include <array>
-#include <string_view>
 
 namespace pf {
 
-namespace {
-
-std::string withRowLabels(std::string_view headings, std::string_view corner) {
-    std::string f(headings);
-    f += ';';
-    f += corner;
-    for (int k = 1; k <= kMaxRows; ++k) {
-        f += "| ";
-        f += std::to_string(k);
-        f += ' ';
-    }
-    return f;
-}
-
-}  // namespace
-
 std::string nodeGridFormat() {
-    return withRowLabels("節点> |  X (m)  |  Y (m)  | 支持 X | 支持 Y | 支持 M | 荷重 X | 荷重 Y | 荷重 M | 備考    ",
-                         " 節点 ");
+    return "節点> |  X (m)  |  Y (m)  | 支持 X | 支持 Y | 支持 M | 荷重 X | 荷重 Y | 荷重 M | 備考    ; 節点 ";
 }
 
 std::string memberGridFormat() {
-    return withRowLabels(
-        "部材> | I 端番号  | J 端番号 | I 端条件 | J 端条件 | E(kN/cm2) | A  (cm2) | I  (cm4) |  備考    ", " 部材 ");
+    return "部材> | I 端番号  | J 端番号 | I 端条件 | J 端条件 | E(kN/cm2) | A  (cm2) | I  (cm4) |  備考    ; 部材 ";
 }
 
-std::string displacementGridFormat() { return withRowLabels("節点> |  X (cm)  |  Y (cm)  |  θ (rad)   ", " 節点 "); }
+std::string displacementGridFormat() { return "節点> |  X (cm)  |  Y (cm)  |  θ (rad)   ; 節点 "; }
 
 // The ends are named in the headings: two columns both headed "Ｎ(kN)" left
 // the reader to count columns to tell the I end's force from the J end's.
 std::string forceGridFormat() {
     // No blanks around the headings: they set the columns' widths, and
     // the seven columns fit the window's grid only so.
-    return withRowLabels("部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m)",
-                         " 部材 ");
+    return "部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m); 部材 ";
 }
 
 const std::array<std::string, kForceCols>& forceFileHeadings() {

@@ -6,24 +6,31 @@
 namespace pf {
 
 // The four tables' shapes and format strings, exactly as their users know
-// them: 101 rows (headings and rows 1..100) and the columns below, the
-// headings with their blanks (the column widths follow them), row labels
-// " 1 " to " 100 ".
-inline constexpr int kTableRows = 101;
-inline constexpr int kMaxRows = 100;
+// them: a heading row, then a row a node (the node and displacement tables,
+// rows 1..kMaxNodes) or a member (the member and member-force tables, rows
+// 1..kMaxMembers); the columns below, the headings with their blanks (the
+// column widths follow them), row labels " 1 " to " 10000 " (" 20000 ").
+//
+// The limits are a building's frame, not a drawing office's sketch: a
+// 100 × 100 grid of storeys and bays has 10,000 nodes and 19,800 members.
+// A count above its limit is refused with the limit named, by the readers
+// and by the model file alike.
+inline constexpr int kMaxNodes = 10000;
+inline constexpr int kMaxMembers = 20000;
 inline constexpr int kNodeCols = 10;   // label, X, Y, 3 supports, 3 loads, remark
 inline constexpr int kMemberCols = 9;  // label, I, J, 2 end codes, E, A, I, remark
 inline constexpr int kDispCols = 4;    // label, X, Y, rotation
 inline constexpr int kForceCols = 8;   // label, length, N Q M at I, N Q M at J
 
+// The formats give the headings and the corner; the rows are labelled by
+// number (TextGrid's RowLabels::Numbered), " 1 " to the last, as a format
+// listing all of them would: 30,000 labels written into a string and split
+// again would cost a run of the batch runner more than its analysis.
 std::string nodeGridFormat();
 std::string memberGridFormat();
 std::string displacementGridFormat();
 std::string forceGridFormat();
 
-// The member-force heading row a results file holds, corner cell first, as
-// results files have always held it: other tools find their columns by
-// these texts, so the file keeps them whatever the grid's headings say.
 const std::array<std::string, kForceCols>& forceFileHeadings();
 
 // The member-force table's signs in one line, under the table wherever it is

@@ -35,10 +35,11 @@ private:
 
 // The model and the results exist only as these texts.
 struct Tables {
-    TextGrid nodeGrid{kTableRows, kNodeCols, nodeGridFormat()};          // MSFlexGrid1 of main_inp
-    TextGrid memberGrid{kTableRows, kMemberCols, memberGridFormat()};    // MSFlexGrid1 of main_memb
-    TextGrid dispGrid{kTableRows, kDispCols, displacementGridFormat()};  // MSFlexGrid1 of main_exe
-    TextGrid forceGrid{kTableRows, kForceCols, forceGridFormat()};       // MSFlexGrid2 of main_exe
+    static constexpr RowLabels kNumbered = RowLabels::Numbered;
+    TextGrid nodeGrid{kMaxNodes + 1, kNodeCols, nodeGridFormat(), kNumbered};          // MSFlexGrid1 of main_inp
+    TextGrid memberGrid{kMaxMembers + 1, kMemberCols, memberGridFormat(), kNumbered};  // MSFlexGrid1 of main_memb
+    TextGrid dispGrid{kMaxNodes + 1, kDispCols, displacementGridFormat(), kNumbered};  // MSFlexGrid1 of main_exe
+    TextGrid forceGrid{kMaxMembers + 1, kForceCols, forceGridFormat(), kNumbered};     // MSFlexGrid2 of main_exe
     TextBox nodeCountText;                                               // NP_TEXT
     TextBox memberCountText;                                             // NE_TEXT
     Flags flags;

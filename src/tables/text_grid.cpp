@@ -20,19 +20,64 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 
 }  // namespace
 
-TextGrid::TextGrid(int rows, int cols, std::string_view format)
-    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * cols) {
+std::string rowLabel(int k) { return ' ' + std::to_string(k) + ' '; }
+
+TextGrid::TextGrid(int rows, int cols, std::string_view format, RowLabels labels)
+    : rows_(rows),
+      cols_(cols),
+      numbering_(labels),
+      blocks_(static_cast<std::size_t>((rows + kBlockRows - 1) / kBlockRows)),
+      labelBlocks_(blocks_.size()) {
     const auto semicolon = format.find(';');
-    const auto headings = split(format.substr(0, semicolon), '|');
-    for (int c = 0; c < cols_ && c < static_cast<int>(headings.size()); ++c) {
-        cells_[index(0, c)] = headings[c];
-    }
     if (semicolon != std::string_view::npos) {
-        const auto labels = split(format.substr(semicolon + 1), '|');
-        for (int r = 0; r < rows_ && r < static_cast<int>(labels.size()); ++r) {
-            cells_[index(r, 0)] = labels[r];
+        for (const std::string_view item : split(format.substr(semicolon + 1), '|')) {
+            if (static_cast<int>(labelItems_.size()) == rows_) break;
+            labelItems_.emplace_back(item);
         }
     }
+    // The corner is the heading row's first item until a label item says
+    // otherwise.
+    const auto headings = split(format.substr(0, semicolon), '|');
+    for (int c = 0; c < cols_ && c < static_cast<int>(headings.size()); ++c) {
+        if (c > 0 || labelItems_.empty()) slot(0, c) = headings[static_cast<std::size_t>(c)];
+    }
+}
+
+void TextGrid::check(int r, int c) const {
+    if (r < 0 || r >= rows_ || c < 0 || c >= cols_) {
+        throw Failure(FailureKind::OutsideGrid, "cell outside the grid");
+    }
+}
+
+std::string& TextGrid::labelSlot(int r) const {
+    Block& block = labelBlocks_[static_cast<std::size_t>(r / kBlockRows)];
+    if (!block) {
+        block = std::make_unique<std::string[]>(kBlockRows);
+        const int first = r / kBlockRows * kBlockRows;
+        for (int k = first; k < first + kBlockRows && k < rows_; ++k) {
+            std::string& label = block[static_cast<std::size_t>(k - first)];
+            if (k < static_cast<int>(labelItems_.size())) {
+                label = labelItems_[static_cast<std::size_t>(k)];
+            } else if (numbering_ == RowLabels::Numbered && k >= 1) {
+                label = rowLabel(k);
+            }
+        }
+    }
+    return block[static_cast<std::size_t>(r % kBlockRows)];
+}
+
+const std::string* TextGrid::find(int r, int c) const {
+    if (c == 0) return &labelSlot(r);
+    const Block& block = blocks_[static_cast<std::size_t>(r / kBlockRows)];
+    if (!block) return nullptr;
+    return &block[static_cast<std::size_t>(r % kBlockRows) * (cols_ - 1) + (c - 1)];
+}
+
+std::string& TextGrid::slot(int r, int c) {
+    if (c == 0) return labelSlot(r);
+    Block& block = blocks_[static_cast<std::size_t>(r / kBlockRows)];
+    if (!block) block = std::make_unique<std::string[]>(static_cast<std::size_t>(kBlockRows) * (cols_ - 1));
+    return block[static_cast<std::size_t>(r % kBlockRows) * (cols_ - 1) + (c - 1)];
 }
 
 void TextGrid::setRow(int r) {
@@ -54,18 +99,19 @@ void TextGrid::setCol(int c) {
 }
 
 void TextGrid::setText(std::string text) {
-    std::string& cell = cells_[index(row_, col_)];
-    if (cell == text) return;
-    const std::string before = std::exchange(cell, std::move(text));
+    if (cell(row_, col_) == text) return;
+    std::string& target = slot(row_, col_);
+    if (row_ > inUse_ && col_ > 0) inUse_ = row_;
+    const std::string before = std::exchange(target, std::move(text));
     cellTextReplaced(row_, col_, before);
     cellTextChanged(row_, col_);
 }
 
 const std::string& TextGrid::cell(int r, int c) const {
-    if (r < 0 || r >= rows_ || c < 0 || c >= cols_) {
-        throw Failure(FailureKind::OutsideGrid, "cell outside the grid");
-    }
-    return cells_[index(r, c)];
+    check(r, c);
+    static const std::string kEmpty;
+    const std::string* text = find(r, c);
+    return text ? *text : kEmpty;
 }
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,13 @@
 #include "tables/signal.h"
 
 namespace pf {
+
+// How the label column goes on past the items a format gives: empty, or
+// numbered as the tables' rows are (" 1 ", " 2 ", ...).
+enum class RowLabels { FromFormat, Numbered };
+
+// The label of data row k in a numbered grid: " 12 ".
+std::string rowLabel(int k);
 
 // A table of text cells with one heading row and one label column: the single
 // source of truth for every table of the program. Commands reach a cell by
@@ -19,11 +27,17 @@ public:
     // rows and cols include the heading row and the label column. format is
     // "heading0|heading1|...;label0|label1|...": the items before ';' fill
     // row 0 from column 0, the items after it fill column 0 from row 0 (so
-    // the corner cell ends with the first label item).
-    TextGrid(int rows, int cols, std::string_view format);
+    // the corner cell ends with the first label item). Numbered labels the
+    // rows past the label items by their number.
+    TextGrid(int rows, int cols, std::string_view format, RowLabels labels = RowLabels::FromFormat);
 
     int rowCount() const { return rows_; }
     int colCount() const { return cols_; }
+    // Every data row past this one is empty: the last row whose data cells
+    // ever held text (0 when none has). The tables have 10,000 rows and
+    // more; a walk that empties or scans them stops here, so a model of a
+    // hundred rows costs what it did when the tables had a hundred.
+    int rowsInUse() const { return inUse_; }
 
     int row() const { return row_; }
     int col() const { return col_; }
@@ -32,7 +46,7 @@ public:
     void setRow(int r);
     void setCol(int c);
 
-    const std::string& text() const { return cells_[index(row_, col_)]; }
+    const std::string& text() const { return cell(row_, col_); }
     void setText(std::string text);
 
     // A command's step onto a cell: row first, then column, so that the
@@ -60,13 +74,28 @@ public:
     Signal<int, int, const std::string&> cellTextReplaced;  // row, column, the text before
 
 private:
-    std::size_t index(int r, int c) const { return static_cast<std::size_t>(r) * cols_ + c; }
+    // The data cells (and the headings of row 0) live in blocks of rows,
+    // each made when one of its cells is first given text: a cell of a
+    // block never made reads as empty. The labels of column 0 live in
+    // blocks of their own, each made when one of its labels is first read
+    // or written, so a grid of 20,000 rows costs no more to make than one
+    // of a hundred.
+    static constexpr int kBlockRows = 64;
+    using Block = std::unique_ptr<std::string[]>;
+    void check(int r, int c) const;
+    const std::string* find(int r, int c) const;
+    std::string& slot(int r, int c);
+    std::string& labelSlot(int r) const;
 
     int rows_;
     int cols_;
     int row_ = 1;
     int col_ = 1;
-    std::vector<std::string> cells_;
+    int inUse_ = 0;
+    RowLabels numbering_;
+    std::vector<std::string> labelItems_;  // from the format
+    std::vector<Block> blocks_;
+    mutable std::vector<Block> labelBlocks_;
 };
 
 // A single-line text box of the core (the count boxes): the text plus a

@@ -127,15 +127,15 @@ TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {
     EXPECT_EQ(readBytes(dir.file("none.csv")), "");
     // The confirms refused the counts, which stay stored all the same.
     EXPECT_EQ(p.desktop.messageTexts(),
-              (std::vector<std::string>{"入力に誤りがあります。\n節点数「-1」は 0〜100 の範囲外です。",
-                                        "入力に誤りがあります。\n部材数「-2」は 0〜100 の範囲外です。"}));
+              (std::vector<std::string>{"入力に誤りがあります。\n節点数「-1」は 0〜10000 の範囲外です。",
+                                        "入力に誤りがあります。\n部材数「-2」は 0〜20000 の範囲外です。"}));
 }
 
 TEST_F(Export, AFailedExportKeepsTheFileAsItWas) {
-    // A node count of 150 stored by a reader that then failed.
-    p.tables.nodeCountText.setText("150");
+    // A node count above the limit stored by a reader that then failed.
+    p.tables.nodeCountText.setText("10050");
     p.program->confirmNodes();
-    ASSERT_EQ(p.program->runCommand.nodeCount(), 150);
+    ASSERT_EQ(p.program->runCommand.nodeCount(), 10050);
     p.desktop.messages.clear();
     const std::string old = "\"old\",\"results\"\r\n";
     writeBytes(dir.file("keep.csv"), old);

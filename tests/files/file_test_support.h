@@ -22,9 +22,11 @@ namespace pf::test {
 inline std::string fixture(const std::string& name) { return std::string(PLANEFRAME_FIXTURES) + "/" + name; }
 
 // Everything a file command could change in the tables: every cell, the
-// count texts and the current cells.
+// count texts and the current cells. Rows past a grid's rows in use are
+// empty, so the cells up to them and that row say it all.
 struct TablesSnapshot {
-    std::vector<std::string> cells;
+    std::vector<std::string> cells;    // the entry tables
+    std::vector<std::string> results;  // the result tables
     std::string np, ne;
     std::vector<int> current;
     bool operator==(const TablesSnapshot&) const = default;
@@ -33,8 +35,10 @@ struct TablesSnapshot {
 inline TablesSnapshot snapshot(const Tables& t) {
     TablesSnapshot s;
     for (const TextGrid* g : {&t.nodeGrid, &t.memberGrid, &t.dispGrid, &t.forceGrid}) {
-        for (int r = 0; r < g->rowCount(); ++r) {
-            for (int c = 0; c < g->colCount(); ++c) s.cells.push_back(g->cell(r, c));
+        std::vector<std::string>& cells = g == &t.nodeGrid || g == &t.memberGrid ? s.cells : s.results;
+        cells.push_back(std::to_string(g->rowsInUse()));
+        for (int r = 0; r <= g->rowsInUse(); ++r) {
+            for (int c = 0; c < g->colCount(); ++c) cells.push_back(g->cell(r, c));
         }
         s.current.push_back(g->row());
         s.current.push_back(g->col());

@@ -143,7 +143,7 @@ TEST_F(ModelFile, OpenGivesBackEveryCellAndCountText) {
     EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(2, 8));
     // Results are not part of the model.
     const auto after = snapshot(p.tables);
-    EXPECT_TRUE(std::equal(after.cells.begin() + 101 * 19, after.cells.end(), resultsBefore.cells.begin() + 101 * 19));
+    EXPECT_EQ(after.results, resultsBefore.results);
 
     // Saved again, the file comes out byte for byte the same.
     ASSERT_TRUE(save(dir.file("again.rix")));
@@ -162,8 +162,9 @@ TEST_F(ModelFile, OpenAFileWithFewerRowsEmptiesTheRest) {
     EXPECT_EQ(readRows(p.tables.nodeGrid, 5, 9), nodes);
     EXPECT_EQ(readRows(p.tables.memberGrid, 3, 8), Rows(3, std::vector<std::string>(8)));
     EXPECT_EQ(p.tables.memberCountText.text(), "0");
-    // A count below 1 leaves the current cell where the clearing ended.
-    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(100, 8));
+    // A count below 1 leaves the current cell where the clearing ended, on
+    // the last row that held text: the empty rows past it are not walked.
+    EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(3, 8));
 }
 
 TEST_F(ModelFile, ALineWithTooFewItemsShiftsEveryLaterItem) {
@@ -228,9 +229,9 @@ TEST_F(ModelFile, AFileOfAnOlderVersionWithQuotesInItsTextsOpens) {
 TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     const std::string good = readBytes(fixture("model_mixed.rix"));
     const std::string older = readBytes(fixture("older_quotes.rix"));
-    std::string count101 = "\"101\"\r\n";
-    for (int k = 1; k <= 101; ++k) count101 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
-    count101 += "\"0\"\r\n";
+    std::string count10001 = "\"10001\"\r\n";
+    for (int k = 1; k <= 10001; ++k) count10001 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
+    count10001 += "\"0\"\r\n";
     static const char kBinary[] =
         "\x7F"
         "ELF\x02\x01\x01\0\0\0\x82\xFF\x10";
@@ -245,7 +246,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
         {"a node line with 8 items, then out of items",
          "\"2\"\r\n\"a1\",\"a2\",\"a3\",\"a4\",\"a5\",\"a6\",\"a7\",\"a8\"\r\n"
          "\"b1\",\"b2\",\"b3\",\"b4\",\"b5\",\"b6\",\"b7\",\"b8\",\"b9\"\r\n\"0\"\r\n"},
-        {"node count 101", count101},
+        {"node count 10001", count10001},
         {"a count that does not convert", "\"two\"\r\n\"0\"\r\n"},
         {"an empty count", "\"\"\r\n\"0\"\r\n"},
         {"no member count", "\"0\"\r\n"},
@@ -357,7 +358,7 @@ TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
     writeBytes(dir.file("nul.rix"), std::string("\"0\"\r\n\"0\0\"\r\n", 11));
     writeBytes(dir.file("byte.rix"), "\"0\"\r\n\"\x82\"\r\n");  // a lead byte without its second
     writeBytes(dir.file("count.rix"), "\"two\"\r\n\"0\"\r\n");
-    writeBytes(dir.file("many.rix"), "\"150\"\r\n");
+    writeBytes(dir.file("many.rix"), "\"10050\"\r\n");
     OneCallFails fullDisk("write", ENOSPC), readOnly("create", EROFS), ioError("fsync", EIO);
     struct Case {
         const char* name;
@@ -379,7 +380,7 @@ TEST_F(ModelFile, AFailureNamesTheFileAndTheCauseInTheDetail) {
         {"open, a count that does not read", askAndOpen, dir.file("count.rix"), kReadFailed,
          dir.file("count.rix") + ": 節点数「two」が読めません"},
         {"open, a count above the tables", askAndOpen, dir.file("many.rix"), kReadFailed,
-         dir.file("many.rix") + ": 節点数「150」は上限の 100 を超えています"},
+         dir.file("many.rix") + ": 節点数「10050」は上限の 10000 を超えています"},
         {"save into no folder", askAndSave, dir.file("no/m.rix"), kWriteFailed,
          dir.file("no/m.rix") + ": フォルダを開けません（ファイルまたはフォルダがありません）"},
         {"save over a read-only file", askAndSave, dir.file("locked.rix"), kWriteFailed,
@@ -431,11 +432,10 @@ TEST_F(ModelFile, AFailedSaveKeepsTheFileAsItWas) {
         Rows nodes;
     };
     const Rows oneNode = {{"0", "0", "1", "1", "1", "0", "0", "0", ""}};
-    Rows hundredOne(101, std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1"});
-    hundredOne.resize(100);  // the grid has rows 1..100
+    const Rows allRows(kMaxNodes, std::vector<std::string>{"1", "1", "1", "1", "1", "1", "1", "1", "1"});
     const std::vector<Case> cases = {
         {"empty node count", "", "0", oneNode},
-        {"node count 101", "101", "0", hundredOne},
+        {"node count one above the table's rows", std::to_string(kMaxNodes + 1), "0", allRows},
         {"member count never typed", "1", "", oneNode},
         {"a character outside CP932", "1", "0", {{"0", "0", "1", "1", "1", "0", "0", "0", "café"}}},
         // iconv drops it without an error.
