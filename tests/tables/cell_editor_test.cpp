@@ -22,19 +22,20 @@ TEST(EditorKeyDown, StoresThenMovesOrIsRefused) {
         {"Right in column 1", 1, 1, kKeyRight, EditorKeyResult::Moved, 1, 2},
         // Typing a table row after row with Enter alone.
         {"Enter in the last column", 2, 9, kKeyEnter, EditorKeyResult::Moved, 3, 1},
-        {"Enter in the last column of the last row", 100, 9, kKeyEnter, EditorKeyResult::Refused, 100, 9},
-        {"Enter in the last row before its last column", 100, 4, kKeyEnter, EditorKeyResult::Moved, 100, 5},
+        {"Enter in the last column of the last row", 10000, 9, kKeyEnter, EditorKeyResult::Refused, 10000, 9},
+        {"Enter in the last row before its last column", 10000, 4, kKeyEnter, EditorKeyResult::Moved, 10000, 5},
         {"Right in the last column", 2, 9, kKeyRight, EditorKeyResult::Refused, 2, 9},
         {"Left in column 1", 2, 1, kKeyLeft, EditorKeyResult::Moved, 2, 1},
         {"Left in column 4", 2, 4, kKeyLeft, EditorKeyResult::Moved, 2, 3},
         {"Up in row 1", 1, 3, kKeyUp, EditorKeyResult::Moved, 1, 3},
         {"Up in row 5", 5, 3, kKeyUp, EditorKeyResult::Moved, 4, 3},
         {"Down in row 99", 99, 2, kKeyDown, EditorKeyResult::Moved, 100, 2},
-        {"Down in row 100", 100, 2, kKeyDown, EditorKeyResult::Refused, 100, 2},
+        {"Down in row 100", 100, 2, kKeyDown, EditorKeyResult::Moved, 101, 2},
+        {"Down in row 10000", 10000, 2, kKeyDown, EditorKeyResult::Refused, 10000, 2},
         {"Home", 7, 6, kKeyHome, EditorKeyResult::Moved, 7, 1},
         {"Home in column 1", 7, 1, kKeyHome, EditorKeyResult::Moved, 7, 1},
         {"End", 7, 2, kKeyEnd, EditorKeyResult::Moved, 7, 9},
-        {"End in row 100", 100, 2, kKeyEnd, EditorKeyResult::Moved, 100, 9},
+        {"End in row 10000", 10000, 2, kKeyEnd, EditorKeyResult::Moved, 10000, 9},
         {"Ctrl+Home", 57, 6, kKeyHome, EditorKeyResult::Moved, 1, 1, true},
         // Row 12 holds the last text (a remark); the typed cell counts too.
         {"Ctrl+End", 3, 2, kKeyEnd, EditorKeyResult::Moved, 12, 9, true},
@@ -109,20 +110,20 @@ TEST(PastedBlock, SplitsRowsAtLineBreaksAndCellsAtTabs) {
 TEST(PasteBlock, FillsRightwardsAndDownwardsWithinTheTableAndStaysOnTheFirstCell) {
     Tables t;
     TextGrid& g = t.memberGrid;  // columns 1..8
-    g.writeCell(100, 7, "keep");
-    g.moveTo(99, 7);
+    g.writeCell(20000, 7, "keep");
+    g.moveTo(19999, 7);
     int moves = 0;
     g.currentCellChanged.connect([&moves] { ++moves; });
     pasteBlock(g, pastedBlock("1\t2\t3\n4\t5\t6\n7\t8\t9\n"));
-    EXPECT_EQ(g.cell(99, 7), "1");
-    EXPECT_EQ(g.cell(99, 8), "2");
-    EXPECT_EQ(g.cell(100, 7), "4");
-    EXPECT_EQ(g.cell(100, 8), "5");
-    // Column 9 and row 101 are not in the table: left out, nothing thrown.
-    EXPECT_EQ(g.row(), 99);
+    EXPECT_EQ(g.cell(19999, 7), "1");
+    EXPECT_EQ(g.cell(19999, 8), "2");
+    EXPECT_EQ(g.cell(20000, 7), "4");
+    EXPECT_EQ(g.cell(20000, 8), "5");
+    // Column 9 and row 20001 are not in the table: left out, nothing thrown.
+    EXPECT_EQ(g.row(), 19999);
     EXPECT_EQ(g.col(), 7);
     EXPECT_GT(moves, 0);  // walked through the current cell
-    EXPECT_EQ(g.cell(98, 7), "");
+    EXPECT_EQ(g.cell(19998, 7), "");
 }
 
 // What is left out of a paste is counted, so that the user is told.
@@ -145,15 +146,21 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
         const char* message;
     } cases[] = {
         {"fits", 1, 1, 100, 8, {100, 8, 0, 0}, ""},
-        {"fits to the last cell", 91, 5, 10, 4, {10, 4, 0, 0}, ""},
-        {"rows beyond row 100",
+        {"fits to the last cell", 19991, 5, 10, 4, {10, 4, 0, 0}, ""},
+        {"rows beyond row 20000",
          1,
          1,
-         120,
+         20050,
          3,
-         {120, 3, 20, 0},
-         "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。"},
-        {"from row 95", 95, 1, 10, 1, {10, 1, 4, 0}, "貼り付けた 10 行のうち 4 行は表に入りません（最大 100 行）。"},
+         {20050, 3, 50, 0},
+         "貼り付けた 20050 行のうち 50 行は表に入りません（最大 20000 行）。"},
+        {"from row 19995",
+         19995,
+         1,
+         10,
+         1,
+         {10, 1, 4, 0},
+         "貼り付けた 10 行のうち 4 行は表に入りません（最大 20000 行）。"},
         {"columns beyond column 8",
          2,
          6,
@@ -162,12 +169,12 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
          {2, 5, 0, 2},
          "貼り付けた 5 列のうち 2 列は表に入りません（最大 8 列）。"},
         {"both",
-         100,
+         20000,
          8,
          2,
          2,
          {2, 2, 1, 1},
-         "貼り付けた 2 行のうち 1 行は表に入りません（最大 100 行）。\n"
+         "貼り付けた 2 行のうち 1 行は表に入りません（最大 20000 行）。\n"
          "貼り付けた 2 列のうち 1 列は表に入りません（最大 8 列）。"},
     };
     for (const auto& c : cases) {
@@ -182,7 +189,8 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
         EXPECT_EQ(fit.colsLeftOut, c.fit.colsLeftOut);
         EXPECT_EQ(pasteLeftOutMessage(g, fit), c.message);
         // What fits is pasted all the same.
-        EXPECT_EQ(g.cell(100, 8), c.row + c.rows > 100 && c.col + c.cols > 8 ? std::to_string(100 - c.row) : "");
+        EXPECT_EQ(g.cell(20000, 8),
+                  c.row + c.rows > 20000 && c.col + c.cols > 8 ? std::to_string(20000 - c.row) : "");
     }
 }
 

@@ -15,6 +15,10 @@ TEST(TextGrid, FormatStringFillsHeadingsAndLabels) {
     EXPECT_EQ(t.nodeGrid.cell(0, 0), " 節点 ");  // the label part is applied last
     EXPECT_EQ(t.nodeGrid.cell(1, 0), " 1 ");
     EXPECT_EQ(t.nodeGrid.cell(100, 0), " 100 ");
+    EXPECT_EQ(t.nodeGrid.cell(10000, 0), " 10000 ");
+    EXPECT_EQ(t.memberGrid.cell(20000, 0), " 20000 ");
+    EXPECT_EQ(t.dispGrid.cell(10000, 0), " 10000 ");
+    EXPECT_EQ(t.forceGrid.cell(19999, 0), " 19999 ");
     EXPECT_EQ(t.memberGrid.cell(0, 8), "  備考    ");
     // The member-force headings name the end each force acts at.
     EXPECT_EQ(t.forceGrid.cell(0, 1), "部材長(m)");
@@ -25,9 +29,46 @@ TEST(TextGrid, FormatStringFillsHeadingsAndLabels) {
     EXPECT_EQ(t.dispGrid.cell(0, 3), "  θ (rad)   ");
     EXPECT_EQ(t.dispGrid.cell(0, 0), " 節点 ");
     EXPECT_EQ(t.forceGrid.cell(0, 0), " 部材 ");
-    EXPECT_EQ(t.nodeGrid.rowCount(), 101);
+    EXPECT_EQ(t.nodeGrid.rowCount(), 10001);
+    EXPECT_EQ(t.dispGrid.rowCount(), 10001);
+    EXPECT_EQ(t.memberGrid.rowCount(), 20001);
+    EXPECT_EQ(t.forceGrid.rowCount(), 20001);
     EXPECT_EQ(t.memberGrid.colCount(), 9);
     EXPECT_EQ(t.nodeGrid.cell(5, 5), "");
+}
+
+// The cells and the labels are made as they are first needed, in blocks of
+// rows: every cell reads the same on either side of a block's edge, and a
+// text given stays where it was put however many rows are written after it.
+TEST(TextGrid, CellsAndLabelsReadAlikeWhereverTheirBlocksBegin) {
+    TextGrid g(200, 3, "a|b|c;x|y", RowLabels::Numbered);
+    EXPECT_EQ(g.cell(0, 0), "x");  // the label items first
+    EXPECT_EQ(g.cell(1, 0), "y");
+    const std::pair<int, const char*> labels[] = {{2, " 2 "},     {63, " 63 "},   {64, " 64 "}, {65, " 65 "},
+                                                  {127, " 127 "}, {128, " 128 "}, {199, " 199 "}};
+    for (const auto& [r, label] : labels) {
+        EXPECT_EQ(g.cell(r, 0), label) << r;
+        EXPECT_EQ(g.cell(r, 2), "") << r;
+    }
+    EXPECT_EQ(g.rowsInUse(), 0);
+    g.writeCell(150, 2, "far");
+    const std::string& far = g.cell(150, 2);
+    for (int r = 1; r < 200; ++r) g.writeCell(r, 1, std::to_string(r));
+    EXPECT_EQ(&far, &g.cell(150, 2));
+    EXPECT_EQ(far, "far");
+    EXPECT_EQ(g.cell(64, 1), "64");
+    EXPECT_EQ(g.rowsInUse(), 199);
+    // A label is a cell like any other.
+    g.writeCell(65, 0, "L");
+    EXPECT_EQ(g.cell(65, 0), "L");
+    EXPECT_EQ(g.cell(66, 0), " 66 ");
+    EXPECT_EQ(g.rowsInUse(), 199);
+    EXPECT_THROW(g.cell(200, 0), Failure);
+    // Without numbering, the rows past the label items have none.
+    const TextGrid plain(100, 2, "a|b;x|y");
+    EXPECT_EQ(plain.cell(1, 0), "y");
+    EXPECT_EQ(plain.cell(70, 0), "");
+    EXPECT_EQ(plain.cell(0, 1), "b");
 }
 
 TEST(TextGrid, CurrentCellMovesNotifyOnlyOnChange) {
