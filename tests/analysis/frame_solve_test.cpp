@@ -331,15 +331,15 @@ TEST(FrameSolve, SupportCodesThatWouldNumberPast300AreRefusedAsRead) {
               std::vector<std::string>{inputError("節点 2 の 支持 X「2」は 0 でも 1 でもありません")});
 }
 
-// A node count left above 100 by a failed read runs the numbering past the
-// arrays: "unstable", and the displacement writer shows nothing at all.
-TEST(FrameSolve, CountLeftAbove100ByAFailedReadIsUnstable) {
+// A node count left above the limit by a failed read runs the numbering
+// past the arrays: "unstable", and the displacement writer shows nothing.
+TEST(FrameSolve, CountLeftAboveTheLimitByAFailedReadIsUnstable) {
     AnalysisRig rig;
     rig.type(workedExamples().front());
     ASSERT_TRUE(rig.command.run());
     const Rows dispBefore = rig.displacements(100);
     rig.desktop.messages.clear();
-    rig.tables.nodeCountText.setText("101");
+    rig.tables.nodeCountText.setText("10001");
 
     EXPECT_FALSE(rig.command.confirmNodes());
     const std::optional<RunRefusal> refused = rig.command.stages().solve();

@@ -238,13 +238,13 @@ TEST_F(FigureSourceTest, CountsDecideTheRowsAndAreListedWhenTheyDoNotRead) {
     EXPECT_EQ(describe(m.unread[0]), "部材 3 の J 端番号: 節点 4 はありません（節点数 3）");
 
     tables.nodeCountText.setText("4つ");
-    tables.memberCountText.setText("101");
+    tables.memberCountText.setText("20001");
     m = typedModel(tables);
     EXPECT_EQ(m.frame.nodes.size(), 4u);
     EXPECT_EQ(m.frame.members.size(), 3u);
     ASSERT_EQ(m.unread.size(), 2u);
     EXPECT_EQ(describe(m.unread[0]), "節点数「4つ」が読めません");
-    EXPECT_EQ(describe(m.unread[1]), "部材数「101」は上限の 100 を超えています");
+    EXPECT_EQ(describe(m.unread[1]), "部材数「20001」は上限の 20000 を超えています");
 
     // More rows counted than typed: one line for each empty row.
     tables.nodeCountText.setText("5");

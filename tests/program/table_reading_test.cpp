@@ -248,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EmptySecondMoment", false, 1, 7, "", &kInputError, "部材 1 の I (cm4) が空欄です"},
         FaultCase{"KanjiInE", false, 1, 5, "2万", &kInputError, "部材 1 の E(kN/cm2)「2万」が読めません"},
         FaultCase{"NodeCountText", true, 0, 0, "三", &kInputError, "節点数「三」が読めません"},
-        FaultCase{"MemberCountBelowZero", false, 0, 0, "-1", &kInputError, "部材数「-1」は 0〜100 の範囲外です"},
-        // A count above 100 is found at the end of rows 1..100: an empty row
-        // within them is said first.
-        FaultCase{"NodeCountAbove100", true, 0, 0, "171", &kInputError, "節点 4 の X (m) が空欄です"},
+        FaultCase{"MemberCountBelowZero", false, 0, 0, "-1", &kInputError, "部材数「-1」は 0〜20000 の範囲外です"},
+        // A count above the limit is found at the end of the table's rows:
+        // an empty row within them is said first.
+        FaultCase{"NodeCountAboveTheLimit", true, 0, 0, "10050", &kInputError, "節点 4 の X (m) が空欄です"},
         FaultCase{"NodeOnItsNeighbour", true, 3, 1, "2", &kZeroLength,
                   "部材 2 の両端（節点 2 と節点 3）が同じ位置にあります"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -339,13 +339,13 @@ TEST(NodeReader, CountOfZeroReadsNothingAndReportsNothing) {
 }
 
 // A count below 0 once read nothing and left the run to say that no
-// support was fixed; it is refused, and stored like one above 100.
+// support was fixed; it is refused, and stored like one above the limit.
 TEST(NodeReader, CountBelowZeroIsRefused) {
     AnalysisRig rig;
     rig.type("-3", {{"junk"}}, "", {});
     EXPECT_FALSE(rig.command.confirmNodes());
     EXPECT_EQ(rig.command.nodeCount(), -3);
-    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{inputError("節点数「-3」は 0〜100 の範囲外です")});
+    EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{inputError("節点数「-3」は 0〜10000 の範囲外です")});
 }
 
 // A count that does not convert leaves the count of the previous read.
@@ -354,7 +354,7 @@ TEST(NodeReader, BadCountKeepsThePreviousCount) {
         {"", "節点数が空欄です"},
         {"  ", "節点数が空欄です"},
         {"two", "節点数「two」が読めません"},
-        {"40000", "節点数「40000」は上限の 100 を超えています"},
+        {"40000", "節点数「40000」は上限の 10000 を超えています"},
     };
     for (const auto& [count, cause] : cases) {
         AnalysisRig rig;
@@ -388,21 +388,50 @@ TEST(NodeReader, EmptySupportCellStopsTheWalkThere) {
     EXPECT_EQ(rig.tables.nodeGrid.col(), 3);
 }
 
-// Row 101 does not exist: the count is stored, then the walk fails there.
-TEST(Readers, CountOf101IsStoredAndThenFails) {
-    AnalysisRig rig;
-    Rows nodes(100, {"0", "0", "0", "0", "0"});
-    Rows members(100, {"1", "2", "1", "1", "1", "1", "1"});
-    rig.type("101", nodes, "101", members);
-
-    EXPECT_FALSE(rig.command.confirmNodes());
-    EXPECT_FALSE(rig.command.confirmMembers());
-    EXPECT_EQ(rig.command.nodeCount(), 101);
-    EXPECT_EQ(rig.command.memberCount(), 101);
-    EXPECT_EQ(rig.desktop.messageTexts(),
-              (std::vector<std::string>{inputError("節点数「101」は上限の 100 を超えています"),
-                                        inputError("部材数「101」は上限の 100 を超えています")}));
-    EXPECT_EQ(rig.tables.nodeGrid.row(), 100);
+// A table at its limit reads; one row more is refused with the limit
+// named: the count is stored, then the walk fails past the table's last
+// row, where the current cell stays.
+TEST(Readers, ATableReadsUpToItsLimitAndACountAboveItIsRefused) {
+    const struct {
+        const char* name;
+        int nodes, members;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"both at their limits", 10000, 20000, {}},
+        {"a node more", 10001, 20000, {inputError("節点数「10001」は上限の 10000 を超えています")}},
+        {"a member more", 10000, 20001, {inputError("部材数「20001」は上限の 20000 を超えています")}},
+        {"both a row more",
+         10001,
+         20001,
+         {inputError("節点数「10001」は上限の 10000 を超えています"),
+          inputError("部材数「20001」は上限の 20000 を超えています")}},
+    };
+    // A beam of 10,000 nodes along X, each joined to the next by one
+    // member or two (the second a bar beside the first).
+    Rows nodes;
+    for (int k = 1; k <= 10000; ++k) nodes.push_back({std::to_string(k), "0", k == 1 ? "1" : "0", "1", "0"});
+    Rows members;
+    for (int m = 1; m <= 20000; ++m) {
+        const int i = (m - 1) % 9999 + 1;
+        members.push_back({std::to_string(i), std::to_string(i + 1), "1", "1", "1", "1", "1"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisRig rig;
+        rig.type(std::to_string(c.nodes), nodes, std::to_string(c.members), members);
+        rig.command.confirmNodes();
+        rig.command.confirmMembers();
+        EXPECT_EQ(rig.desktop.messageTexts(), c.messages);
+        EXPECT_EQ(rig.command.nodeCount(), c.nodes);
+        EXPECT_EQ(rig.command.memberCount(), c.members);
+        EXPECT_EQ(rig.tables.nodeGrid.row(), 10000);
+        EXPECT_EQ(rig.tables.memberGrid.row(), 20000);
+        if (c.messages.empty()) {
+            ASSERT_EQ(rig.command.input().members.size(), 20000u);
+            EXPECT_EQ(rig.command.input().nodes.back().x, 1000000);  // 10,000 m in cm
+            EXPECT_EQ(rig.command.input().members.back().nj, 3);     // the 20,000th joins nodes 2 and 3
+        }
+    }
 }
 
 // A coordinate so large that the conversion to cm overflows is an input

@@ -98,9 +98,15 @@ TEST(PrintedCells, TheReactionsFileAndTheResultsFileHoldThePrintedTexts) {
         << text;
     EXPECT_EQ(text.find("3.49"), std::string::npos) << text;  // node 2's X as its double prints
 
-    // As from the tables, a row past the hundredth has no place in the file.
+    // As from the tables, a row past the table's last has no place in the
+    // file; the last row has.
     PrintedResults big = p;
-    big.displacement.resize(101, {"0.00", "0.00", "0.00"});
+    big.displacement.resize(10000, {"0.00", "0.00", "0.00"});
+    EXPECT_NE(decodeCp932(resultsFileBytes(big)).find("\" 10000 \",\"0.00\""), std::string::npos);
+    big.displacement.resize(10001, {"0.00", "0.00", "0.00"});
+    EXPECT_THROW(resultsFileBytes(big), Failure);
+    big = p;
+    big.member.resize(20001, big.member[0]);
     EXPECT_THROW(resultsFileBytes(big), Failure);
 }
 
