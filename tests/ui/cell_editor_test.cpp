@@ -16,9 +16,11 @@ class CellEditorTest : public UiTest {
 protected:
     // Fills every data cell with its own name "r,c", so a box that loaded
     // the wrong cell shows it. Walked as a command walks, without focus.
+    // The cells the keys reach: the first rows and the table's last ones.
     void nameCells(TextGrid& grid) {
         tables().flags.GRID_BUSY = 1;
         for (int r = 1; r < grid.rowCount(); ++r) {
+            if (r == 120) r = grid.rowCount() - 3;
             for (int c = 1; c < grid.colCount(); ++c) setCell(grid, r, c, std::to_string(r) + "," + std::to_string(c));
         }
         tables().flags.GRID_BUSY = 0;
@@ -63,13 +65,14 @@ TEST_F(CellEditorTest, KeysStoreTheTextAndMoveToTheNeighbouringCell) {
         {"EnterInTheLastNodeColumn", false, 3, 9, Qt::Key_Return, {}, 4, 1, false},
         {"RightInTheLastNodeColumn", false, 3, 9, Qt::Key_Right, {}, 3, 9, true},
         {"EnterInTheLastMemberColumn", true, 3, 8, Qt::Key_Return, {}, 4, 1, false},
-        {"EnterInTheLastCellOfTheTable", true, 100, 8, Qt::Key_Return, {}, 100, 8, true},
+        {"EnterInTheLastCellOfTheTable", true, 20000, 8, Qt::Key_Return, {}, 20000, 8, true},
         {"EnterInColumn7OfMembers", true, 3, 7, Qt::Key_Return, {}, 3, 8, false},
-        {"DownInRow100", false, 100, 2, Qt::Key_Down, {}, 100, 2, true},
+        {"DownInRow100", false, 100, 2, Qt::Key_Down, {}, 101, 2, false},
+        {"DownInRow10000", false, 10000, 2, Qt::Key_Down, {}, 10000, 2, true},
         {"Home", false, 7, 6, Qt::Key_Home, {}, 7, 1, false},
         {"End", true, 7, 2, Qt::Key_End, {}, 7, 8, false},
         {"CtrlHome", false, 57, 6, Qt::Key_Home, Qt::ControlModifier, 1, 1, false},
-        {"CtrlEndToTheLastRowWithText", false, 3, 2, Qt::Key_End, Qt::ControlModifier, 100, 9, false},
+        {"CtrlEndToTheLastRowWithText", false, 3, 2, Qt::Key_End, Qt::ControlModifier, 10000, 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -518,10 +521,10 @@ TEST_F(CellEditorTest, EveryRowComesWhollyIntoView) {
             EXPECT_EQ(window.cellEditor->geometry(), editorPlaceFor(view));
             desktop.messages.clear();
         }
-        // Scrolled to the end by hand, the last row is the last one seen.
+        // Scrolled to the end by hand, the table's last row is the last one seen.
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
         QApplication::processEvents();
-        EXPECT_TRUE(view.viewport()->geometry().contains(view.cellRect(100, 1)));
+        EXPECT_TRUE(view.viewport()->geometry().contains(view.cellRect(grid.rowCount() - 1, 1)));
 
         const int shownRows = view.rowAt(view.viewport()->height() - 1) - view.rowAt(0);
         window.resize(window.width(), window.height() + 200);
@@ -558,15 +561,15 @@ TEST_F(CellEditorTest, TabFromTheCountGoesToTheCurrentCell) {
 TEST_F(CellEditorTest, APasteLargerThanTheTableSaysWhatWasLeftOut) {
     NodeInputWindow& nodes = showNodes();
     QString block;
-    for (int r = 1; r <= 120; ++r) block += QStringLiteral("%1\t0\r\n").arg(r);
+    for (int r = 1; r <= 10050; ++r) block += QStringLiteral("%1\t0\r\n").arg(r);
     QApplication::clipboard()->setText(block);
     clickCell(*nodes.gridView, 1, 1);
     QTest::keyClick(nodes.cellEditor, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].text, "貼り付けた 120 行のうち 20 行は表に入りません（最大 100 行）。");
+    EXPECT_EQ(desktop.messages[0].text, "貼り付けた 10050 行のうち 50 行は表に入りません（最大 10000 行）。");
     EXPECT_EQ(desktop.messages[0].icon, Icon::Warning);
-    EXPECT_EQ(tables().nodeGrid.cell(100, 1), "100");
-    EXPECT_EQ(tables().nodeGrid.cell(100, 2), "0");
+    EXPECT_EQ(tables().nodeGrid.cell(10000, 1), "10000");
+    EXPECT_EQ(tables().nodeGrid.cell(10000, 2), "0");
     EXPECT_EQ(tables().nodeGrid.row(), 1);
     EXPECT_EQ(nodes.cellEditor->text(), "1");
     // A block that fits says nothing.

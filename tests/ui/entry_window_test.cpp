@@ -208,13 +208,14 @@ TEST_F(EntryWindowTest, TabVisitsTheControlsInTheirOrderStartingAtTheCountBox) {
 TEST_F(EntryWindowTest, GridShowsTheHeadingsAndLabelsOfItsTable) {
     NodeInputWindow& nodes = showNodes();
     GridView& grid = *nodes.gridView;
-    EXPECT_EQ(grid.model()->rowCount(), 100);
+    EXPECT_EQ(grid.model()->rowCount(), 10000);
     EXPECT_EQ(grid.model()->columnCount(), 9);
     EXPECT_EQ(shown(grid, 0, 1), "  X (m)  ");
     EXPECT_EQ(shown(grid, 0, 9), " 備考    ");
     EXPECT_EQ(shown(grid, 0, 0), " 節点 ");
     EXPECT_EQ(shown(grid, 1, 0), " 1 ");
     EXPECT_EQ(shown(grid, 100, 0), " 100 ");
+    EXPECT_EQ(shown(grid, 10000, 0), " 10000 ");
     const QFontMetrics fm(grid.horizontalHeader()->font());
     for (int c = 1; c <= 9; ++c) {
         const QString heading = QString::fromStdString(shown(grid, 0, c));

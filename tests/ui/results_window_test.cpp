@@ -31,7 +31,8 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     EXPECT_EQ(results.exportButton->geometry(), twipsRect(1320, 120, 975, 495));
     EXPECT_EQ(results.displacementView->geometry(), twipsRect(120, 720, 3495, 5535));
     EXPECT_EQ(results.forceView->geometry(), twipsRect(3720, 720, 6615, 5535));
-    EXPECT_EQ(results.displacementView->model()->rowCount(), 100);
+    EXPECT_EQ(results.displacementView->model()->rowCount(), 10000);
+    EXPECT_EQ(results.forceView->model()->rowCount(), 20000);
     EXPECT_EQ(results.forceView->model()->columnCount(), 7);
     EXPECT_EQ(results.fileDialog->objectName(), "CommonDialog1");
     EXPECT_EQ(results.fileDialog->parent(), &results);
