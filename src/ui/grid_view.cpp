@@ -154,6 +154,7 @@ void GridView::sizeColumnsToHeadings() {
     headingWidths_.assign(static_cast<std::size_t>(columns), 0);
     widestText_.assign(static_cast<std::size_t>(columns), 0);
     textWidths_.assign(static_cast<std::size_t>(columns) * model_.rowCount(), 0);
+    widthCounts_.assign(static_cast<std::size_t>(columns), {});
     for (int section = 0; section < columns; ++section) {
         QStyleOptionHeader opt;
         opt.initFrom(header);
@@ -162,7 +163,7 @@ void GridView::sizeColumnsToHeadings() {
         headingWidths_[section] = size.width();
         header->resizeSection(section, size.width());
     }
-    for (int r = 1; r < grid_.rowCount(); ++r) {
+    for (int r = 1; r <= grid_.rowsInUse(); ++r) {
         for (int c = 1; c < grid_.colCount(); ++c) {
             if (!grid_.cell(r, c).empty()) fitColumnTo(r, c);
         }
@@ -179,24 +180,25 @@ void GridView::sizeColumnsToHeadings() {
 // A cell never hides part of its text: "-1234.56" cut to "-123" reads as
 // another number. A column wider than its heading is needed only while a
 // text in it is wider; the width of each text is kept so that a change
-// measures one text, not the whole column.
+// measures one text, not the whole column, and the widths are counted so
+// that the widest is found without reading the column again.
 void GridView::fitColumnTo(int row, int col) {
     const std::size_t column = static_cast<std::size_t>(col - 1);
     int& width = textWidths_[static_cast<std::size_t>(row - 1) * headingWidths_.size() + column];
     const int before = width;
     const std::string& text = grid_.cell(row, col);
     width = text.empty() ? 0 : static_cast<int>(std::ceil(metrics_.horizontalAdvance(QString::fromStdString(text))));
-    int& widest = widestText_[column];
-    if (width > widest) {
-        widest = width;
-    } else if (before == widest && width < before) {
-        widest = 0;
-        for (std::size_t k = column; k < textWidths_.size(); k += headingWidths_.size()) {
-            widest = std::max(widest, textWidths_[k]);
-        }
-    } else {
-        return;
+    if (width == before) return;
+    std::map<int, int>& counts = widthCounts_[column];
+    if (before > 0) {
+        const auto at = counts.find(before);
+        if (at != counts.end() && --at->second == 0) counts.erase(at);
     }
+    if (width > 0) ++counts[width];
+    int& widest = widestText_[column];
+    const int now = counts.empty() ? 0 : counts.rbegin()->first;
+    if (now == widest) return;
+    widest = now;
     // The item's text is drawn inside a margin on either side, and the
     // grid line takes the column's last pixel.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

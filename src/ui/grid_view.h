@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFontMetricsF>
 #include <QTableView>
+#include <map>
 #include <vector>
 
 #include "tables/tables.h"
@@ -100,6 +101,10 @@ private:
     std::vector<int> headingWidths_;  // per column: the heading's own width
     std::vector<int> widestText_;     // per column: the widest text in it
     std::vector<int> textWidths_;     // per data cell, row by row
+    // Per column: how many of its texts have each width (none for the
+    // empty ones), so that the widest is known without a walk down 20,000
+    // rows each time one of the widest texts narrows.
+    std::vector<std::map<int, int>> widthCounts_;
     QFontMetricsF metrics_{QFont()};  // of the grid's face
 };
 
