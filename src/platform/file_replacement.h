@@ -37,9 +37,11 @@ private:
 // the system names it (システムのエラー EPROTO).
 std::string systemCause(int err);
 
-// A model file is at most a few tens of kilobytes; anything larger than this
-// is not one, and is refused before it is read into memory.
-inline constexpr std::size_t kMaxModelFileBytes = 4u << 20;
+// The largest tables (10,000 nodes, 20,000 members) written as a model file
+// take 1.4 MB with short remarks, 250,000 items; 32 MiB leaves each item
+// 130 bytes. Anything larger is not a model file, and is refused before it
+// is read into memory.
+inline constexpr std::size_t kMaxModelFileBytes = 32u << 20;
 
 // The bytes of a regular file of at most maxBytes bytes. A missing or
 // unreadable file, a directory, a device or pipe, and a larger file throw

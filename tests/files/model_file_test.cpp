@@ -256,7 +256,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
         {"cut in the middle of a character", good.substr(0, good.find("\x87\x40") + 1)},
         {"cut in the middle of an item", good.substr(0, good.size() - 20)},
         {"binary", std::string(kBinary, sizeof kBinary - 1)},
-        {"larger than 4 MiB", good + std::string((4u << 20) - good.size() + 1, ' ')},
+        {"larger than 32 MiB", good + std::string((32u << 20) - good.size() + 1, ' ')},
         {"a file of an older version, cut short", older.substr(0, older.size() - 30)},
     };
     for (const auto& c : cases) {
@@ -275,9 +275,9 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     }
 }
 
-TEST_F(ModelFile, AFileOfExactly4MiBStillOpens) {
+TEST_F(ModelFile, AFileOfExactly32MiBStillOpens) {
     const std::string good = readBytes(fixture("model_mixed.rix"));
-    writeBytes(dir.file("big.rix"), good + std::string((4u << 20) - good.size(), ' '));
+    writeBytes(dir.file("big.rix"), good + std::string((32u << 20) - good.size(), ' '));
     ASSERT_TRUE(open(dir.file("big.rix")));
     EXPECT_EQ(p.tables.nodeGrid.cell(1, 9), "支点Ａ①");
 }
