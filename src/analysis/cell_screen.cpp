@@ -57,7 +57,8 @@ namespace pf {
 // estimate of the scaled inverse's norm, D the pivots^-1/2) passes 1e10
 // goes to the full check.
 //
-// The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
+// The cells. An end force is printed from aₗᵀ·(kb·(a·u)) in doubles (the
+// element's basic system, beam_element.h); against the
 // exact k·T·(δ + e) it is off by |k·T·e| plus the rounding of that product
 // (9γ(6)·J|k|J·|u|) and the model's distance (2ηₘ + 5ρ + 8·2^-53 + 9γ(6))·
 // J|k|J·|δ|. A reaction sums its members' global forces, less the load; the
@@ -136,12 +137,7 @@ inline Vector6 spread(const Vector6& v) {
 }
 
 // J·|k|·J·|v|.
-inline Vector6 majorant(const BeamElement& e, const Vector6& v) { return spread(e.stiffnessTimes(spread(v), true)); }
-
-inline Vector6 toGlobal(const BeamElement& e, const Vector6& l) {
-    const double c = e.c(), s = e.s();
-    return {c * l[0] - s * l[1], s * l[0] + c * l[1], l[2], c * l[3] - s * l[4], s * l[3] + c * l[4], l[5]};
-}
+inline Vector6 majorant(const BeamElement& e, const Vector6& v) { return spread(e.magnitudeTimes(spread(v))); }
 
 // How many of the cells lie no further than their bounds from a rounding
 // boundary: a cell holds when every number within its bound prints as its
@@ -341,7 +337,7 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
         const double eta = 2 * (10 * rho + 40 * kUnit);
         const Vector6 ofDelta = majorant(el, delta);
         // J|k|J·|u| <= J|k|J·|δ| + J|k|J·|t|, t the I end's translation.
-        const Vector6 ofT = el.translationMajorant();
+        const Vector6 ofT = spread(el.magnitudeTimes({1, 1, 0, 1, 1, 0}));
         const double t = std::fabs(um[0]) + std::fabs(um[1]);
         // What the cells' bounds take from the model and the rounding, before
         // the error of u is known (see the top of this file).
@@ -438,7 +434,8 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             dm[p] = d_[static_cast<std::size_t>(mf.eq[p])];
             pm[p] = p_[static_cast<std::size_t>(mf.eq[p])];
         }
-        const Vector6 forceOfD = el.stiffnessTimes(el.toLocal(dm)), forceOfP = el.stiffnessTimes(el.toLocal(pm));
+        const BeamElement::EndForces ofD = el.endForces(dm), ofP = el.endForces(pm);
+        const Vector6 &forceOfD = ofD.local, &forceOfP = ofP.local;
         const MemberSolution& ms = solution.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) + mf.forceBound[p];
@@ -453,7 +450,7 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             isFree(mf.eq[5])) {
             continue;
         }
-        const Vector6 globalOfD = toGlobal(el, forceOfD), globalOfP = toGlobal(el, forceOfP);
+        const Vector6 &globalOfD = ofD.global, &globalOfP = ofP.global;
         const MemberInput& mi = input.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             if (isFree(mf.eq[p])) continue;

@@ -366,8 +366,7 @@ Vector6 FrameSolver::memberDisplacements(const std::array<int, 6>& eq) const {
 void FrameSolver::endForces() {
     solution_.members.assign(elements_.size(), {});
     for (std::size_t m = 0; m < elements_.size(); ++m) {
-        const BeamElement::EndForces f =
-            elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
+        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]));
         for (std::size_t p = 0; p < 6; ++p) {
             checkFinite(f.global[p], "an end force");
             checkFinite(f.local[p], "an end force");

@@ -25,9 +25,9 @@ namespace pf {
 // the typed coordinates (ExactDecimal), so a frame 1000 km from the origin
 // is the same frame as at the origin; E, A, I and the loads are the typed
 // decimals rounded to 106 bits. Every stiffness term is formed in double-
-// double as the solve forms it in doubles (the same a = E·A/L, b = E·I/L,
-// the same table of terms, the same rotation), with relative errors of a
-// few 2^-104: a perturbation of the model far below its typed digits.
+// double by the same element as the solve's in doubles (beam_element.h,
+// instantiated for DoubleDouble), with relative errors of a few 2^-104: a
+// perturbation of the model far below its typed digits.
 //
 // The check. Starting from a solution, the residual r = f - K·u is formed
 // member by member in double-double, a correction d solves K·d = r with an
@@ -122,6 +122,17 @@ double magnitude(DoubleDouble v) { return std::fabs(v.hi); }
 
 bool isFree(int eq, int nf) { return eq >= 1 && eq <= nf; }
 
+// The typed frame's member type: 2 rigid-pin, 3 pin-rigid, 4 a bar; any
+// other number is read as a member rigid at both ends.
+EndCondition endConditionOfType(int type) {
+    switch (type) {
+        case 2: return EndCondition::RigidPin;
+        case 3: return EndCondition::PinRigid;
+        case 4: return EndCondition::PinPin;
+        default: return EndCondition::RigidRigid;
+    }
+}
+
 }  // namespace
 
 PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
@@ -148,63 +159,16 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         const std::size_t ni = static_cast<std::size_t>(tm.i - 1), nj = static_cast<std::size_t>(tm.j - 1);
         const DoubleDouble dx = difference(frame.nodes[nj].x, frame.nodes[ni].x);
         const DoubleDouble dy = difference(frame.nodes[nj].y, frame.nodes[ni].y);
-        const DoubleDouble L = sqrt(dx * dx + dy * dy);
-        if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
-        const DoubleDouble inverse = DoubleDouble(1) / L;
-        const DoubleDouble c = dx * inverse, s = dy * inverse;
         const DoubleDouble E = readDecimal(tm.e), A = readDecimal(tm.a), I = readDecimal(tm.inertia);
-        const DoubleDouble a = E * A * inverse, b = E * I * inverse, b2 = b * inverse, b3 = b2 * inverse;
-
-        std::array<std::array<DoubleDouble, 6>, 6> k{};
-        k[0][0] = a;
-        k[0][3] = -a;
-        k[3][3] = a;
-        switch (tm.type) {
-            case 2:
-                k[1][1] = 3.0 * b3, k[1][2] = 3.0 * b2, k[1][4] = -(3.0 * b3);
-                k[2][2] = 3.0 * b, k[2][4] = -(3.0 * b2), k[4][4] = 3.0 * b3;
-                break;
-            case 3:
-                k[1][1] = 3.0 * b3, k[1][4] = -(3.0 * b3), k[1][5] = 3.0 * b2;
-                k[4][4] = 3.0 * b3, k[4][5] = -(3.0 * b2), k[5][5] = 3.0 * b;
-                break;
-            case 4: break;
-            default:
-                k[1][1] = 12.0 * b3, k[1][2] = 6.0 * b2, k[1][4] = -(12.0 * b3), k[1][5] = 6.0 * b2;
-                k[2][2] = 4.0 * b, k[2][4] = -(6.0 * b2), k[2][5] = 2.0 * b;
-                k[4][4] = 12.0 * b3, k[4][5] = -(6.0 * b2), k[5][5] = 4.0 * b;
-                break;
-        }
-        for (int p = 0; p < 6; ++p) {
-            for (int q = p + 1; q < 6; ++q) k[q][p] = k[p][q];
-        }
-        // T: two blocks [c s 0; -s c 0; 0 0 1].
-        std::array<std::array<DoubleDouble, 6>, 6> t{};
-        for (int o = 0; o < 6; o += 3) {
-            t[o][o] = c, t[o][o + 1] = s, t[o + 1][o] = -s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1.0;
-        }
+        const PlaneBeam<DoubleDouble> element(dx, dy, E, A, I, endConditionOfType(tm.type));
+        const DoubleDouble L = element.length();
+        if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
         Member m;
         m.dof = {n_dof(frame, ni, 0), n_dof(frame, ni, 1), n_dof(frame, ni, 2),
                  n_dof(frame, nj, 0), n_dof(frame, nj, 1), n_dof(frame, nj, 2)};
         m.node = {tm.i, tm.j};
-        for (int p = 0; p < 6; ++p) {
-            for (int q = 0; q < 6; ++q) {
-                DoubleDouble v;
-                for (int r = 0; r < 6; ++r) {
-                    if (t[r][q].hi != 0 && k[p][r].hi != 0) v += k[p][r] * t[r][q];
-                }
-                m.toLocal[p][q] = v;
-            }
-        }
-        for (int p = 0; p < 6; ++p) {
-            for (int q = 0; q < 6; ++q) {
-                DoubleDouble v;
-                for (int r = 0; r < 6; ++r) {
-                    if (t[r][p].hi != 0 && m.toLocal[r][q].hi != 0) v += t[r][p] * m.toLocal[r][q];
-                }
-                m.global[p][q] = v;
-            }
-        }
+        m.global = element.globalStiffness();
+        m.toLocal = element.localFromGlobal();
         int lo = nf_ + 1, hi = 0;
         for (int d : m.dof) {
             if (!isFree(d, nf_)) continue;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/beam_element.h"
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
 #include "analysis/profile_matrix.h"
