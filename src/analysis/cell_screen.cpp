@@ -184,93 +184,14 @@ __attribute__((target_clones("avx2", "default"))) int cellsNearBoundary(const do
     return static_cast<int>(near[0] + near[1] + near[2] + near[3]);
 }
 
-// (t0, t1) = Σ a[k]·(x0[k], x1[k]) for k in [lo, hi). The sweeps below are
-// an approximate inverse for the estimate, not the solve, so their order
-// of sums is free: four lanes and two sums a side, in AVX where the
-// processor has it (the build targets plain x86-64).
-inline __attribute__((always_inline)) void dots(const double* a, const double* x0, const double* x1, int lo, int hi,
-                                                double& t0, double& t1) {
-    Lanes p0{}, p1{}, q0{}, q1{};
-    int k = lo;
-    for (; k + 7 < hi; k += 8) {
-        Lanes a0, a1, u0, u1, v0, v1;
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&a1, a + k + 4, sizeof a1);
-        std::memcpy(&u0, x0 + k, sizeof u0);
-        std::memcpy(&u1, x0 + k + 4, sizeof u1);
-        std::memcpy(&v0, x1 + k, sizeof v0);
-        std::memcpy(&v1, x1 + k + 4, sizeof v1);
-        p0 += a0 * u0;
-        p1 += a1 * u1;
-        q0 += a0 * v0;
-        q1 += a1 * v1;
-    }
-    if (k + 3 < hi) {
-        Lanes a0, u0, v0;
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&u0, x0 + k, sizeof u0);
-        std::memcpy(&v0, x1 + k, sizeof v0);
-        p1 += a0 * u0;
-        q1 += a0 * v0;
-        k += 4;
-    }
-    // The last few apart, so that no chain of sums runs through them.
-    double r0 = 0, r1 = 0, r2 = 0, w0 = 0, w1 = 0, w2 = 0;
-    if (k < hi) r0 = a[k] * x0[k], w0 = a[k] * x1[k];
-    if (k + 1 < hi) r1 = a[k + 1] * x0[k + 1], w1 = a[k + 1] * x1[k + 1];
-    if (k + 2 < hi) r2 = a[k + 2] * x0[k + 2], w2 = a[k + 2] * x1[k + 2];
-    p0 += p1;
-    q0 += q1;
-    t0 = ((p0[0] + p0[1]) + (p0[2] + p0[3])) + (r0 + (r1 + r2));
-    t1 = ((q0[0] + q0[1]) + (q0[2] + q0[3])) + (w0 + (w1 + w2));
-}
-
-// x <- K⁻¹·x for two right-hand sides at once, x0 and x1, with the factors
-// the elimination left (the sweeps of solveWithEliminated, precise_solve.h).
-// Each row waits only for the one number its neighbour just gave,
-// subtracted last: the rest of its sum is under way meanwhile, and so is
-// the pivot's reciprocal, whose multiplication waits a third of a
-// division. (Subtracting each row from the rows below instead, forward,
-// measured a tenth slower.)
-__attribute__((target_clones("fma", "default"))) void solvePairs(const ProfileMatrix& factor, int nf, double* x0,
-                                                                 double* x1) {
-    double t0 = 0, t1 = 0;
-    double last0 = 0, last1 = 0;  // the row before's numbers, kept out of memory's way
-    for (int i = 1; i <= nf; ++i) {
-        const double* const ri = factor.row(i);
-        const int lo = factor.first(i);
-        const double inverse = 1 / ri[i];  // under way beside the sums
-        double s0 = x0[i], s1 = x1[i];
-        if (lo < i) {
-            dots(ri, x0, x1, lo, i - 1, t0, t1);
-            s0 = (s0 - t0) - ri[i - 1] * last0;
-            s1 = (s1 - t1) - ri[i - 1] * last1;
-        }
-        last0 = x0[i] = s0 * inverse;
-        last1 = x1[i] = s1 * inverse;
-    }
-    for (int r = nf - 1; r >= 1; --r) {
-        const double* const rr = factor.row(r);
-        const int hi = std::min(factor.last(r), nf) + 1;
-        double s0 = x0[r], s1 = x1[r];
-        if (hi > r + 1) {
-            dots(rr, x0, x1, r + 2, hi, t0, t1);
-            s0 = (s0 - t0) - rr[r + 1] * last0;
-            s1 = (s1 - t1) - rr[r + 1] * last1;
-        }
-        last0 = x0[r] = s0;
-        last1 = x1[r] = s1;
-    }
-}
-
 }  // namespace
 
 bool CellScreen::holds(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements,
-                       const std::vector<Matrix6>& stiffness, const ProfileMatrix& factor) {
+                       const std::vector<Matrix6>& stiffness, const LdltFactor<double>& factor) {
     report_ = Report{};
     const int nf = solution.nf;
     const std::size_t nodes = input.nodes.size(), members = input.members.size();
-    if (nf < 1 || nf > factor.rows() || elements.size() != members || stiffness.size() != members ||
+    if (nf < 1 || elements.size() != members || stiffness.size() != members ||
         solution.members.size() != members || solution.displacement.size() != nodes ||
         solution.reaction.size() != nodes || solution.equation.size() != 3 * nodes) {
         return false;
@@ -366,7 +287,7 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
 
 // Stage 2: d = K̃⁻¹·r̃ and p = K̃⁻¹·(σ∘g) in one pass, and whether the
 // factors are near enough an inverse to trust them.
-bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
+bool CellScreen::corrections(const LdltFactor<double>& factor, int nf) {
     const std::size_t n = static_cast<std::size_t>(nf) + 1;
     d_.assign(n, 0.0);
     p_.assign(n, 0.0);
@@ -374,13 +295,13 @@ bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
         d_[i] = residual_[i];
         p_[i] = sign(i) * floor_[i];
     }
-    solvePairs(factor, nf, d_.data(), p_.data());
+    factor.solve(d_.data(), p_.data());
     // Scaled by the pivots, which a stable frame's elimination leaves
     // positive: the figure is a guard, any fair scaling serves.
     double floorNorm = 0, probeNorm = 0;  // squared
     for (std::size_t i = 1; i < n; ++i) {
         if (!std::isfinite(d_[i]) || !std::isfinite(p_[i])) return false;
-        const double pivot = factor.row(static_cast<int>(i))[i];
+        const double pivot = factor.pivot(static_cast<int>(i));
         if (!(pivot > 0)) return false;
         floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / pivot);
         probeNorm = std::max(probeNorm, p_[i] * p_[i] * pivot);

@@ -150,8 +150,6 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         }
     }
 
-    last_.assign(static_cast<std::size_t>(nf_) + 1, 0);
-    for (int i = 1; i <= nf_; ++i) last_[i] = i;
     for (const TypedFrame::Member& tm : frame.members) {
         if (tm.i < 1 || tm.j < 1 || static_cast<std::size_t>(tm.i) > nodes || static_cast<std::size_t>(tm.j) > nodes) {
             throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
@@ -169,19 +167,7 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         m.node = {tm.i, tm.j};
         m.global = element.globalStiffness();
         m.toLocal = element.localFromGlobal();
-        int lo = nf_ + 1, hi = 0;
-        for (int d : m.dof) {
-            if (!isFree(d, nf_)) continue;
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-        }
-        if (hi > 0) last_[lo] = std::max(last_[lo], hi);
         members_.push_back(m);
-    }
-    int reach = 0;
-    for (int i = 1; i <= nf_; ++i) {
-        reach = std::max(reach, last_[i]);
-        last_[i] = reach;
     }
 
     std::vector<double> diagonal(static_cast<std::size_t>(nf_) + 1, 0.0);
@@ -402,61 +388,28 @@ std::optional<PreciseSolution> PreciseFrame::refine(const std::vector<double>& s
 
 std::optional<PreciseSolution> PreciseFrame::solve() const {
     if (nf_ < 1) return std::nullopt;
-    // The stiffness of the free equations, upper triangle by rows inside
-    // the envelope, factored as Uᵀ·D⁻¹·U without pivoting (see
-    // stability.cpp's first stage for the layout).
-    std::vector<std::size_t> start(static_cast<std::size_t>(nf_) + 2, 0);
-    for (int i = 1; i <= nf_; ++i) start[i + 1] = start[i] + static_cast<std::size_t>(last_[i] - i + 1);
-    std::vector<DoubleDouble> a(start[nf_ + 1]);
-    for (const Member& m : members_) {
+    std::vector<std::array<int, 6>> blocks;
+    blocks.reserve(members_.size());
+    for (const Member& m : members_) blocks.push_back(m.dof);
+    SparseStructure structure;
+    structure.build(nf_, blocks);
+    std::vector<DoubleDouble> a(structure.entries());
+    for (std::size_t b = 0; b < members_.size(); ++b) {
         for (int p = 0; p < 6; ++p) {
-            const int r = m.dof[p];
-            if (!isFree(r, nf_)) continue;
             for (int q = 0; q < 6; ++q) {
-                const int c = m.dof[q];
-                if (!isFree(c, nf_) || c < r) continue;
-                a[start[r] + static_cast<std::size_t>(c - r)] += m.global[p][q];
+                const std::int32_t at = structure.slot(b, p, q);
+                if (at >= 0) a[static_cast<std::size_t>(at)] += members_[b].global[p][q];
             }
         }
     }
-    std::vector<DoubleDouble> pivot(static_cast<std::size_t>(nf_) + 1);
-    auto at = [&](int i, int j) -> DoubleDouble& { return a[start[i] + static_cast<std::size_t>(j - i)]; };
-    for (int k = 1; k <= nf_; ++k) {
-        const DoubleDouble d = at(k, k);
-        if (d.hi == 0 || !isFinite(d)) return std::nullopt;
-        pivot[k] = d;
-        const int lk = last_[k];
-        for (int i = k + 1; i <= lk; ++i) {
-            const DoubleDouble aki = at(k, i);
-            if (aki.hi == 0) continue;
-            const DoubleDouble m = aki / d;
-            DoubleDouble* const ri = &at(i, i) - i;
-            const DoubleDouble* const rk = &at(k, k) - k;
-            for (int j = i; j <= lk; ++j) {
-                if (rk[j].hi != 0) ri[j] -= m * rk[j];
-            }
-        }
-        for (int j = k + 1; j <= lk; ++j) at(k, j) = at(k, j) / d;
-    }
-    auto solveDD = [&](std::vector<DoubleDouble>& x) {
-        for (int k = 1; k <= nf_; ++k) {
-            const DoubleDouble xk = x[k];
-            if (xk.hi == 0) continue;
-            for (int j = k + 1; j <= last_[k]; ++j) x[j] -= at(k, j) * xk;
-        }
-        for (int k = 1; k <= nf_; ++k) x[k] = x[k] / pivot[k];
-        for (int k = nf_; k >= 1; --k) {
-            DoubleDouble v = x[k];
-            for (int j = k + 1; j <= last_[k]; ++j) v -= at(k, j) * x[j];
-            x[k] = v;
-        }
-    };
+    LdltFactor<DoubleDouble> factor;
+    if (factor.factor(structure, a, [](DoubleDouble d) { return d.hi == 0 || !isFinite(d); })) return std::nullopt;
     std::vector<DoubleDouble> u = f_;
-    solveDD(u);
+    factor.solve(u.data());
+    std::vector<DoubleDouble> y(u.size());
     const ApproxSolve approx = [&](std::vector<double>& x) {
-        std::vector<DoubleDouble> y(x.size());
         for (std::size_t i = 0; i < x.size(); ++i) y[i] = x[i];
-        solveDD(y);
+        factor.solve(y.data());
         for (std::size_t i = 0; i < x.size(); ++i) x[i] = y[i].toDouble();
     };
     return iterate(std::move(u), approx, 6, false);
@@ -564,24 +517,6 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     }
     if (!cells.momentTotal.empty() && !cellHolds(cells.momentTotal, s.momentTotal, 100)) return false;
     return true;
-}
-
-void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x) {
-    // Forward: y_i = (x_i - sum of the multipliers of row i times y_k) / d_i,
-    // the elimination's own sweep over the right-hand side, row by row.
-    for (int i = 1; i <= nf; ++i) {
-        const double* const ri = gk.row(i);
-        double v = x[i];
-        for (int k = gk.first(i); k < i; ++k) v -= ri[k] * x[k];
-        x[i] = v / ri[i];
-    }
-    for (int r = nf - 1; r >= 1; --r) {
-        const double* const rr = gk.row(r);
-        double v = x[r];
-        const int reach = std::min(gk.last(r), nf);
-        for (int j = r + 1; j <= reach; ++j) v -= rr[j] * x[j];
-        x[r] = v;
-    }
 }
 
 CheckedResults checkPrinted(const TypedFrame& typed, const PrintedCells& printed, const std::vector<double>& start,

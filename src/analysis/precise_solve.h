@@ -10,7 +10,7 @@
 #include "analysis/beam_element.h"
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
-#include "analysis/profile_matrix.h"
+#include "analysis/sparse_ldlt.h"
 
 namespace pf {
 
@@ -92,7 +92,7 @@ public:
     std::optional<PreciseSolution> refine(const std::vector<double>& start, const ApproxSolve& solve) const;
 
     // The solve in double-double from the start: a factor of the stiffness
-    // matrix in double-double, refined as above. nullopt when the factor
+    // matrix in double-double (sparse_ldlt.h), refined as above. nullopt when the factor
     // meets a zero pivot or the refinement does not settle.
     std::optional<PreciseSolution> solve() const;
 
@@ -118,7 +118,6 @@ private:
     std::vector<std::array<DoubleDouble, 3>> load_;  // kN, kN, kN·cm as typed
     std::vector<DoubleDouble> f_;                    // the load of each free equation
     std::vector<double> scale_;                      // 1 / sqrt(K(i, i))
-    std::vector<int> last_;                          // envelope of the free equations
 };
 
 // The exact mechanism test (exact_geometry.h) on the typed frame: member
@@ -140,12 +139,6 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions);
 
 // Every cell given (the reactions only if any) holds for the solution.
 bool cellsHold(const PrintedCells& cells, const PreciseSolution& s);
-
-// x(1..nf) <- A⁻¹ x(1..nf) with the factors the elimination left in gk
-// (gauss_elimination.h): the multipliers below the diagonal, the pivots on
-// it, the rows right of it divided by their pivot. The refinement's
-// approximate inverse at the cost of two triangular sweeps.
-void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x);
 
 // What a run prints, decided by checking it (see precise_solve.cpp).
 struct CheckedResults {
