@@ -48,7 +48,7 @@ namespace pf {
 // J|k|J, with ρ the geometry's relative error; ηₘ is twice that.
 //
 // The error. e = K⁻¹·(r̃ + (the rest, bounded by g)). The first part is the
-// correction d = K̃⁻¹·r̃ with the elimination's own factors; the rest is
+// correction d = K̃⁻¹·r̃ with the solve's own factor; the rest is
 // estimated as the slow check does (precise_solve.cpp): p = K̃⁻¹·(σ∘g) for
 // a fixed pattern of signs σ, carried with its signs into every printed
 // number, times kSafety. Both come from one pass over the factors. A
@@ -296,7 +296,7 @@ bool CellScreen::corrections(const LdltFactor<double>& factor, int nf) {
         p_[i] = sign(i) * floor_[i];
     }
     factor.solve(d_.data(), p_.data());
-    // Scaled by the pivots, which a stable frame's elimination leaves
+    // Scaled by the pivots, which a stable frame's factoring leaves
     // positive: the figure is a guard, any fair scaling serves.
     double floorNorm = 0, probeNorm = 0;  // squared
     for (std::size_t i = 1; i < n; ++i) {

@@ -12,13 +12,13 @@ namespace pf {
 
 // Printed to the last digit, or not at all
 // ----------------------------------------
-// The displacements come from Gaussian elimination in doubles, which loses
+// The displacements come from an L·D·Lᵀ factor in doubles, which loses
 // about as many digits as the stiffness matrix's condition number has: a
 // Pratt truss of 100 m panels 0.1 m deep (scaled condition about 1e14)
 // keeps two or three of its sixteen digits, and hundreds of its printed
 // cells are wrong; with a 0.1 mm rigid link between 100 m beams (about
 // 1e19) not even the sign of a deflection is right. Nothing in the
-// elimination tells. So the run checks what it prints against the model as
+// factoring tells. So the run checks what it prints against the model as
 // typed, and prints only what the check shows right.
 //
 // The model as typed. Member geometry comes from the exact differences of
@@ -31,8 +31,8 @@ namespace pf {
 //
 // The check. Starting from a solution, the residual r = f - K·u is formed
 // member by member in double-double, a correction d solves K·d = r with an
-// approximate factor (the double elimination's own, or one in double-
-// double), and u += d, until the corrections stop shrinking. Their ratio
+// approximate factor (the double solve's own, or the same factoring in
+// double-double), and u += d, until the corrections stop shrinking. Their ratio
 // is about the factor's relative error times the condition number: about
 // 1e-16 · cond for the doubles (a ratio below 1e-3 ends it at once: an
 // ordinary frame takes two residuals and two sweeps), and for the double-

@@ -161,7 +161,7 @@ CheckedResults checkPrinted(const TypedFrame& frame, const PrintedCells& printed
 
 // The solve in double-double from the typed decimals, with its own check
 // of the cells it gives (reactions included): PreciseCells, or Unprintable.
-// For a frame whose double elimination could not go on. Never throws.
+// For a frame whose factoring in doubles could not go on. Never throws.
 CheckedResults solvePrecisely(const TypedFrame& frame);
 CheckedResults solvePrecisely(const PreciseFrame& frame, bool withReactions);
 

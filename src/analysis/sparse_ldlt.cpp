@@ -26,7 +26,12 @@ int findRoot(std::vector<int>& up, int e) {
 
 void SparseStructure::build(int n, const std::vector<std::array<int, 6>>& blocks) {
     if (n < 0) throw Failure(FailureKind::OutsideArray, "equation count " + std::to_string(n) + " below 0");
+    // A run again on the same frame, or on one whose numbers alone were
+    // edited, connects the same equations: nothing to work out.
+    if (built_ && n == n_ && blocks == blocks_) return;
+    built_ = false;
     n_ = n;
+    blocks_ = blocks;
     order(blocks);
 
     // The entries: for each block every pair of its free equations, stored
@@ -93,6 +98,7 @@ void SparseStructure::build(int n, const std::vector<std::array<int, 6>>& blocks
         }
     }
     symbolic();
+    built_ = true;
 }
 
 // Minimum degree on the nodes: the node whose elimination joins the fewest

@@ -67,7 +67,9 @@ private:
     void symbolic();
 
     int n_ = 0;
-    std::vector<int> order_;  // equation by position
+    bool built_ = false;
+    std::vector<std::array<int, 6>> blocks_;  // as last built
+    std::vector<int> order_;                  // equation by position
     std::vector<int> place_;  // position by equation (slot 0 unused)
     // The matrix's upper triangle in the elimination order, by columns:
     // column k holds rows row_[start_[k] .. start_[k + 1]), increasing, the
