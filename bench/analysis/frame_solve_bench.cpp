@@ -131,6 +131,13 @@ void BM_SolveGrid(benchmark::State& state) {
     state.counters["factor"] = static_cast<double>(solver.structure().factorEntries());
 }
 
+// The same through solveFrame(): a new solver each time, its ordering and
+// the factor's structure worked out afresh.
+void BM_SolveFrameGrid(benchmark::State& state) {
+    const FrameInput in = grid(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(solveFrame(in).ok());
+}
+
 // The stability decision alone (on the members the last solve added), to
 // set against the whole solve above.
 void BM_MechanismTest(benchmark::State& state) {
@@ -156,6 +163,7 @@ BENCHMARK(BM_FrameSolveRing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MechanismTest)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveFrameGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pf
