@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "model/failure.h"
+#include "model/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
@@ -80,6 +81,31 @@ private:
     bool tame_ = true;
 };
 
+// The cells a run would print of the frame's numbers: the sheet shows
+// printed cells only, and these are as long and as varied as the doubles.
+void printCells(pf::FrameResult& frame) {
+    pf::PrintedResults& p = frame.printed;
+    double sx = 0, sy = 0, sm = 0;
+    for (const pf::NodeResult& n : frame.nodes) {
+        const auto& d = n.displacement;
+        const auto& r = n.reaction;
+        p.displacement.push_back({pf::formatFixed2(d[0]), pf::formatFixed2(d[1]), pf::formatFixed2(d[2])});
+        p.rotationMilli.push_back(pf::rotationMilliText(d[2]));
+        p.reaction.push_back({pf::formatFixed2(r[0]), pf::formatFixed2(r[1]), pf::formatFixed2(r[2] / 100)});
+        sx += r[0];
+        sy += r[1];
+        sm += r[2];
+    }
+    for (const pf::MemberResult& m : frame.members) {
+        auto& row = p.member.emplace_back();
+        row[0] = pf::formatFixed2(m.length / 100);
+        for (std::size_t q = 0; q < 6; ++q) {
+            row[q + 1] = pf::formatFixed2(q == 2 || q == 5 ? m.localForce[q] / 100 : m.localForce[q]);
+        }
+    }
+    p.reactionTotal = {pf::formatFixed2(sx), pf::formatFixed2(sy), pf::formatFixed2(sm / 100)};
+}
+
 void checkFinite(const std::string& svg) {
     if (svg.find("nan") != std::string::npos || svg.find("inf") != std::string::npos) abort();
     if (svg.rfind("<?xml", 0) != 0 || svg.find("</svg>\n") != svg.size() - 7) abort();
@@ -126,13 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (loadPanel) {
             svg = pf::loadPanelSvg(frame, {"fuzz.rix", "2026-12-13"}, (what & 2) ? &motion : nullptr);
         } else {
+            printCells(frame);
             const std::vector<pf::Reaction> reactions = pf::supportReactions(frame);
-            try {
-                const std::string file = pf::reactionsFileBytes(reactions, pf::reactionTotalCells(frame, reactions));
-                if (file.empty()) abort();
-            } catch (const pf::Failure&) {
-                // A total past double's range cannot be printed; refused.
-            }
+            const std::string file = pf::reactionsFileBytes(reactions, frame.printed.reactionTotal);
+            if (file.empty()) abort();
             svg = pf::frameDiagramSvg(frame, reactions, {"fuzz.rix", "2026-12-13"});
         }
         checkFinite(svg);

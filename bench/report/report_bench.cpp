@@ -40,7 +40,7 @@ void BM_ReactionsFile(benchmark::State& state) {
     for (auto _ : state) {
         const FrameResult f = frameResult(s.program->module1.input(), *s.program->module1.solution());
         const std::vector<Reaction> reactions = supportReactions(f);
-        benchmark::DoNotOptimize(reactionsFileBytes(reactions, reactionTotalCells(f, reactions)));
+        benchmark::DoNotOptimize(reactionsFileBytes(reactions, f.printed.reactionTotal));
     }
 }
 BENCHMARK(BM_ReactionsFile)->Unit(benchmark::kMillisecond);

@@ -264,12 +264,15 @@ void tellOutcomes(const FileGroup& files, std::FILE* err) {
 
 // The results file joins the reports' group, and the group is committed:
 // every file written and flushed before any is renamed.
-bool writeResults(const std::string& path, const Module1& module1, const Tables& tables, RunReports& reports,
-                  Desktop& desktop, std::FILE* err) {
+bool writeResults(const std::string& path, const Module1& module1, RunReports& reports, Desktop& desktop,
+                  std::FILE* err) {
     try {
         FileReplacement& file = reports.files().add(path);
         try {
-            file.write(resultsFileBytes(tables, {module1.NP, module1.NE}));
+            // The run's printed cells, which the reports print too.
+            const FrameSolution* solution = module1.solution();
+            if (!solution) throw Failure(FailureKind::OutsideArray, "the run left no solution");
+            file.write(resultsFileBytes(solution->printed));
         } catch (const FileFailure&) {
             throw;
         } catch (const Failure& f) {
@@ -319,7 +322,7 @@ int runBatch(int argc, char** argv, std::FILE* out, std::FILE* err, FileSystem& 
     }
     RunReports reports(module1->input(), *module1->solution(), desktop, fs);
     if (!reports.prepare(args.reports, diagramTitle(args.model))) return 1;
-    return writeResults(args.results, *module1, *tables, reports, desktop, err) ? 0 : 1;
+    return writeResults(args.results, *module1, reports, desktop, err) ? 0 : 1;
 }
 
 }  // namespace pf

@@ -46,4 +46,25 @@ std::string resultsFileBytes(const Tables& tables, ResultRows rows) {
     return encodeCp932(out.text());
 }
 
+std::string resultsFileBytes(const PrintedResults& printed) {
+    // The headings and labels as the grids hold them, from the same format
+    // strings: the file reads the same whether or not a window showed it.
+    const TextGrid disp(kTableRows, kDispCols, displacementGridFormat());
+    const TextGrid force(kTableRows, kForceCols, forceGridFormat());
+    const int np = static_cast<int>(printed.displacement.size());
+    const int ne = static_cast<int>(printed.member.size());
+    const auto dispCell = [&](int r, int c) -> const std::string& {
+        if (r == 0 || c == 0) return disp.cell(r, c);
+        return printed.displacement[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+    };
+    const auto forceCell = [&](int r, int c) -> const std::string& {
+        if (c == 0) return force.cell(r, c);
+        return printed.member[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+    };
+    ItemWriter out;
+    writeRows(out, 0, np, 0, kDispCols, dispCell);
+    writeRows(out, 0, ne, 0, kForceCols, forceRowsOf(forceCell));
+    return encodeCp932(out.text());
+}
+
 }  // namespace pf

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/frame_solve.h"
 #include "model/checked_array.h"
 #include "model/tables.h"
 
@@ -38,5 +39,12 @@ std::string resultsFileBytes(const ResultTexts& texts);
 // buffer: for a run without windows, where no cell editor follows and
 // nothing keeps the buffers. A count above 100 throws Failure(OutsideArray).
 std::string resultsFileBytes(const Tables& tables, ResultRows rows);
+
+// The same bytes from a run's printed cells, without the grids: for a run
+// that never writes them (the batch runner), whose file then cannot differ
+// from the reactions file and the figure by a last digit. The headings and
+// row labels are the result tables' own; the rows are the run's nodes and
+// members (above 100 a Failure(OutsideArray), as from the tables).
+std::string resultsFileBytes(const PrintedResults& printed);
 
 }  // namespace pf

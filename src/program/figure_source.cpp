@@ -9,7 +9,6 @@
 
 #include "model/cell_value.h"
 #include "model/failure.h"
-#include "model/number_format.h"
 #include "model/table_layouts.h"
 #include "program/program.h"
 
@@ -155,17 +154,41 @@ int reportRows(const TextBox& count, const TextGrid& grid, int lastCol) {
     return rowsOf(count, grid, lastCol, UnreadCell::Table::Nodes, ignored);
 }
 
+// A result table of the run: the grid's trimmed headings of columns
+// 0..lastCol, and row by row its label and the run's printed cells, the
+// texts the result grids, the files and the figure show.
+ReportTable resultTable(std::string title, const TextGrid& grid, int lastCol,
+                        const std::vector<std::vector<std::string>>& cells) {
+    ReportTable t;
+    t.title = std::move(title);
+    for (int c = 0; c <= lastCol; ++c) t.headings.push_back(trimmed(grid.cell(0, c)));
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        std::vector<std::string> row{std::to_string(r + 1)};
+        row.insert(row.end(), cells[r].begin(), cells[r].end());
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
 // The displacements as the table shows them, but for the rotation, in
 // 10⁻³ rad: a rotation of -0.00137 rad is 0.00 in the table's rad and
-// -1.37 here. The figure is the checked cell of the run (rotationMilli).
-ReportTable displacementTable(const TextGrid& grid, const FrameResult& frame) {
-    const int np = static_cast<int>(frame.nodes.size());
-    ReportTable t = tableOf("節点変位", grid, np, kDispCols - 2);
-    t.headings.push_back("θ (10⁻³ rad)");
-    for (int k = 0; k < np; ++k) {
-        t.rows[static_cast<std::size_t>(k)].push_back(
-            rotationMilliText(frame.nodes[static_cast<std::size_t>(k)].displacement[2]));
+// -1.37 here (the run's rotationMilli cell).
+ReportTable displacementTable(const TextGrid& grid, const PrintedResults& printed) {
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t k = 0; k < printed.displacement.size() && k < printed.rotationMilli.size(); ++k) {
+        const auto& d = printed.displacement[k];
+        cells.push_back({d[0], d[1], printed.rotationMilli[k]});
     }
+    ReportTable t = resultTable("節点変位", grid, kDispCols - 2, cells);
+    t.headings.push_back("θ (10⁻³ rad)");
+    return t;
+}
+
+ReportTable forceTable(const TextGrid& grid, const PrintedResults& printed) {
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& row : printed.member) cells.emplace_back(row.begin(), row.end());
+    ReportTable t = resultTable("部材端力", grid, kForceCols - 1, cells);
+    t.note = kForceSignNote;
     return t;
 }
 
@@ -173,10 +196,8 @@ ReportTable reactionsTable(const FrameResult& frame, const std::vector<Reaction>
     ReportTable t;
     t.title = "支点反力";
     t.headings = {"節点", "反力 X (kN)", "反力 Y (kN)", "反力 M (kN・m)"};
-    for (const Reaction& r : reactions) {
-        t.rows.push_back({std::to_string(r.node), formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)});
-    }
-    const std::array<std::string, 3> total = reactionTotalCells(frame, reactions);
+    for (const Reaction& r : reactions) t.rows.push_back({std::to_string(r.node), r.cells[0], r.cells[1], r.cells[2]});
+    const std::array<std::string, 3>& total = frame.printed.reactionTotal;
     t.rows.push_back({"合計", total[0], total[1], total[2]});
     return t;
 }
@@ -261,7 +282,9 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
     const TypedModel typed = typedModel(program.tables);
     for (const UnreadCell& cell : typed.unread) sheet.unread.push_back(describe(cell));
     if (const std::optional<RunFigures> run = currentResults(program); run && !run->frame.nodes.empty()) {
-        sheet.svg = frameDiagramSvg(run->frame, run->reactions, title);
+        FrameDrawing drawing = frameDiagram(run->frame, run->reactions, title);
+        sheet.svg = std::move(drawing.svg);
+        sheet.texts = std::move(drawing.texts);
         sheet.withResults = true;
         return sheet;
     }
@@ -269,7 +292,11 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
     sheet.printedNote = reportNote(program.resultsState());
     const std::vector<std::array<double, 3>> motion = mechanismMotion(program, typed.frame);
     if (!motion.empty()) sheet.note = sheet.printedNote = kMechanismNote;
-    if (!typed.frame.nodes.empty()) sheet.svg = loadPanelSvg(typed.frame, title, motion.empty() ? nullptr : &motion);
+    if (!typed.frame.nodes.empty()) {
+        FrameDrawing drawing = loadPanel(typed.frame, title, motion.empty() ? nullptr : &motion);
+        sheet.svg = std::move(drawing.svg);
+        sheet.texts = std::move(drawing.texts);
+    }
     return sheet;
 }
 
@@ -291,11 +318,8 @@ CalculationReport calculationReport(const Program& program, const DiagramTitle& 
     report.tables.push_back(
         tableOf("部材 (入力)", t.memberGrid, reportRows(t.NE_TEXT, t.memberGrid, kMemberCols - 1), kMemberCols - 1));
     if (const std::optional<RunFigures> run = currentResults(program)) {
-        const int ne = static_cast<int>(run->frame.members.size());
-        report.tables.push_back(displacementTable(t.dispGrid, run->frame));
-        ReportTable forces = tableOf("部材端力", t.forceGrid, ne, kForceCols - 1);
-        forces.note = kForceSignNote;
-        report.tables.push_back(std::move(forces));
+        report.tables.push_back(displacementTable(t.dispGrid, run->frame.printed));
+        report.tables.push_back(forceTable(t.forceGrid, run->frame.printed));
         report.tables.push_back(reactionsTable(run->frame, run->reactions));
     } else {
         report.titleBlock.push_back(reportNote(program.resultsState()));

@@ -52,6 +52,9 @@ std::optional<RunFigures> currentResults(const Program& program);
 // model draws nothing (svg empty).
 struct FigureSheet {
     std::string svg;
+    // Every text of the drawing where it stands (in the SVG's px), for a
+    // page that sets them again.
+    std::vector<DrawnText> texts;
     bool withResults = false;
     std::string note;
     // The same for a printed page, which says what it shows and why, never
@@ -64,8 +67,9 @@ FigureSheet figureSheet(const Program& program, const DiagramTitle& title);
 // The calculation report that follows the figure in the PDF and on paper:
 // the title block, the node and member tables as typed and, when the
 // results belong to the model, the displacement, member-force and reaction
-// tables. Headings carry their units; cells are the texts as typed or as
-// the result tables show them.
+// tables. Headings carry their units; cells are the texts as typed or the
+// run's printed cells (FrameSolution::printed), which the result tables,
+// the files and the figure show too.
 struct ReportTable {
     std::string title;                           // 節点 (入力)
     std::vector<std::string> headings;           // 節点, X (m), Y (m), ...

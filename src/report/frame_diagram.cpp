@@ -130,10 +130,14 @@ double toPx(Wide v) {
 
 // The signed figure from its magnitude's text, as figure(v) would give
 // it (rounding is symmetric and a value shown as zero has no sign): one
-// formatting instead of two for every value drawn.
+// formatting instead of two for every load drawn.
 std::string withSign(const std::string& magnitude, double v) {
     return v < 0 && magnitude != "0.00" ? "-" + magnitude : magnitude;
 }
+
+// A printed cell without its sign: "-12.28" is written 12.28 beside a
+// diagram drawn on the side that says it is negative.
+std::string magnitudeOf(const std::string& cell) { return !cell.empty() && cell[0] == '-' ? cell.substr(1) : cell; }
 
 // A magnification rounded down to 1, 2 or 5 times a power of ten, so that
 // it reads as a number an engineer would have chosen; kept as its digit and
@@ -198,6 +202,8 @@ struct Text {
     TextAnchor anchor = TextAnchor::Middle;
 };
 
+DrawnText drawn(const Text& t) { return {t.centre, t.size, t.content, t.anchor}; }
+
 enum class PanelKind { Loads, Deformed, Moment, Shear, Axial, Reactions };
 
 // A node as the sheet draws it.
@@ -227,7 +233,7 @@ public:
     explicit Diagram(const FrameResult& frame, Request request)
         : f_(frame), request_(std::move(request)), laidOut_(layOut()), svg_(width_, height_, kFontFamily) {}
 
-    std::string draw() {
+    FrameDrawing draw() {
         svg_.style(kStyle);
         svg_.rect(0, 0, width_, height_, {{"fill", "#ffffff"}});
         if (request_.results) {
@@ -241,7 +247,12 @@ public:
         }
         titleBlock();
         svg_.empty("g", Attributes{{"id", "placement"}}.add("data-dropped-labels", dropped_));
-        return svg_.finish();
+        FrameDrawing out;
+        out.width = width_;
+        out.height = height_;
+        out.texts = std::move(drawnTexts_);
+        out.svg = svg_.finish();
+        return out;
     }
 
 private:
@@ -425,7 +436,10 @@ private:
     }
 
     void flushTexts() {
-        for (const Text& t : texts_) svg_.text(t.centre, t.size, t.content, t.attributes, t.anchor);
+        for (const Text& t : texts_) {
+            svg_.text(t.centre, t.size, t.content, t.attributes, t.anchor);
+            drawnTexts_.push_back(drawn(t));
+        }
         texts_.clear();
     }
 
@@ -728,7 +742,9 @@ private:
     void loadArrows() {
         // The arrows first, so that every figure keeps clear of all of them;
         // then the figures, X, Y and M in turn, thinned where a crowd of
-        // loaded nodes leaves no room beside them.
+        // loaded nodes leaves no room beside them. A load is no result
+        // cell: its figure is the typed value written by figure(), the
+        // loaded model's and the load panel's alike (1e1 kN reads 10.00).
         std::array<std::vector<Number>, 3> values;
         for (std::size_t k = 0; k < nodes_.size(); ++k) {
             const NodeResult& n = *nodes_[k].n;
@@ -778,7 +794,8 @@ private:
             const std::array<double, 2> comp = {r.rx, r.ry};
             for (int d = 0; d < 2; ++d) {
                 const double v = comp[static_cast<std::size_t>(d)];
-                const std::string text = figure(std::abs(v));
+                const std::string& cell = r.cells[static_cast<std::size_t>(d)];
+                const std::string text = magnitudeOf(cell);
                 if (n.support[static_cast<std::size_t>(d)] != 1 || text == "0.00") continue;
                 const Point axis = d == 0 ? Point{1, 0} : Point{0, -1};  // +X, +Y on the sheet
                 const Point dir = (v > 0 ? 1.0 : -1.0) * axis;
@@ -795,14 +812,14 @@ private:
                 const Point tail = towards ? start + len * away : start;
                 const Point head = towards ? start : start + len * away;
                 Attributes a = Attributes{{"class", "reaction"}}.add(nodes_[sr.node].data);
-                a.add("data-dir", d == 0 ? "x" : "y").add("data-value", withSign(text, v));
+                a.add("data-dir", d == 0 ? "x" : "y").add("data-value", cell);
                 arrow(tail, head, a);
                 label(start + len * away, away, 3, kValueSize, text, std::move(a));
             }
-            const std::string mText = figure(std::abs(r.m / 100));
+            const std::string mText = magnitudeOf(r.cells[2]);
             if (n.support[2] == 1 && mText != "0.00") {
                 Attributes a = Attributes{{"class", "reaction"}}.add(nodes_[sr.node].data);
-                a.add("data-dir", "m").add("data-value", withSign(mText, r.m));
+                a.add("data-dir", "m").add("data-value", r.cells[2]);
                 // An arc over the side away from the ground.
                 const double back = std::atan2(g.y, -g.x);  // engineer's angle of −g
                 const double sweep = r.m > 0 ? 0.9 * kPi : -0.9 * kPi;
@@ -929,23 +946,13 @@ private:
         const char* const heads[] = {"節点", "Rx (kN)", "Ry (kN)", "M (kN・m)"};
         std::vector<std::array<std::string, 4>> cells;
         cells.push_back({heads[0], heads[1], heads[2], heads[3]});
-        double sx = 0, sy = 0, sm = 0;
         for (const SheetReaction& sr : reactions_) {
             const Reaction& r = *sr.r;
-            cells.push_back({std::to_string(r.node), figure(r.rx), figure(r.ry), figure(r.m / 100)});
-            sx += r.rx;
-            sy += r.ry;
-            sm += r.m;
+            cells.push_back({std::to_string(r.node), r.cells[0], r.cells[1], r.cells[2]});
         }
-        // The totals are the reactions file's, the run's checked cells;
-        // forces near the largest double can sum past it in a frame no run
-        // solved, and then the table gives way to the note.
-        const bool totals =
-            !f_.reactionTotal[0].empty() || (std::isfinite(sx) && std::isfinite(sy) && std::isfinite(sm));
-        if (totals) {
-            const std::array<std::string, 3> total = reactionTotalCells(f_, *request_.reactions);
-            cells.push_back({"合計", total[0], total[1], total[2]});
-        }
+        // The totals are the reactions file's, the run's checked cells.
+        const std::array<std::string, 3>& total = f_.printed.reactionTotal;
+        cells.push_back({"合計", total[0], total[1], total[2]});
         std::array<double, 5> colLeft{};
         for (std::size_t c = 0; c < 4; ++c) {
             double widest = 96;
@@ -953,8 +960,7 @@ private:
             colLeft[c + 1] = colLeft[c] + widest;
         }
         const double left = ox_ + 24;
-        if (!totals || top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 ||
-            left + colLeft[4] > ox_ + panelW_ - 12) {
+        if (top + static_cast<double>(rows) * kRow > oy_ + panelH_ - 12 || left + colLeft[4] > ox_ + panelW_ - 12) {
             const std::string note = "反力が表に収まりません。反力は荷重図に示します";
             label({ox_ + panelW_ / 2, top + kRow}, {0, 0}, 0, kValueSize, note, {{"class", "caption-note"}});
             return;
@@ -1083,24 +1089,26 @@ private:
         // The largest nodal displacement as the displacement table prints
         // it: the X or Y figure of largest size, first in node order.
         double nodal = 0;
-        std::string where;
+        std::string nodalCell = "0.00", where;
         for (const SheetNode& sn : nodes_) {
             for (int c = 0; c < 2; ++c) {
                 const double v = sn.n->displacement[static_cast<std::size_t>(c)];
                 if (std::abs(v) > std::abs(nodal)) {
                     nodal = v;
+                    nodalCell = f_.displacementCells(sn.n->number)[static_cast<std::size_t>(c)];
                     where = " (節点 " + std::to_string(sn.n->number) + (c == 0 ? " X)" : " Y)");
                 }
             }
         }
-        std::string note = "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + figure(nodal) + " cm" + where;
+        std::string note = "変形倍率 ×" + magnificationText(mag) + "　最大変位 " + nodalCell + " cm" + where;
         // Between nodes a member can bend further than either end moves (a
         // beam loaded at its middle node is not, but a propped one turned
-        // at its ends is): then the note says how far.
+        // at its ends is): then the note says how far. That figure is the
+        // drawn curve's, which no table prints, so it is formatted here.
         const double between =
             static_cast<double>(std::clamp(curves.biggestBetween, Wide(-std::numeric_limits<double>::max()),
                                            Wide(std::numeric_limits<double>::max())));
-        if (std::abs(between) > std::abs(nodal) && figure(std::abs(between)) != figure(std::abs(nodal))) {
+        if (std::abs(between) > std::abs(nodal) && figure(std::abs(between)) != magnitudeOf(nodalCell)) {
             note += "　部材途中 " + figure(between) + " cm";
         }
         // The largest rotation in 10⁻³ rad, the unit the report prints it in
@@ -1113,8 +1121,9 @@ private:
                 turnedAt = sn.n->number;
             }
         }
-        if (turnedAt != 0 && rotationMilliText(std::abs(turned)) != "0.00") {
-            note += "　最大回転 " + rotationMilliText(turned) + "×10⁻³ rad (節点 " + std::to_string(turnedAt) + ")";
+        if (turnedAt != 0 && f_.rotationMilliCell(turnedAt) != "0.00") {
+            note +=
+                "　最大回転 " + f_.rotationMilliCell(turnedAt) + "×10⁻³ rad (節点 " + std::to_string(turnedAt) + ")";
         }
         caption("変形図", note + "　破線: 変形前");
         frameLines("undeformed");
@@ -1202,8 +1211,11 @@ private:
             const auto v = forceAtEnds(kind, *sm.m);
             const Point a = endI(sm), b = endJ(sm);
             const Point n = positiveSide(kind, sm);
+            // The member-force table's row: Q at I is the shear along the
+            // member, N at J the axial force with tension positive.
+            const std::array<std::string, 7>& row = f_.memberCells(sm.m->number);
             if (kind != PanelKind::Moment) {
-                const std::string text = figure(v[0]);
+                const std::string& text = row[kind == PanelKind::Shear ? 2 : 4];
                 if (text == "0.00") continue;
                 const Point mid = 0.5 * (a + b) + offset(v[0]) * n;
                 Attributes attrs{{"class", "value"}, {"data-kind", key}};
@@ -1212,16 +1224,17 @@ private:
                 continue;
             }
             // The table's moments are the end moments on the member:
-            // M_I = −M(0), M_J = M(L).
-            const std::array<double, 2> table = {-v[0], v[1]};
+            // M_I = −M(0), M_J = M(L). The figures are the table's cells;
+            // the diagram is drawn from the doubles.
+            const std::array<const std::string*, 2> table = {&row[3], &row[6]};
             const double inset = std::min(14.0, drawnLength(sm) / 4);
             for (int e = 0; e < 2; ++e) {
                 const double val = v[static_cast<std::size_t>(e)];
-                const std::string text = figure(std::abs(val));
+                const std::string& value = *table[static_cast<std::size_t>(e)];
+                const std::string text = magnitudeOf(value);
                 if (text == "0.00") continue;
                 const Point inward = (e == 0 ? 1.0 : -1.0) * xAxis(sm);
                 const Point anchor = (e == 0 ? a : b) + offset(val) * n + inset * inward;
-                const std::string value = withSign(text, table[static_cast<std::size_t>(e)]);
                 Attributes attrs{{"class", "value"}, {"data-kind", "M"}};
                 attrs.add(sm.data).add("data-end", e == 0 ? "i" : "j").add("data-value", value);
                 ends.push_back({e == 0 ? sm.i : sm.j, anchor, (val >= 0 ? 1.0 : -1.0) * n, text, std::move(attrs),
@@ -1279,7 +1292,8 @@ private:
     SvgWriter svg_;
     LabelPlacer placer_{Box{}};  // the current panel's
     std::vector<Text> texts_;
-    std::size_t noteIndex_ = 0;  // the caption note's place in texts_
+    std::vector<DrawnText> drawnTexts_;  // every text written so far, for the description
+    std::size_t noteIndex_ = 0;          // the caption note's place in texts_
     int dropped_ = 0;
     bool panelHasTexts_ = true;
     double arrowBiggest_ = 0;  // the largest force of the load panel
@@ -1290,14 +1304,25 @@ private:
 
 std::string figure(double v) { return formatFixed2(v); }
 
+Point DrawnText::baseline() const { return {centre.x, centre.y + kBaselineBelowCentre * size}; }
+
+FrameDrawing frameDiagram(const FrameResult& frame, const std::vector<Reaction>& reactions, const DiagramTitle& title) {
+    return Diagram(frame, Request{true, &reactions, title, nullptr}).draw();
+}
+
+FrameDrawing loadPanel(const FrameResult& model, const DiagramTitle& title,
+                       const std::vector<std::array<double, 3>>* mechanismMotion) {
+    return Diagram(model, Request{false, nullptr, title, mechanismMotion}).draw();
+}
+
 std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions,
                             const DiagramTitle& title) {
-    return Diagram(frame, Request{true, &reactions, title, nullptr}).draw();
+    return frameDiagram(frame, reactions, title).svg;
 }
 
 std::string loadPanelSvg(const FrameResult& model, const DiagramTitle& title,
                          const std::vector<std::array<double, 3>>* mechanismMotion) {
-    return Diagram(model, Request{false, nullptr, title, mechanismMotion}).draw();
+    return loadPanel(model, title, mechanismMotion).svg;
 }
 
 }  // namespace pf

@@ -6,6 +6,7 @@
 
 #include "report/frame_result.h"
 #include "report/reactions.h"
+#include "report/svg_writer.h"
 
 namespace pf {
 
@@ -23,6 +24,28 @@ struct DiagramTitle {
 // What a page says when the tables hold edits not yet saved.
 inline constexpr const char* kUnsavedNote = "入力は保存されていません";
 
+// A text of a drawing as it is set: centred on centre (or ending at
+// centre.x, for a table's column of figures), size px high, in the
+// drawing's own px with y down.
+struct DrawnText {
+    Point centre;
+    double size = 0;
+    std::string content;
+    TextAnchor anchor = TextAnchor::Middle;
+    // Where its baseline starts or ends, as the SVG writes it.
+    Point baseline() const;
+};
+
+// A drawing as it was made: its size, every text on it in the order set
+// and the SVG document written from the same. A page that lays the texts
+// again (a PDF whose readers search it) takes them from here, never by
+// reading the document back.
+struct FrameDrawing {
+    double width = 0, height = 0;  // px
+    std::vector<DrawnText> texts;
+    std::string svg;
+};
+
 // The frame diagram of a finished run, an SVG document in UTF-8: five panels
 // (荷重図, 変形図, M図, Q図, N図) laid out in the rows and columns that suit the
 // frame's proportions, the reactions table where the layout leaves a sixth
@@ -32,6 +55,12 @@ inline constexpr const char* kUnsavedNote = "入力は保存されていませ�
 // data-end="i" data-value="-12.28"), so that scripts and tests can find
 // them. Any finite input gives finite coordinates; a value that is not
 // finite is a Failure(NonFinite).
+//
+// Every figure of a result is the run's printed cell (frame.printed and the
+// reactions' cells), so that the sheet, the tables and the files never
+// differ by a last digit; a frame without them is a Failure(OutsideArray).
+FrameDrawing frameDiagram(const FrameResult& frame, const std::vector<Reaction>& reactions,
+                          const DiagramTitle& title = {});
 std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction>& reactions,
                             const DiagramTitle& title = {});
 
@@ -46,13 +75,17 @@ std::string frameDiagramSvg(const FrameResult& frame, const std::vector<Reaction
 // the rotation of node k at index k − 1, at any scale. The moved frame is
 // drawn dashed over the model, magnified to be seen, and the nodes that
 // move are ringed.
+FrameDrawing loadPanel(const FrameResult& model, const DiagramTitle& title,
+                       const std::vector<std::array<double, 3>>* mechanismMotion = nullptr);
 std::string loadPanelSvg(const FrameResult& model, const DiagramTitle& title,
                          const std::vector<std::array<double, 3>>* mechanismMotion = nullptr);
 
-// The sheet's figures: the member-force table's own text, so that a label
-// and its table cell never differ (formatFixed2 is cheap enough for the
-// largest sheet's 800 figures; a copy of its rounding here once drifted from
-// it for values near 1e10, where cents no longer have six digits to spare).
+// A figure of the sheet that is no result cell: a load as typed (kN, or
+// kN·m for a moment) and the deflection between nodes that only the drawn
+// curve has. Written by the one formatter the printed cells come from, so
+// that a load of 12.345 reads as the tables would write it; a copy of its
+// rounding here once drifted from it for values near 1e10, where cents no
+// longer have six digits to spare.
 std::string figure(double v);
 
 }  // namespace pf

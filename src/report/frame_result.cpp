@@ -19,13 +19,43 @@ std::array<double, 2> MemberResult::endRotations() const {
     return {ti, tj};
 }
 
+namespace {
+
+template <class Row>
+const Row& cellsOf(const std::vector<Row>& rows, int number, const char* what) {
+    if (number < 1 || static_cast<std::size_t>(number) > rows.size()) {
+        throw Failure(FailureKind::OutsideArray, std::string("no printed ") + what + " " + std::to_string(number));
+    }
+    return rows[static_cast<std::size_t>(number - 1)];
+}
+
+}  // namespace
+
+const std::array<std::string, 3>& FrameResult::displacementCells(int node) const {
+    return cellsOf(printed.displacement, node, "displacement of node");
+}
+const std::string& FrameResult::rotationMilliCell(int node) const {
+    return cellsOf(printed.rotationMilli, node, "rotation of node");
+}
+const std::array<std::string, 3>& FrameResult::reactionCells(int node) const {
+    return cellsOf(printed.reaction, node, "reaction of node");
+}
+const std::array<std::string, 7>& FrameResult::memberCells(int member) const {
+    return cellsOf(printed.member, member, "member");
+}
+
 FrameResult frameResult(const FrameInput& input, const FrameSolution& solution) {
     const std::size_t np = input.nodes.size(), ne = input.members.size();
     if (solution.displacement.size() != np || solution.reaction.size() != np || solution.members.size() != ne) {
         throw Failure(FailureKind::OutsideArray, "the solution is not of this frame");
     }
     FrameResult r;
-    r.reactionTotal = solution.reactionTotal;
+    const PrintedResults& p = solution.printed;
+    if (p.displacement.size() != np || p.rotationMilli.size() != np || p.reaction.size() != np ||
+        p.member.size() != ne) {
+        throw Failure(FailureKind::OutsideArray, "the solution's printed cells are not of this frame");
+    }
+    r.printed = p;
     for (std::size_t k = 0; k < np; ++k) {
         const NodeInput& in = input.nodes[k];
         NodeResult& n = r.nodes.emplace_back();
@@ -44,18 +74,23 @@ FrameResult frameResult(const FrameInput& input, const FrameSolution& solution) 
         }
         const NodeResult& ni = r.nodes[static_cast<std::size_t>(in.ni - 1)];
         const NodeResult& nj = r.nodes[static_cast<std::size_t>(in.nj - 1)];
-        const BeamElement element(nj.x - ni.x, nj.y - ni.y, in.E, in.A, in.I, in.ends);
+        // The member's axis from the solve's own length: the element is
+        // the solve's business, the drawing needs only its direction.
+        const double length = solution.members[e].length;
+        if (!(length > 0)) throw Failure(FailureKind::NonFinite, "a member without length");
+        const double c = (nj.x - ni.x) / length, s = (nj.y - ni.y) / length;
         MemberResult& m = r.members.emplace_back();
         m.number = static_cast<int>(e) + 1;
         m.ni = in.ni;
         m.nj = in.nj;
         m.ends = in.ends;
-        m.length = solution.members[e].length;
-        m.c = element.c();
-        m.s = element.s();
+        m.length = length;
+        m.c = c;
+        m.s = s;
         const auto& gi = ni.displacement;
         const auto& gj = nj.displacement;
-        m.localDisp = element.toLocal({gi[0], gi[1], gi[2], gj[0], gj[1], gj[2]});
+        m.localDisp = {c * gi[0] + s * gi[1], -s * gi[0] + c * gi[1], gi[2],
+                       c * gj[0] + s * gj[1], -s * gj[0] + c * gj[1], gj[2]};
         m.localForce = solution.members[e].local;
         m.globalForce = solution.members[e].global;
     }

@@ -61,14 +61,28 @@ struct MemberResult {
 struct FrameResult {
     std::vector<NodeResult> nodes;      // nodes 1..NP
     std::vector<MemberResult> members;  // members 1..NE
-    // The reactions' 合計 row as the run printed and checked it (X, Y in kN,
-    // M in kN·m); empty for a frame no run solved.
-    std::array<std::string, 3> reactionTotal;
+    // The run's cells as printed and checked (FrameSolution::printed), by
+    // node and member number − 1: every figure a report shows is one of
+    // these texts, while the doubles above only place and shape the
+    // drawing. A figure worked out again for a label (the sheet once took
+    // the J end's moment as L·Q_I − M_I) could differ from its table cell
+    // in the last digit; a text copied cannot. Empty for a model no run
+    // solved (the load panel).
+    PrintedResults printed;
+
+    // Node k's and member e's cells (1-based); Failure(OutsideArray) for
+    // one the run did not print.
+    const std::array<std::string, 3>& displacementCells(int node) const;
+    const std::string& rotationMilliCell(int node) const;
+    const std::array<std::string, 3>& reactionCells(int node) const;
+    // 部材長, then N, Q, M at I and at J.
+    const std::array<std::string, 7>& memberCells(int member) const;
 };
 
 // The frame of a solve: the end forces and reactions are the solution's own,
-// the numbers the member-force table shows. Throws Failure when the two do
-// not describe one frame (counts that differ, an end node outside).
+// the numbers the member-force table shows, and its printed cells come
+// along. Throws Failure when the two do not describe one frame (counts that
+// differ, an end node outside).
 FrameResult frameResult(const FrameInput& input, const FrameSolution& solution);
 
 }  // namespace pf

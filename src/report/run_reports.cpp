@@ -27,7 +27,7 @@ bool RunReports::prepare(const ReportPaths& paths, const DiagramTitle& title) {
         // be saved costs no drawing.
         FileReplacement* reactionsFile = paths.reactions.empty() ? nullptr : &files_.add(paths.reactions);
         FileReplacement* diagramFile = paths.diagram.empty() ? nullptr : &files_.add(paths.diagram);
-        if (reactionsFile) reactionsFile->write(reactionsFileBytes(reactions, reactionTotalCells(frame, reactions)));
+        if (reactionsFile) reactionsFile->write(reactionsFileBytes(reactions, frame.printed.reactionTotal));
         if (diagramFile) diagramFile->write(frameDiagramSvg(frame, reactions, title));
         return true;
     } catch (const FileFailure& f) {

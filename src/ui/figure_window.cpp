@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -188,31 +187,23 @@ void paintTable(PageFlow& flow, const ReportTable& table) {
 // a PDF of the figure alone would hold no text a reader can find. Each text
 // of the drawing is laid once more where it stands, fully transparent: the
 // page looks exactly as rendered, and a search for "M図" or "17.78" finds it
-// there, as does a copy.
-void layTextUnder(QPainter& p, const std::string& svg, const QRectF& viewBox, const QRectF& target) {
+// there, as does a copy. The texts are the drawing's own, as it set them.
+void layTextUnder(QPainter& p, const std::vector<DrawnText>& texts, const QRectF& viewBox, const QRectF& target) {
     if (viewBox.isEmpty()) return;
     const double scale = target.width() / viewBox.width();
     const double pointsPerPixel = 72.0 / p.device()->logicalDpiY();
     p.save();
     p.setPen(QColor(0, 0, 0, 0));
-    QXmlStreamReader xml(QByteArray::fromStdString(svg));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("text")) continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        const double x = a.value(QLatin1String("x")).toDouble();
-        const double y = a.value(QLatin1String("y")).toDouble();
-        double size = a.value(QLatin1String("font-size")).toDouble();
-        if (!(size > 0)) size = 16;
-        const QStringView anchor = a.value(QLatin1String("text-anchor"));
-        const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    for (const DrawnText& t : texts) {
+        if (!(t.size > 0)) continue;
+        const QString text = QString::fromStdString(t.content);
         QFont font = reportFont(10);
-        font.setPointSizeF(size * scale * pointsPerPixel);
+        font.setPointSizeF(t.size * scale * pointsPerPixel);
         p.setFont(font);
         const double width = QFontMetricsF(font, p.device()).horizontalAdvance(text);
-        QPointF at(target.left() + (x - viewBox.left()) * scale, target.top() + (y - viewBox.top()) * scale);
-        if (anchor == QLatin1String("middle")) at.rx() -= width / 2;
-        if (anchor == QLatin1String("end")) at.rx() -= width;
+        const Point base = t.baseline();
+        QPointF at(target.left() + (base.x - viewBox.left()) * scale, target.top() + (base.y - viewBox.top()) * scale);
+        at.rx() -= t.anchor == TextAnchor::End ? width : width / 2;
         p.drawText(at, text);
     }
     p.restore();
@@ -472,7 +463,7 @@ bool FigureWindow::paintReport(QPagedPaintDevice& device) {
             const QRectF viewBox = Picture1->renderer().viewBoxF();
             const QRectF target = fitted(viewBox.size(), page.adjusted(0, flow.y(), 0, 0));
             Picture1->renderer().render(&p, target);
-            layTextUnder(p, sheet_.svg, viewBox, target);
+            layTextUnder(p, sheet_.texts, viewBox, target);
         } else if (sheet_.printedNote.empty()) {
             flow.line(QString::fromStdString(sheet_.note), reportFont(10));
         }

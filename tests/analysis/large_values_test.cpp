@@ -100,7 +100,7 @@ RunCells runAndCompare(const FamilyFrame& f) {
         }
     }
     const FrameResult frame = frameResult(rig.m1.input(), s);
-    const std::array<std::string, 3> total = reactionTotalCells(frame, supportReactions(frame));
+    const std::array<std::string, 3> total = frame.printed.reactionTotal;
     const std::array<std::string, 2> expected = forceTotals(f.nodes);
     for (int d = 0; d < 2; ++d) {
         ++out.total;

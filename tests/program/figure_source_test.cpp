@@ -480,6 +480,39 @@ TEST_F(FigureSourceTest, ReportNamesTheEndsStatesTheSignsAndPrintsRotationsInTho
               report.titleBlock.end());
 }
 
+// The report's result tables are the run's printed cells, the ones the
+// figure and the files show, whatever a result grid holds by then.
+TEST_F(FigureSourceTest, ReportResultTablesAreTheRunsPrintedCells) {
+    typePortal(tables);
+    ASSERT_TRUE(program->run());
+    const FrameSolution* solution = program->module1.solution();
+    ASSERT_TRUE(solution);
+    const PrintedResults& printed = solution->printed;
+    tables.dispGrid.writeCell(2, 1, "999.99");
+    tables.forceGrid.writeCell(1, 7, "999.99");
+    ASSERT_EQ(program->resultsState(), ResultsState::Current);
+
+    const CalculationReport report = calculationReport(*program, {"portal.rix", "2026-12-13"});
+    std::vector<std::vector<std::string>> disp, forces, reactions;
+    for (std::size_t k = 0; k < printed.displacement.size(); ++k) {
+        const auto& d = printed.displacement[k];
+        disp.push_back({std::to_string(k + 1), d[0], d[1], printed.rotationMilli[k]});
+    }
+    for (std::size_t m = 0; m < printed.member.size(); ++m) {
+        forces.push_back({std::to_string(m + 1)});
+        forces.back().insert(forces.back().end(), printed.member[m].begin(), printed.member[m].end());
+    }
+    for (const std::size_t k : {0u, 3u}) {  // the fixed feet
+        const auto& r = printed.reaction[k];
+        reactions.push_back({std::to_string(k + 1), r[0], r[1], r[2]});
+    }
+    const auto& total = printed.reactionTotal;
+    reactions.push_back({"合計", total[0], total[1], total[2]});
+    EXPECT_EQ(tableTitled(report, "節点変位").rows, disp);
+    EXPECT_EQ(tableTitled(report, "部材端力").rows, forces);
+    EXPECT_EQ(tableTitled(report, "支点反力").rows, reactions);
+}
+
 // The report's title block says when the tables differ from the file it
 // names, and a report without results says what the page shows and why,
 // never what to do.

@@ -111,8 +111,7 @@ void expectComplete(const Drawn& d, const std::string& what) {
         for (const auto& e : d.elements) {
             if (e.panel == "panel-reactions" && e.hasClass("table-cell")) cells.push_back(e.text);
         }
-        const std::string file = decodeCp932(
-            reactionsFileBytes(supportReactions(frame), reactionTotalCells(frame, supportReactions(frame))));
+        const std::string file = decodeCp932(reactionsFileBytes(supportReactions(frame), frame.printed.reactionTotal));
         std::size_t line = file.find("\r\n") + 2;  // past the heading
         while (line < file.size()) {
             const std::size_t end = file.find("\r\n", line);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report_fixture.h"
@@ -24,8 +25,28 @@ namespace {
 
 // The frame with its coordinates and lengths times c, its forces times f
 // and its displacements times d (moments times f·c, rotations times d / c),
-// and its reactions to match: a frame of the same shape, scaled.
+// and its reactions to match: a frame of the same shape, scaled. Its cells
+// are those a run would print of the scaled values (forces of 1e303 kN
+// print 304 digits), so that the sheet's figures are as long as they get.
 FrameResult scaled(FrameResult r, double c, double f, double d) {
+    for (std::size_t k = 0; k < r.nodes.size(); ++k) {
+        const NodeResult& n = r.nodes[k];
+        const double x = n.displacement[0] * d, y = n.displacement[1] * d, turn = n.displacement[2] * (d / c);
+        r.printed.displacement[k] = {formatFixed2(x), formatFixed2(y), formatFixed2(turn)};
+        r.printed.rotationMilli[k] = rotationMilliText(turn);
+        const auto& m = n.reaction;
+        r.printed.reaction[k] = {formatFixed2(m[0] * f), formatFixed2(m[1] * f), formatFixed2(m[2] * f * c / 100)};
+    }
+    for (std::size_t e = 0; e < r.members.size(); ++e) {
+        const auto& q = r.members[e].localForce;
+        auto& row = r.printed.member[e];
+        for (std::size_t p = 0; p < 6; ++p) {
+            row[p + 1] = formatFixed2(p == 2 || p == 5 ? q[p] * f * c / 100 : q[p] * f);
+        }
+    }
+    const auto& t = r.printed.reactionTotal;  // -20.00, 0.00, 35.48 before scaling
+    r.printed.reactionTotal = {formatFixed2(std::stod(t[0]) * f), formatFixed2(std::stod(t[1]) * f),
+                               formatFixed2(std::stod(t[2]) * f * c)};
     for (NodeResult& n : r.nodes) {
         n.x *= c;
         n.y *= c;
@@ -55,6 +76,7 @@ std::vector<Reaction> scaled(std::vector<Reaction> rs, double c, double f) {
         r.rx *= f;
         r.ry *= f;
         r.m *= f * c;
+        r.cells = {formatFixed2(r.rx), formatFixed2(r.ry), formatFixed2(r.m / 100)};
     }
     return rs;
 }

@@ -18,8 +18,8 @@ const std::string kHeading = "\" 節点 \",\" 反力 X (kN) \",\" 反力 Y (kN) 
 std::string reactionsText(const WorkedExample& ex) {
     FinishedRun r(ex);
     EXPECT_TRUE(r.run()) << ex.name;
-    const std::vector<Reaction> reactions = supportReactions(r.frame());
-    return decodeCp932(reactionsFileBytes(reactions, reactionTotalCells(r.frame(), reactions)));
+    const FrameResult frame = r.frame();
+    return decodeCp932(reactionsFileBytes(supportReactions(frame), frame.printed.reactionTotal));
 }
 
 const WorkedExample& example(const std::string& name) {

@@ -317,6 +317,16 @@ TEST_F(FigureWindowTest, SavesAReportPdfAnSvgAndAPng) {
                                  "支点反力", "反力 M (kN・m)", "-10.02", "17.70", "合計", "-20.00", "35.48"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     }
+    // The figure's page alone holds every figure the drawing set, where a
+    // reader searching the page finds it.
+    const QString figurePage = pdfText(pdf, 1);
+    int figures = 0;
+    for (const DrawnText& t : figure.sheet().texts) {
+        if (t.content.find_first_not_of("-0123456789.") != std::string::npos) continue;
+        EXPECT_TRUE(figurePage.contains(QString::fromStdString(t.content))) << t.content;
+        ++figures;
+    }
+    EXPECT_GT(figures, 20);
     EXPECT_TRUE(a4Landscape(pdf));
     // Never saved: the report is a 計算書 of no file, and says its input
     // is not saved; the member forces name their ends and their signs.
