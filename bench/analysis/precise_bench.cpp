@@ -66,6 +66,7 @@ void BM_CellScreen(benchmark::State& state) {
     CellScreen screen;
     for (auto _ : state) benchmark::DoNotOptimize(Module1Internals::screenAgain(model.m1, screen));
     state.counters["holds"] = Module1Internals::screenAgain(model.m1, screen);
+    state.counters["margin"] = screen.report().closestMargin;
 }
 
 // FRAME_SOLVE alone, the readers' work done once before: what the check

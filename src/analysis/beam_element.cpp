@@ -16,16 +16,19 @@ bool BeamElement::finite() const {
            std::isfinite(bending_) && std::isfinite(bending_ / L_ / L_);
 }
 
+// In member axes the rows are (1 0 0 1 0 0) for the stretching and (0 1/L
+// 1 0 1/L 0), (0 1/L 0 0 1/L 1) for the rotations, taken positive; written
+// out, since the checks run this twice a member on every run.
 Vector6 BeamElement::magnitudeTimes(const Vector6& v) const {
-    std::array<Vector6, 3> a = localModeRows();
-    std::array<Basic<double>, 3> kb = basicStiffness();
-    for (auto& row : a) {
-        for (double& x : row) x = std::fabs(x);
-    }
-    for (auto& row : kb) {
-        for (double& x : row) x = std::fabs(x);
-    }
-    return transposeApply(a, times(kb, apply(a, v)));
+    const std::array<Basic<double>, 3> kb = basicStiffness();
+    const double il = std::fabs(il_);
+    const double across = (v[1] + v[4]) * il;
+    const double w0 = v[0] + v[3], w1 = across + v[2], w2 = across + v[5];
+    const double z0 = std::fabs(kb[0][0]) * w0;
+    const double z1 = std::fabs(kb[1][1]) * w1 + std::fabs(kb[1][2]) * w2;
+    const double z2 = std::fabs(kb[2][1]) * w1 + std::fabs(kb[2][2]) * w2;
+    const double shear = (z1 + z2) * il;
+    return {z0, shear, z1, z0, shear, z2};
 }
 
 int BeamElement::deformationModes(double axialWeight, double bendingWeight, std::array<Vector6, 3>& rows) const {

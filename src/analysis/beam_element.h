@@ -74,6 +74,9 @@ public:
         s_ = dy / L_;
         axial_ = E * A / L_;
         bending_ = E * I / L_;
+        cl_ = c_ / L_;
+        sl_ = s_ / L_;
+        il_ = T(1) / L_;
     }
 
     T length() const { return L_; }
@@ -103,10 +106,10 @@ public:
 
     // The mode rows a (basic <- global), in global axes; the rows of absent
     // modes are zero.
-    std::array<Row, 3> modeRows() const { return rowsFor(c_, s_); }
+    std::array<Row, 3> modeRows() const { return rowsFor(c_, s_, cl_, sl_); }
     // The same in member axes (c = 1, s = 0): aᵀ of them turns basic forces
     // into the end forces N, Q, M.
-    std::array<Row, 3> localModeRows() const { return rowsFor(T(1), T(0)); }
+    std::array<Row, 3> localModeRows() const { return rowsFor(T(1), T(0), il_, T(0)); }
 
     // a·d, the basic deformations of end displacements in global axes.
     Basic<T> deformations(const Row& d) const { return apply(modeRows(), d); }
@@ -143,10 +146,10 @@ public:
     }
 
 protected:
-    std::array<Row, 3> rowsFor(T c, T s) const {
+    // The rows for a member along (c, s), with cl = c / L and sl = s / L.
+    std::array<Row, 3> rowsFor(T c, T s, T cl, T sl) const {
         std::array<Row, 3> a{};
         a[0] = {-c, -s, T(0), c, s, T(0)};
-        const T cl = c / L_, sl = s / L_;
         if (hasRotationI(ends_)) a[1] = {-sl, cl, T(1), sl, -cl, T(0)};
         if (hasRotationJ(ends_)) a[2] = {-sl, cl, T(0), sl, -cl, T(1)};
         return a;
@@ -191,6 +194,7 @@ protected:
 
     T c_{}, s_{}, L_{};
     T axial_{}, bending_{};  // E·A/L, E·I/L
+    T cl_{}, sl_{}, il_{};   // c/L, s/L, 1/L
     EndCondition ends_;
 };
 
