@@ -70,14 +70,14 @@ namespace pf {
 //
 // Measured (tests/analysis/cell_screen_test.cpp against the 96-digit
 // reference; bench/analysis/precise_bench.cpp). Of the near-mechanism
-// families, every frame with a wrong double cell is refused, and the one
-// cleared (a random link, all its cells right) has its nearest cell 3.1
-// bounds clear; all 57 ordinary frames are cleared, the nearest cell 5.5 of
-// its bounds from its boundary, and on the largest benchmark model the
-// nearest is 480 bounds away. Left out, the correction and the probe
-// together let 8 and 15 wrong cells of two random trusses through. The
-// screen costs about 11 µs on the largest model, against 120 µs for the
-// readers and the solve; its passes over the factors are a third of it.
+// families, every frame with a wrong double cell is refused, and the five
+// cleared (a random link and four ordinary frames 3000 km out, all their
+// cells right) have their nearest cell 1.57 bounds clear or more; all 57
+// ordinary frames are cleared, the nearest cell 5.5 of its bounds from its
+// boundary, and on the largest benchmark model the nearest is 480 bounds
+// away. Left out, the correction and the probe together let 8 and 15
+// wrong cells of two random trusses through. The screen costs about 12 µs
+// on the largest model, against 130 µs for the readers and the solve.
 namespace {
 
 constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53

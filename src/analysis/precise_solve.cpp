@@ -85,7 +85,7 @@ namespace pf {
 // digits where double-double keeps thirteen, and is refused. All this
 // costs several times the solve itself on the largest model (100 nodes,
 // 100 members; 0.12 ms the solve, 0.6 ms more: the model in double-double,
-// two residuals, two sweeps), the double-double solve about 1.5 ms
+// two residuals, two sweeps), the double-double solve about 0.7 ms
 // (bench/analysis/precise_bench.cpp). An ordinary frame does not come
 // here: the check in doubles (cell_screen.cpp) clears its cells first, at
 // a tenth of the solve.
