@@ -139,12 +139,6 @@ public:
         return {globalForces(q), localForces(q)};
     }
 
-    // Displacements (or forces) turned from global to member axes.
-    Row toLocal(const Row& g) const {
-        return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2], c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4],
-                g[5]};
-    }
-
 protected:
     // The rows for a member along (c, s), with cl = c / L and sl = s / L.
     std::array<Row, 3> rowsFor(T c, T s, T cl, T sl) const {

@@ -162,8 +162,10 @@ SolveResult solveFrame(const FrameInput& input);
 PrintedResults printedResults(const FrameSolution& s);
 
 // The stages, on one frame at a time. The work arrays are kept from one
-// frame to the next, so a solver that lives as long as the program
-// allocates nothing on the second run. Each stage throws SolveError.
+// frame to the next, and so are the ordering and the factor's structure
+// while the frames connect the same equations (a model run again, its
+// numbers edited): a solver that lives as long as the program works them
+// out once. Each stage throws SolveError.
 class FrameSolver {
 public:
     // Every stage below in order, on the solver's own work arrays; never

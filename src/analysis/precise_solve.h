@@ -100,8 +100,8 @@ private:
     struct Member {
         std::array<int, 6> dof{};
         std::array<int, 2> node{};                           // 1-based, I and J
-        std::array<std::array<DoubleDouble, 6>, 6> global;   // Tᵀ·k·T
-        std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // T·Tᵀ·k·T, that is k·T
+        std::array<std::array<DoubleDouble, 6>, 6> global;   // aᵀ·kb·a (beam_element.h)
+        std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // aₗᵀ·kb·a, the end forces in member axes
     };
     // r = f - K·u over the free equations, and the size of what was summed
     // (|K|·|u| + |f|) for the rounding of the sum.
