@@ -103,12 +103,12 @@ FrameInput grid(int k) {
     }
     for (int level = 1; level < k; ++level) {
         for (int c = 0; c < k; ++c) {
-            in.members.push_back({(level - 1) * k + c + 1, level * k + c + 1, EndCondition::RigidRigid, 20500, 218,
-                                  32767, "", "", ""});
+            in.members.push_back(
+                {(level - 1) * k + c + 1, level * k + c + 1, EndCondition::RigidRigid, 20500, 218, 32767, "", "", ""});
         }
         for (int c = 0; c + 1 < k; ++c) {
-            in.members.push_back({level * k + c + 1, level * k + c + 2, EndCondition::RigidRigid, 20500, 120, 28700,
-                                  "", "", ""});
+            in.members.push_back(
+                {level * k + c + 1, level * k + c + 2, EndCondition::RigidRigid, 20500, 120, 28700, "", "", ""});
         }
     }
     return in;

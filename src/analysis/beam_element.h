@@ -174,7 +174,9 @@ protected:
         const std::array<Basic<T>, 3> kb = basicStiffness();
         std::array<Row, 3> kba{};  // kb·a
         for (std::size_t k = 0; k < 3; ++k) {
-            for (std::size_t q = 0; q < 6; ++q) kba[k][q] = kb[k][0] * a[0][q] + kb[k][1] * a[1][q] + kb[k][2] * a[2][q];
+            for (std::size_t q = 0; q < 6; ++q) {
+                kba[k][q] = kb[k][0] * a[0][q] + kb[k][1] * a[1][q] + kb[k][2] * a[2][q];
+            }
         }
         Mat6<T> k{};
         for (std::size_t p = 0; p < 6; ++p) {

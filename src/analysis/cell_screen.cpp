@@ -191,9 +191,9 @@ bool CellScreen::holds(const FrameInput& input, const FrameSolution& solution, c
     report_ = Report{};
     const int nf = solution.nf;
     const std::size_t nodes = input.nodes.size(), members = input.members.size();
-    if (nf < 1 || elements.size() != members || stiffness.size() != members ||
-        solution.members.size() != members || solution.displacement.size() != nodes ||
-        solution.reaction.size() != nodes || solution.equation.size() != 3 * nodes) {
+    if (nf < 1 || elements.size() != members || stiffness.size() != members || solution.members.size() != members ||
+        solution.displacement.size() != nodes || solution.reaction.size() != nodes ||
+        solution.equation.size() != 3 * nodes) {
         return false;
     }
     if (!residualAndFloor(input, solution, elements, stiffness)) return false;

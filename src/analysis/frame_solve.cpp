@@ -196,7 +196,8 @@ void FrameSolver::assemble() {
         for (int p = 0; p < 6; ++p) {
             for (int q = 0; q < 6; ++q) {
                 const std::int32_t at = structure_.slot(m, p, q);
-                if (at >= 0) stiffness_[static_cast<std::size_t>(at)] += k[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
+                if (at < 0) continue;
+                stiffness_[static_cast<std::size_t>(at)] += k[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
             }
         }
         mechanism_.add({memberEquations_[m], e});

@@ -245,13 +245,13 @@ private:
     std::vector<double> load_, disp_;
     MechanismTest mechanism_;
     std::vector<std::array<int, 6>> memberEquations_;
-    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
+    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the check's residual
     FrameSolution solution_;
     TypedFrame typed_;
     bool typedReady_ = false;
     MechanismFinding finding_;
     CellScreen screen_;
-    bool checkResults_ = true;     // off only for benchmarks and the tests that show what it catches
+    bool checkResults_ = true;    // off only for benchmarks and the tests that show what it catches
     bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
 };
 

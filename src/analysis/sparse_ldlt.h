@@ -70,7 +70,7 @@ private:
     bool built_ = false;
     std::vector<std::array<int, 6>> blocks_;  // as last built
     std::vector<int> order_;                  // equation by position
-    std::vector<int> place_;  // position by equation (slot 0 unused)
+    std::vector<int> place_;                  // position by equation (slot 0 unused)
     // The matrix's upper triangle in the elimination order, by columns:
     // column k holds rows row_[start_[k] .. start_[k + 1]), increasing, the
     // diagonal last.

@@ -142,14 +142,15 @@ TEST(Elimination, GridFactorStaysFarBelowItsBand) {
         const int fixedBase = 3 * k * k + 1;
         for (int storey = 1; storey <= k; ++storey) {
             for (int col = 0; col < k; ++col) {
-                const std::array<int, 3> below = storey == 1
-                                                     ? std::array<int, 3>{fixedBase, fixedBase, fixedBase}
-                                                     : std::array<int, 3>{eq(col, storey - 1, 0), eq(col, storey - 1, 1),
-                                                                          eq(col, storey - 1, 2)};
-                blocks.push_back({below[0], below[1], below[2], eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2)});
+                const std::array<int, 3> below =
+                    storey == 1
+                        ? std::array<int, 3>{fixedBase, fixedBase, fixedBase}
+                        : std::array<int, 3>{eq(col, storey - 1, 0), eq(col, storey - 1, 1), eq(col, storey - 1, 2)};
+                blocks.push_back(
+                    {below[0], below[1], below[2], eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2)});
                 if (col + 1 < k) {
-                    blocks.push_back({eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2), eq(col + 1, storey, 0),
-                                      eq(col + 1, storey, 1), eq(col + 1, storey, 2)});
+                    blocks.push_back({eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2),
+                                      eq(col + 1, storey, 0), eq(col + 1, storey, 1), eq(col + 1, storey, 2)});
                 }
             }
         }
