@@ -131,6 +131,21 @@ void BM_SolveGrid(benchmark::State& state) {
     state.counters["factor"] = static_cast<double>(solver.structure().factorEntries());
 }
 
+// The re-solve in double-double from the typed decimals, with its check of
+// every cell, on the grid: what a frame the check in doubles cannot clear
+// costs.
+void BM_PreciseSolveGrid(benchmark::State& state) {
+    const FrameInput in = grid(static_cast<int>(state.range(0)));
+    FrameSolver solver;
+    if (!solver.solve(in).ok()) {
+        state.SkipWithError("the grid does not solve");
+        return;
+    }
+    const TypedFrame typed = solver.typedFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(solvePrecisely(typed).outcome);
+    state.counters["printed"] = solvePrecisely(typed).outcome == CheckedResults::Outcome::PreciseCells;
+}
+
 // The same through solveFrame(): a new solver each time, its ordering and
 // the factor's structure worked out afresh.
 void BM_SolveFrameGrid(benchmark::State& state) {
@@ -164,6 +179,7 @@ BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 1
 BENCHMARK(BM_MechanismTest)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveFrameGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreciseSolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pf
