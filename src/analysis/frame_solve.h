@@ -37,9 +37,8 @@
 #include "analysis/beam_element.h"
 #include "analysis/cell_screen.h"
 #include "analysis/exact_geometry.h"
-#include "analysis/gauss_elimination.h"
 #include "analysis/precise_solve.h"
-#include "analysis/profile_matrix.h"
+#include "analysis/sparse_ldlt.h"
 #include "analysis/stability.h"
 #include "tables/failure.h"
 
@@ -111,7 +110,7 @@ struct FrameSolution {
 // Why a solve gave no solution.
 //   NothingFreeOrNothingFixed  every support code 1 or every one 0 (none
 //                              also: no nodes)
-//   TooLarge                   more than 100 nodes or members
+//   TooLarge                   more than 10,000 nodes or 20,000 members
 //   EndNodeOutsideModel        a member end that is not one of the nodes
 //   ZeroLengthMember           two end nodes that coincide
 //   SupportCodeNotZeroOrOne    a code numbered twice, an equation left empty
@@ -163,8 +162,10 @@ SolveResult solveFrame(const FrameInput& input);
 PrintedResults printedResults(const FrameSolution& s);
 
 // The stages, on one frame at a time. The work arrays are kept from one
-// frame to the next, so a solver that lives as long as the program
-// allocates nothing on the second run. Each stage throws SolveError.
+// frame to the next, and so are the ordering and the factor's structure
+// while the frames connect the same equations (a model run again, its
+// numbers edited): a solver that lives as long as the program works them
+// out once. Each stage throws SolveError.
 class FrameSolver {
 public:
     // Every stage below in order, on the solver's own work arrays; never
@@ -180,14 +181,14 @@ public:
     // Each member's element, in member order: the first end node outside
     // the model or zero length stops there.
     void formMembers();
-    // The stiffness of the free equations, stored by its profile. The fixed
-    // equations take no part: their entries would only widen the rows the
-    // elimination runs over.
+    // The stiffness of the free equations, stored by its non-zero entries
+    // in a fill-reducing order (sparse_ldlt.h). The fixed equations take no
+    // part.
     void assemble();
     // Whether the frame is a mechanism, from its geometry (stability.cpp).
     void decideStability();
     void collectLoads();
-    // Gaussian elimination without pivoting on the free equations.
+    // L·D·Lᵀ of the stiffness without pivoting, and the displacements.
     void eliminate();
     void endForces();
     void reactions();
@@ -209,23 +210,22 @@ public:
     int nf() const { return nf_; }
     const std::vector<int>& equations() const { return solution_.equation; }
     const std::vector<BeamElement>& elements() const { return elements_; }
-    const ProfileMatrix& stiffness() const { return gk_; }
-    const EquationVector& loads() const { return load_; }
-    const EquationVector& displacements() const { return disp_; }
+    // The structure of the stiffness and its factor, shared with the
+    // stability test.
+    const SparseStructure& structure() const { return structure_; }
+    // By equation, slot 0 unused.
+    const std::vector<double>& loads() const { return load_; }
+    const std::vector<double>& displacements() const { return disp_; }
     const MechanismTest& mechanism() const { return mechanism_; }
     // The exact test's finding when the last decideStability() needed it
     // (a mechanism's motion among it); empty otherwise.
     const MechanismFinding& mechanismFinding() const { return finding_; }
     // The model as typed, numbered (after numberEquations()).
     const TypedFrame& typedFrame();
-    // The plain dense loops in place of the profile elimination: the
-    // reference the tests hold the fast one to, bit for bit.
-    void usePlainElimination(bool plain) { plain_ = plain; }
 
 private:
-    friend struct RunInternals;
+    friend struct SolverProbe;  // tests/support/solver_probe.h
 
-    void shapeProfile();
     // The printed length of member m and the 合計 row's forces, decided in
     // doubles where their bounds settle them, else from the typed decimals.
     std::string lengthCell(std::size_t m);
@@ -238,23 +238,21 @@ private:
     const FrameInput* input_ = nullptr;
     int nf_ = 0;
     bool strayCode_ = false;
-    bool plain_ = false;
     std::vector<BeamElement> elements_;
-    ProfileMatrix gk_;
-    EquationVector load_, disp_;
+    SparseStructure structure_;
+    std::vector<double> stiffness_;  // in structure_'s slots
+    LdltFactor<double> factor_;
+    std::vector<double> load_, disp_;
     MechanismTest mechanism_;
     std::vector<std::array<int, 6>> memberEquations_;
-    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
+    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the check's residual
     FrameSolution solution_;
-    std::vector<int> first_, last_;
     TypedFrame typed_;
     bool typedReady_ = false;
     MechanismFinding finding_;
     CellScreen screen_;
-    bool checkResults_ = true;
-    bool pivotVanished_ = false;                 // the last elimination met an exactly zero pivot
-    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the
-                                                 // tests that show what it catches
+    bool checkResults_ = true;    // off only for benchmarks and the tests that show what it catches
+    bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
 };
 
 }  // namespace pf
