@@ -488,6 +488,7 @@ SolveResult FrameSolver::solve(const FrameInput& input) {
         const std::vector<int>& eq = solution_.equation;
         for (std::size_t k = 0; k + 2 < eq.size(); k += 3) nodeDof.push_back({eq[k], eq[k + 1], eq[k + 2]});
         result.motion = nodeMotions(nodeDof, nf_, finding_);
+        result.moving = movingNodes(nodeDof, nf_, finding_);
     }
     return result;
 }

@@ -23,9 +23,8 @@
 // Reactions are the forces the supports exert on their nodes, with the
 // signs of the loads.
 //
-// The stages below run in this order; each can be called on its own (the
-// desktop's run reads the load cells between the stability decision and
-// the elimination, as it always has), and solveFrame() runs them all.
+// One entry point, FrameSolver::solve() (or solveFrame() for a solver of
+// its own), runs the stages in order; they are private to it.
 
 #include <array>
 #include <cstdint>
@@ -81,7 +80,7 @@ struct MemberSolution {
 // own of the doubles behind them.
 struct PrintedResults {
     std::vector<std::array<std::string, 3>> displacement;  // by node: X, Y (cm), rotation (rad)
-    std::vector<std::string> rotationMilli;                 // by node: the rotation in 10⁻³ rad
+    std::vector<std::string> rotationMilli;                // by node: the rotation in 10⁻³ rad
     // By member: 部材長 (m), then N, Q, M at I and at J (kN, kN·m).
     std::vector<std::array<std::string, 7>> member;
     // By node: X, Y (kN), M (kN·m); "0.00" at a free degree of freedom.
@@ -152,6 +151,9 @@ struct SolveResult {
     // A Mechanism failure found by the exact test: how each moving node
     // moves, in node order, for a figure to draw; empty otherwise.
     std::vector<NodeMotion> motion;
+    // The nodes that move in some motion of it, in node order: a frame with
+    // two independent motions moves the nodes of both, `motion` draws one.
+    std::vector<int> moving;
     bool ok() const { return solution.has_value(); }
 };
 
@@ -161,17 +163,38 @@ SolveResult solveFrame(const FrameInput& input);
 // Every cell of a solution as the run prints it (FrameSolution::printed).
 PrintedResults printedResults(const FrameSolution& s);
 
-// The stages, on one frame at a time. The work arrays are kept from one
+// The solve, on one frame at a time. The work arrays are kept from one
 // frame to the next, and so are the ordering and the factor's structure
 // while the frames connect the same equations (a model run again, its
 // numbers edited): a solver that lives as long as the program works them
-// out once. Each stage throws SolveError.
+// out once. Each stage throws SolveError; solve() catches it.
 class FrameSolver {
 public:
     // Every stage below in order, on the solver's own work arrays; never
     // throws.
     SolveResult solve(const FrameInput& input);
 
+    // For tests and for checks that re-solve: what the last solve left.
+    int nf() const { return nf_; }
+    const std::vector<int>& equations() const { return solution_.equation; }
+    const std::vector<BeamElement>& elements() const { return elements_; }
+    // The structure of the stiffness and its factor, shared with the
+    // stability test.
+    const SparseStructure& structure() const { return structure_; }
+    // By equation, slot 0 unused.
+    const std::vector<double>& loads() const { return load_; }
+    const std::vector<double>& displacements() const { return disp_; }
+    const MechanismTest& mechanism() const { return mechanism_; }
+    // The exact test's finding when the last decideStability() needed it
+    // (a mechanism's motion among it); empty otherwise.
+    const MechanismFinding& mechanismFinding() const { return finding_; }
+    // The model as typed, numbered (after numberEquations()).
+    const TypedFrame& typedFrame();
+
+private:
+    friend struct SolverProbe;  // tests/support/solver_probe.h
+
+    // The stages solve() runs, in this order.
     // Takes the frame; it must outlive the stages, which read it as they go
     // (the loads only in collectLoads()).
     void start(const FrameInput& input);
@@ -205,26 +228,6 @@ public:
     // After reactions() (and checkResults()): the solution, moved out.
     // The equation numbers stay, for typedFrame() and equations() after it.
     FrameSolution takeSolution();
-
-    // For tests and for checks that re-solve: the state between stages.
-    int nf() const { return nf_; }
-    const std::vector<int>& equations() const { return solution_.equation; }
-    const std::vector<BeamElement>& elements() const { return elements_; }
-    // The structure of the stiffness and its factor, shared with the
-    // stability test.
-    const SparseStructure& structure() const { return structure_; }
-    // By equation, slot 0 unused.
-    const std::vector<double>& loads() const { return load_; }
-    const std::vector<double>& displacements() const { return disp_; }
-    const MechanismTest& mechanism() const { return mechanism_; }
-    // The exact test's finding when the last decideStability() needed it
-    // (a mechanism's motion among it); empty otherwise.
-    const MechanismFinding& mechanismFinding() const { return finding_; }
-    // The model as typed, numbered (after numberEquations()).
-    const TypedFrame& typedFrame();
-
-private:
-    friend struct SolverProbe;  // tests/support/solver_probe.h
 
     // The printed length of member m and the 合計 row's forces, decided in
     // doubles where their bounds settle them, else from the typed decimals.
