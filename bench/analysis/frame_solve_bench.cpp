@@ -1,9 +1,13 @@
 // The solve on the largest model the tables hold (100 nodes, 100 members)
-// and on a small one, readers included, as a run does it.
+// and on a small one, readers included, as a run does it; and frames built
+// in code far beyond the tables, up to a 100 × 100 grid (10,000 nodes,
+// 19,701 members), through the solver alone.
 //
-//   cmake --build build-analysis --target analysis_bench
-//   build-analysis/bench/analysis/analysis_bench --benchmark_repetitions=10
+//   cmake --build build --target analysis_bench
+//   build/bench/analysis/analysis_bench --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true   (one line)
+//   /usr/bin/time -v build/bench/analysis/analysis_bench
+//       --benchmark_filter='BM_SolveGrid/100'      (its peak memory)
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "analysis/frame_solve.h"
 #include "bench_frames.h"
-#include "tables/tables.h"
 #include "program/run_stages.h"
 #include "support/run_internals.h"
+#include "tables/tables.h"
 
 namespace pf {
 
@@ -65,21 +70,83 @@ void timeSolves(benchmark::State& state, Model& model) {
     for (auto _ : state) benchmark::DoNotOptimize(model.run());
 }
 
-void solveLoop(benchmark::State& state, bool plain) {
+// The run's stages: read the tables, solve, write the result tables.
+void BM_FrameSolve(benchmark::State& state) {
     Model model;
     typeFrame(model.tables, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
               static_cast<int>(state.range(2)));
-    if (plain) RunInternals::usePlainElimination(model.stages);
     timeSolves(state, model);
     state.counters["NP"] = model.stages.nodeCount();
     state.counters["NE"] = model.stages.memberCount();
     state.counters["NF"] = model.stages.solution() ? model.stages.solution()->nf : 0;
 }
 
-// The run's stages with the elimination the program uses.
-void BM_FrameSolve(benchmark::State& state) { solveLoop(state, false); }
-// The same with the dense reference loops, for comparison.
-void BM_FrameSolveDense(benchmark::State& state) { solveLoop(state, true); }
+// A k × k grid of rigid members built in code: k columns 6 m apart on
+// fixed bases, k levels 3.5 m apart (the bases included), a beam between
+// every two neighbours on a level above the bases; wind at the left end of
+// every floor, gravity at every node above the bases.
+FrameInput grid(int k) {
+    FrameInput in;
+    for (int level = 0; level < k; ++level) {
+        for (int c = 0; c < k; ++c) {
+            NodeInput& n = in.nodes.emplace_back();
+            n.x = 600.0 * c;
+            n.y = 350.0 * level;
+            if (level == 0) n.support = {1, 1, 1};
+            if (level > 0) n.load = {c == 0 ? 12.5 : 0, -30.25, 0};
+        }
+    }
+    for (int level = 1; level < k; ++level) {
+        for (int c = 0; c < k; ++c) {
+            in.members.push_back(
+                {(level - 1) * k + c + 1, level * k + c + 1, EndCondition::RigidRigid, 20500, 218, 32767, "", "", ""});
+        }
+        for (int c = 0; c + 1 < k; ++c) {
+            in.members.push_back(
+                {level * k + c + 1, level * k + c + 2, EndCondition::RigidRigid, 20500, 120, 28700, "", "", ""});
+        }
+    }
+    return in;
+}
+
+// Every stage on the grid, as one solver's repeated runs: the stability
+// test, the factor, the check of every printed cell and the cells' texts.
+void BM_SolveGrid(benchmark::State& state) {
+    const FrameInput in = grid(static_cast<int>(state.range(0)));
+    FrameSolver solver;
+    SolveResult r = solver.solve(in);
+    if (!r.ok()) {
+        state.SkipWithError(("the grid does not solve: " + r.detail).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(solver.solve(in).ok());
+    state.counters["nodes"] = static_cast<double>(in.nodes.size());
+    state.counters["members"] = static_cast<double>(in.members.size());
+    state.counters["NF"] = solver.nf();
+    state.counters["factor"] = static_cast<double>(solver.structure().factorEntries());
+}
+
+// The re-solve in double-double from the typed decimals, with its check of
+// every cell, on the grid: what a frame the check in doubles cannot clear
+// costs.
+void BM_PreciseSolveGrid(benchmark::State& state) {
+    const FrameInput in = grid(static_cast<int>(state.range(0)));
+    FrameSolver solver;
+    if (!solver.solve(in).ok()) {
+        state.SkipWithError("the grid does not solve");
+        return;
+    }
+    const TypedFrame typed = solver.typedFrame();
+    for (auto _ : state) benchmark::DoNotOptimize(solvePrecisely(typed).outcome);
+    state.counters["printed"] = solvePrecisely(typed).outcome == CheckedResults::Outcome::PreciseCells;
+}
+
+// The same through solveFrame(): a new solver each time, its ordering and
+// the factor's structure worked out afresh.
+void BM_SolveFrameGrid(benchmark::State& state) {
+    const FrameInput in = grid(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(solveFrame(in).ok());
+}
 
 // The stability decision alone (on the members the last solve added), to
 // set against the whole solve above.
@@ -105,7 +172,9 @@ BENCHMARK(BM_FrameSolveRing)->Unit(benchmark::kMicrosecond);
 // band a floor-by-floor numbering of 100 nodes gives), 5 x 20, and 2 x 5.
 BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MechanismTest)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameSolveDense)->Args({10, 10, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveFrameGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreciseSolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pf

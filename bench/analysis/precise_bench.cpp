@@ -16,9 +16,9 @@
 
 #include "analysis/precise_solve.h"
 #include "bench_frames.h"
-#include "tables/tables.h"
 #include "program/run_stages.h"
 #include "support/run_internals.h"
+#include "tables/tables.h"
 
 namespace pf {
 namespace {
@@ -70,6 +70,7 @@ void BM_CellScreen(benchmark::State& state) {
     CellScreen screen;
     for (auto _ : state) benchmark::DoNotOptimize(RunInternals::screenAgain(model.stages, screen));
     state.counters["holds"] = RunInternals::screenAgain(model.stages, screen);
+    state.counters["margin"] = screen.report().closestMargin;
 }
 
 // The solve alone, the readers' work done once before: what the check

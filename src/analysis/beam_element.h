@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/double_double.h"
+
 namespace pf {
 
 // How a member is joined to its end nodes. A rigid end turns with its node
@@ -23,8 +25,23 @@ inline bool pinnedAtJ(EndCondition e) { return e == EndCondition::RigidPin || e 
 
 // Six numbers per member end pair, in the member's degree-of-freedom order:
 // X (or along), Y (or across), rotation at the I end, then the same at J.
-using Vector6 = std::array<double, 6>;
-using Matrix6 = std::array<Vector6, 6>;
+template <class T>
+using Vec6 = std::array<T, 6>;
+template <class T>
+using Mat6 = std::array<Vec6<T>, 6>;
+using Vector6 = Vec6<double>;
+using Matrix6 = Mat6<double>;
+
+// The member's basic system: the three ways a straight member deforms,
+// whatever it is carried along by. 0 stretching, e = (tJ − tI)·(c, s); 1 and
+// 2 the end rotations against the chord, θI − ψ and θJ − ψ with ψ = (tJ −
+// tI)·(−s, c) / L. A pinned end has no rotation of its own to resist (its
+// mode is absent), so a bar has the stretching alone.
+template <class T>
+using Basic = std::array<T, 3>;
+
+inline bool hasRotationI(EndCondition e) { return !pinnedAtI(e); }
+inline bool hasRotationJ(EndCondition e) { return !pinnedAtJ(e); }
 
 // The plane beam element: a straight, prismatic member between two nodes,
 // with its end conditions. Units are the analysis' own: cm, kN, kN·cm, rad;
@@ -35,114 +52,174 @@ using Matrix6 = std::array<Vector6, 6>;
 // (counter-clockwise). c and s are the cosine and sine of local x against
 // global X.
 //
-// This is the only place that writes a stiffness term. Every product and sum
-// is made in one fixed order (the sums from 0 in increasing index order),
-// so that the member-force table shows the same digits on every build.
-class BeamElement {
+// Every stiffness the program forms comes from here, in one way: the basic
+// stiffness kb (EA/L on the stretching; 4EI/L and 2EI/L between two rigid
+// ends, or 3EI/L on the one rigid end of a member pinned at the other) and
+// the mode rows a, basic <- global, so that k = aᵀ·kb·a and the end forces
+// are aᵀ·(kb·(a·d)). A rigid-body motion of the member is zero in a·d before
+// any force is formed, so a stiff member carried along by a large sway
+// loses nothing to cancellation. T is double for the solve and DoubleDouble
+// for the model as typed (precise_solve.h): the same terms in both.
+template <class T>
+class PlaneBeam {
 public:
-    // dx, dy: the J node less the I node, in cm. The length is
-    // (dx² + dy²)^0.5; a zero or non-finite length is the caller's to
-    // reject before it asks for anything else.
-    BeamElement(double dx, double dy, double E, double A, double I, EndCondition ends);
+    using Row = Vec6<T>;
 
-    double length() const { return L_; }
-    double c() const { return c_; }
-    double s() const { return s_; }
+    // dx, dy: the J node less the I node, in cm. A zero or non-finite
+    // length is the caller's to reject before it asks for anything else.
+    PlaneBeam(T dx, T dy, T E, T A, T I, EndCondition ends) : ends_(ends) {
+        using std::sqrt;
+        L_ = sqrt(dx * dx + dy * dy);
+        c_ = dx / L_;
+        s_ = dy / L_;
+        axial_ = E * A / L_;
+        bending_ = E * I / L_;
+        cl_ = c_ / L_;
+        sl_ = s_ / L_;
+        il_ = T(1) / L_;
+    }
+
+    T length() const { return L_; }
+    T c() const { return c_; }
+    T s() const { return s_; }
     EndCondition ends() const { return ends_; }
-    // Whether the member resists stretching (E·A/L is not zero) and bending
-    // at its rigid ends (E·I/L is not zero).
-    bool axial() const { return a_ != 0; }
-    bool bending() const { return b_ != 0; }
-    // Whether every stiffness coefficient is a finite number.
-    bool finite() const;
+    // E·A/L and E·I/L.
+    T axialStiffness() const { return axial_; }
+    T bendingStiffness() const { return bending_; }
 
-    // The stiffness in member axes: full and symmetric, by end condition.
-    Matrix6 localStiffness() const;
-    // The rotation from global to member axes: local = TR · global.
-    Matrix6 rotation() const;
-    // The stiffness in global axes, TRᵀ · (K · TR), with TR as rotation().
-    Matrix6 globalStiffness() const;
-
-    // The end forces the nodes exert on the member, from its end
-    // displacements in global axes: global = Kg · d, then local = TR ·
-    // global. These are the member-force table's numbers, in its order of
-    // operations.
-    struct EndForces {
-        Vector6 global, local;
-    };
-    EndForces endForces(const Vector6& globalDisp) const { return endForces(globalDisp, globalStiffness()); }
-    // The same with globalStiffness() as worked out before, by assembly.
-    EndForces endForces(const Vector6& globalDisp, const Matrix6& globalStiffness) const;
-    // The same forces in member axes from end displacements in member axes,
-    // K · d; equal to endForces().local up to rounding.
-    Vector6 localEndForces(const Vector6& localDisp) const;
-    // k·d in member axes by the terms of localStiffness() without forming
-    // it, for checks that run over every member on every run. With
-    // `magnitudes`, |k|·d: every term taken positive (d is then expected
-    // non-negative), for bounds.
-    Vector6 stiffnessTimes(const Vector6& d, bool magnitudes = false) const {
-        if (magnitudes) return stiffnessProduct<1>(d, std::fabs(a_), std::fabs(b_), std::fabs(b2_), std::fabs(b3_));
-        return stiffnessProduct<-1>(d, a_, b_, b2_, b3_);
-    }
-    // J·|k|·J·(t, t, 0, t, t, 0) / t, J the pattern of the rotation ([1 1 0;
-    // 1 1 0; 0 0 1] at each end): what a translation t of both ends
-    // weighs in a bound, whatever the end conditions (those of a member
-    // rigid at both ends, the largest).
-    Vector6 translationMajorant() const {
-        const double t = 2 * std::fabs(a_) + 24 * std::fabs(b3_), r = 12 * std::fabs(b2_);
-        return {t, t, r, t, t, r};
-    }
-    // Displacements (or forces) turned from global to member axes.
-    Vector6 toLocal(const Vector6& g) const {
-        return {c_ * g[0] + s_ * g[1], -s_ * g[0] + c_ * g[1], g[2],
-                c_ * g[3] + s_ * g[4], -s_ * g[3] + c_ * g[4], g[5]};
-    }
-
-    // The ways the member deforms, each a row over its six end displacements
-    // in global axes, and nothing else: stretching, (tJ − tI)·(c, s), weighted
-    // by axialWeight, when axial(); and at each rigid end, when bending(),
-    // that end's rotation less the chord rotation (tJ − tI)·(−s, c) / L,
-    // weighted by bendingWeight. The stiffness is a positive weighted sum of
-    // exactly these rows' outer products, so a motion that leaves every row
-    // at zero strains nothing. Returns how many rows it wrote.
-    int deformationModes(double axialWeight, double bendingWeight, std::array<Vector6, 3>& rows) const;
-
-private:
-    // The terms of localStiffness() applied to d; n is the sign of the
-    // terms written negative there (+1 for the magnitudes). In the header,
-    // so that the checks that run it over every member inline it.
-    template <int n>
-    Vector6 stiffnessProduct(const Vector6& d, double a, double b, double b2, double b3) const {
-        Vector6 f{};
-        f[0] = a * d[0] + n * a * d[3];
-        f[3] = n * a * d[0] + a * d[3];
-        const double b12 = 12 * b3, b6 = 6 * b2, b4 = 4 * b, bb = 2 * b;
-        const double c3 = 3 * b3, c2 = 3 * b2, c1 = 3 * b;
+    // kb over the modes (stretching, rotation at I, at J); zero in a row and
+    // column of an absent mode.
+    std::array<Basic<T>, 3> basicStiffness() const {
+        std::array<Basic<T>, 3> kb{};
+        kb[0][0] = axial_;
         switch (ends_) {
             case EndCondition::RigidRigid:
-                f[1] = b12 * d[1] + b6 * d[2] + n * b12 * d[4] + b6 * d[5];
-                f[2] = b6 * d[1] + b4 * d[2] + n * b6 * d[4] + bb * d[5];
-                f[4] = n * b12 * d[1] + n * b6 * d[2] + b12 * d[4] + n * b6 * d[5];
-                f[5] = b6 * d[1] + bb * d[2] + n * b6 * d[4] + b4 * d[5];
+                kb[1][1] = kb[2][2] = T(4) * bending_;
+                kb[1][2] = kb[2][1] = T(2) * bending_;
                 break;
-            case EndCondition::RigidPin:
-                f[1] = c3 * d[1] + c2 * d[2] + n * c3 * d[4];
-                f[2] = c2 * d[1] + c1 * d[2] + n * c2 * d[4];
-                f[4] = n * c3 * d[1] + n * c2 * d[2] + c3 * d[4];
-                break;
-            case EndCondition::PinRigid:
-                f[1] = c3 * d[1] + n * c3 * d[4] + c2 * d[5];
-                f[4] = n * c3 * d[1] + c3 * d[4] + n * c2 * d[5];
-                f[5] = c2 * d[1] + n * c2 * d[4] + c1 * d[5];
-                break;
+            case EndCondition::RigidPin: kb[1][1] = T(3) * bending_; break;
+            case EndCondition::PinRigid: kb[2][2] = T(3) * bending_; break;
             case EndCondition::PinPin: break;
         }
-        return f;
+        return kb;
     }
 
-    double c_, s_, L_;
-    double a_, b_, b2_, b3_;  // E·A/L, E·I/L, E·I/L², E·I/L³
+    // The mode rows a (basic <- global), in global axes; the rows of absent
+    // modes are zero.
+    std::array<Row, 3> modeRows() const { return rowsFor(c_, s_, cl_, sl_); }
+    // The same in member axes (c = 1, s = 0): aᵀ of them turns basic forces
+    // into the end forces N, Q, M.
+    std::array<Row, 3> localModeRows() const { return rowsFor(T(1), T(0), il_, T(0)); }
+
+    // a·d, the basic deformations of end displacements in global axes.
+    Basic<T> deformations(const Row& d) const { return apply(modeRows(), d); }
+    // kb·(a·d).
+    Basic<T> basicForces(const Row& d) const { return times(basicStiffness(), deformations(d)); }
+
+    // aᵀ·q in global axes and in member axes.
+    Row globalForces(const Basic<T>& q) const { return transposeApply(modeRows(), q); }
+    Row localForces(const Basic<T>& q) const { return transposeApply(localModeRows(), q); }
+
+    // The stiffness in global axes, aᵀ·kb·a, symmetric to the bit.
+    Mat6<T> globalStiffness() const {
+        const std::array<Row, 3> a = modeRows();
+        return congruence(a, a, true);
+    }
+    // The member-axes end forces of global end displacements, aₗᵀ·kb·a
+    // (the usual k·T).
+    Mat6<T> localFromGlobal() const { return congruence(localModeRows(), modeRows(), false); }
+
+    // The end forces the nodes exert on the member, from its end
+    // displacements in global axes.
+    struct EndForces {
+        Row global, local;
+    };
+    EndForces endForces(const Row& d) const {
+        const Basic<T> q = basicForces(d);
+        return {globalForces(q), localForces(q)};
+    }
+
+protected:
+    // The rows for a member along (c, s), with cl = c / L and sl = s / L.
+    std::array<Row, 3> rowsFor(T c, T s, T cl, T sl) const {
+        std::array<Row, 3> a{};
+        a[0] = {-c, -s, T(0), c, s, T(0)};
+        if (hasRotationI(ends_)) a[1] = {-sl, cl, T(1), sl, -cl, T(0)};
+        if (hasRotationJ(ends_)) a[2] = {-sl, cl, T(0), sl, -cl, T(1)};
+        return a;
+    }
+
+    static Basic<T> apply(const std::array<Row, 3>& a, const Row& d) {
+        Basic<T> e{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            T v(0);
+            for (std::size_t p = 0; p < 6; ++p) v += a[k][p] * d[p];
+            e[k] = v;
+        }
+        return e;
+    }
+    static Basic<T> times(const std::array<Basic<T>, 3>& kb, const Basic<T>& e) {
+        Basic<T> q{};
+        for (std::size_t k = 0; k < 3; ++k) q[k] = kb[k][0] * e[0] + kb[k][1] * e[1] + kb[k][2] * e[2];
+        return q;
+    }
+    static Row transposeApply(const std::array<Row, 3>& a, const Basic<T>& q) {
+        Row f{};
+        for (std::size_t p = 0; p < 6; ++p) f[p] = a[0][p] * q[0] + a[1][p] * q[1] + a[2][p] * q[2];
+        return f;
+    }
+    // bᵀ·kb·a; when b is a, each entry below the diagonal is copied from
+    // above it.
+    Mat6<T> congruence(const std::array<Row, 3>& b, const std::array<Row, 3>& a, bool symmetric) const {
+        const std::array<Basic<T>, 3> kb = basicStiffness();
+        std::array<Row, 3> kba{};  // kb·a
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (std::size_t q = 0; q < 6; ++q) {
+                kba[k][q] = kb[k][0] * a[0][q] + kb[k][1] * a[1][q] + kb[k][2] * a[2][q];
+            }
+        }
+        Mat6<T> k{};
+        for (std::size_t p = 0; p < 6; ++p) {
+            for (std::size_t q = symmetric ? p : 0; q < 6; ++q) {
+                k[p][q] = b[0][p] * kba[0][q] + b[1][p] * kba[1][q] + b[2][p] * kba[2][q];
+                if (symmetric) k[q][p] = k[p][q];
+            }
+        }
+        return k;
+    }
+
+    T c_{}, s_{}, L_{};
+    T axial_{}, bending_{};  // E·A/L, E·I/L
+    T cl_{}, sl_{}, il_{};   // c/L, s/L, 1/L
     EndCondition ends_;
+};
+
+// The element in doubles, as the solve and the checks in doubles use it.
+class BeamElement : public PlaneBeam<double> {
+public:
+    BeamElement(double dx, double dy, double E, double A, double I, EndCondition ends)
+        : PlaneBeam<double>(dx, dy, E, A, I, ends) {}
+
+    // Whether the member resists stretching (E·A/L is not zero) and bending
+    // at its rigid ends (E·I/L is not zero).
+    bool axial() const { return axial_ != 0; }
+    bool bending() const { return bending_ != 0; }
+    // Whether the length, direction and stiffnesses are finite numbers.
+    bool finite() const;
+
+    // |aₗ|ᵀ·|kb|·|aₗ|·v in member axes, every term taken positive (v is
+    // expected non-negative): |k|·v, for bounds. No term of k cancels
+    // another, so this is |k| itself.
+    Vector6 magnitudeTimes(const Vector6& v) const;
+
+    // The ways the member deforms, each a row over its six end displacements
+    // in global axes, and nothing else: the stretching row, weighted by
+    // axialWeight, when axial(); and each rigid end's rotation row, when
+    // bending(), weighted by bendingWeight. The stiffness is a positive
+    // weighted sum of exactly these rows' outer products, so a motion that
+    // leaves every row at zero strains nothing. Returns how many rows it
+    // wrote.
+    int deformationModes(double axialWeight, double bendingWeight, std::array<Vector6, 3>& rows) const;
 };
 
 }  // namespace pf

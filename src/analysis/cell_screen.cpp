@@ -49,7 +49,7 @@ namespace pf {
 // J|k|J, with ρ the geometry's relative error; ηₘ is twice that.
 //
 // The error. e = K⁻¹·(r̃ + (the rest, bounded by g)). The first part is the
-// correction d = K̃⁻¹·r̃ with the elimination's own factors; the rest is
+// correction d = K̃⁻¹·r̃ with the solve's own factor; the rest is
 // estimated as the slow check does (precise_solve.cpp): p = K̃⁻¹·(σ∘g) for
 // a fixed pattern of signs σ, carried with its signs into every printed
 // number, times kSafety. Both come from one pass over the factors. A
@@ -58,7 +58,8 @@ namespace pf {
 // estimate of the scaled inverse's norm, D the pivots^-1/2) passes 1e10
 // goes to the full check.
 //
-// The cells. An end force is printed from T̃·(K̃ₘ·u) in doubles; against the
+// The cells. An end force is printed from aₗᵀ·(kb·(a·u)) in doubles (the
+// element's basic system, beam_element.h); against the
 // exact k·T·(δ + e) it is off by |k·T·e| plus the rounding of that product
 // (9γ(6)·J|k|J·|u|) and the model's distance (2ηₘ + 5ρ + 8·2^-53 + 9γ(6))·
 // J|k|J·|δ|. A reaction sums its members' global forces, less the load; the
@@ -70,14 +71,14 @@ namespace pf {
 //
 // Measured (tests/analysis/cell_screen_test.cpp against the 96-digit
 // reference; bench/analysis/precise_bench.cpp). Of the near-mechanism
-// families, every frame with a wrong double cell is refused, and the one
-// cleared (a random link, all its cells right) has its nearest cell 3.1
-// bounds clear; all 57 ordinary frames are cleared, the nearest cell 5.5 of
-// its bounds from its boundary, and on the largest benchmark model the
-// nearest is 480 bounds away. Left out, the correction and the probe
-// together let 8 and 15 wrong cells of two random trusses through. The
-// screen costs about 11 µs on the largest model, against 120 µs for the
-// readers and the solve; its passes over the factors are a third of it.
+// families, every frame with a wrong double cell is refused, and the five
+// cleared (a random link and four ordinary frames 3000 km out, all their
+// cells right) have their nearest cell 1.57 bounds clear or more; all 57
+// ordinary frames are cleared, the nearest cell 5.5 of its bounds from its
+// boundary, and on the largest benchmark model the nearest is 480 bounds
+// away. Left out, the correction and the probe together let 8 and 15
+// wrong cells of two random trusses through. The screen costs about 12 µs
+// on the largest model, against 130 µs for the readers and the solve.
 namespace {
 
 constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
@@ -137,12 +138,7 @@ inline Vector6 spread(const Vector6& v) {
 }
 
 // J·|k|·J·|v|.
-inline Vector6 majorant(const BeamElement& e, const Vector6& v) { return spread(e.stiffnessTimes(spread(v), true)); }
-
-inline Vector6 toGlobal(const BeamElement& e, const Vector6& l) {
-    const double c = e.c(), s = e.s();
-    return {c * l[0] - s * l[1], s * l[0] + c * l[1], l[2], c * l[3] - s * l[4], s * l[3] + c * l[4], l[5]};
-}
+inline Vector6 majorant(const BeamElement& e, const Vector6& v) { return spread(e.magnitudeTimes(spread(v))); }
 
 // How many of the cells lie no further than their bounds from a rounding
 // boundary: a cell holds when every number within its bound prints as its
@@ -189,95 +185,16 @@ int cellsNearBoundary(const double* value, const double* bound, std::size_t coun
     return static_cast<int>(near[0] + near[1] + near[2] + near[3]);
 }
 
-// (t0, t1) = Σ a[k]·(x0[k], x1[k]) for k in [lo, hi). The sweeps below are
-// an approximate inverse for the estimate, not the solve, so their order
-// of sums is free: four lanes and two sums a side, in AVX where the
-// processor has it (the build targets plain x86-64).
-inline __attribute__((always_inline)) void dots(const double* a, const double* x0, const double* x1, int lo, int hi,
-                                                double& t0, double& t1) {
-    Lanes p0{}, p1{}, q0{}, q1{};
-    int k = lo;
-    for (; k + 7 < hi; k += 8) {
-        Lanes a0, a1, u0, u1, v0, v1;
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&a1, a + k + 4, sizeof a1);
-        std::memcpy(&u0, x0 + k, sizeof u0);
-        std::memcpy(&u1, x0 + k + 4, sizeof u1);
-        std::memcpy(&v0, x1 + k, sizeof v0);
-        std::memcpy(&v1, x1 + k + 4, sizeof v1);
-        p0 += a0 * u0;
-        p1 += a1 * u1;
-        q0 += a0 * v0;
-        q1 += a1 * v1;
-    }
-    if (k + 3 < hi) {
-        Lanes a0, u0, v0;
-        std::memcpy(&a0, a + k, sizeof a0);
-        std::memcpy(&u0, x0 + k, sizeof u0);
-        std::memcpy(&v0, x1 + k, sizeof v0);
-        p1 += a0 * u0;
-        q1 += a0 * v0;
-        k += 4;
-    }
-    // The last few apart, so that no chain of sums runs through them.
-    double r0 = 0, r1 = 0, r2 = 0, w0 = 0, w1 = 0, w2 = 0;
-    if (k < hi) r0 = a[k] * x0[k], w0 = a[k] * x1[k];
-    if (k + 1 < hi) r1 = a[k + 1] * x0[k + 1], w1 = a[k + 1] * x1[k + 1];
-    if (k + 2 < hi) r2 = a[k + 2] * x0[k + 2], w2 = a[k + 2] * x1[k + 2];
-    p0 += p1;
-    q0 += q1;
-    t0 = ((p0[0] + p0[1]) + (p0[2] + p0[3])) + (r0 + (r1 + r2));
-    t1 = ((q0[0] + q0[1]) + (q0[2] + q0[3])) + (w0 + (w1 + w2));
-}
-
-// x <- K⁻¹·x for two right-hand sides at once, x0 and x1, with the factors
-// the elimination left (the sweeps of solveWithEliminated, precise_solve.h).
-// Each row waits only for the one number its neighbour just gave,
-// subtracted last: the rest of its sum is under way meanwhile, and so is
-// the pivot's reciprocal, whose multiplication waits a third of a
-// division. (Subtracting each row from the rows below instead, forward,
-// measured a tenth slower.)
-PLANEFRAME_TARGET_CLONES("fma", "default")
-void solvePairs(const ProfileMatrix& factor, int nf, double* x0, double* x1) {
-    double t0 = 0, t1 = 0;
-    double last0 = 0, last1 = 0;  // the row before's numbers, kept out of memory's way
-    for (int i = 1; i <= nf; ++i) {
-        const double* const ri = factor.row(i);
-        const int lo = factor.first(i);
-        const double inverse = 1 / ri[i];  // under way beside the sums
-        double s0 = x0[i], s1 = x1[i];
-        if (lo < i) {
-            dots(ri, x0, x1, lo, i - 1, t0, t1);
-            s0 = (s0 - t0) - ri[i - 1] * last0;
-            s1 = (s1 - t1) - ri[i - 1] * last1;
-        }
-        last0 = x0[i] = s0 * inverse;
-        last1 = x1[i] = s1 * inverse;
-    }
-    for (int r = nf - 1; r >= 1; --r) {
-        const double* const rr = factor.row(r);
-        const int hi = std::min(factor.last(r), nf) + 1;
-        double s0 = x0[r], s1 = x1[r];
-        if (hi > r + 1) {
-            dots(rr, x0, x1, r + 2, hi, t0, t1);
-            s0 = (s0 - t0) - rr[r + 1] * last0;
-            s1 = (s1 - t1) - rr[r + 1] * last1;
-        }
-        last0 = x0[r] = s0;
-        last1 = x1[r] = s1;
-    }
-}
-
 }  // namespace
 
 bool CellScreen::holds(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements,
-                       const std::vector<Matrix6>& stiffness, const ProfileMatrix& factor) {
+                       const std::vector<Matrix6>& stiffness, const LdltFactor<double>& factor) {
     report_ = Report{};
     const int nf = solution.nf;
     const std::size_t nodes = input.nodes.size(), members = input.members.size();
-    if (nf < 1 || nf > factor.rows() || elements.size() != members || stiffness.size() != members ||
-        solution.members.size() != members || solution.displacement.size() != nodes ||
-        solution.reaction.size() != nodes || solution.equation.size() != 3 * nodes) {
+    if (nf < 1 || elements.size() != members || stiffness.size() != members || solution.members.size() != members ||
+        solution.displacement.size() != nodes || solution.reaction.size() != nodes ||
+        solution.equation.size() != 3 * nodes) {
         return false;
     }
     if (!residualAndFloor(input, solution, elements, stiffness)) return false;
@@ -342,7 +259,7 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
         const double eta = 2 * (10 * rho + 40 * kUnit);
         const Vector6 ofDelta = majorant(el, delta);
         // J|k|J·|u| <= J|k|J·|δ| + J|k|J·|t|, t the I end's translation.
-        const Vector6 ofT = el.translationMajorant();
+        const Vector6 ofT = spread(el.magnitudeTimes({1, 1, 0, 1, 1, 0}));
         const double t = std::fabs(um[0]) + std::fabs(um[1]);
         // What the cells' bounds take from the model and the rounding, before
         // the error of u is known (see the top of this file).
@@ -371,7 +288,7 @@ bool CellScreen::residualAndFloor(const FrameInput& input, const FrameSolution& 
 
 // Stage 2: d = K̃⁻¹·r̃ and p = K̃⁻¹·(σ∘g) in one pass, and whether the
 // factors are near enough an inverse to trust them.
-bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
+bool CellScreen::corrections(const LdltFactor<double>& factor, int nf) {
     const std::size_t n = static_cast<std::size_t>(nf) + 1;
     d_.assign(n, 0.0);
     p_.assign(n, 0.0);
@@ -379,13 +296,13 @@ bool CellScreen::corrections(const ProfileMatrix& factor, int nf) {
         d_[i] = residual_[i];
         p_[i] = sign(i) * floor_[i];
     }
-    solvePairs(factor, nf, d_.data(), p_.data());
-    // Scaled by the pivots, which a stable frame's elimination leaves
+    factor.solve(d_.data(), p_.data());
+    // Scaled by the pivots, which a stable frame's factoring leaves
     // positive: the figure is a guard, any fair scaling serves.
     double floorNorm = 0, probeNorm = 0;  // squared
     for (std::size_t i = 1; i < n; ++i) {
         if (!std::isfinite(d_[i]) || !std::isfinite(p_[i])) return false;
-        const double pivot = factor.row(static_cast<int>(i))[i];
+        const double pivot = factor.pivot(static_cast<int>(i));
         if (!(pivot > 0)) return false;
         floorNorm = std::max(floorNorm, floor_[i] * floor_[i] / pivot);
         probeNorm = std::max(probeNorm, p_[i] * p_[i] * pivot);
@@ -439,7 +356,8 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             dm[p] = d_[static_cast<std::size_t>(mf.eq[p])];
             pm[p] = p_[static_cast<std::size_t>(mf.eq[p])];
         }
-        const Vector6 forceOfD = el.stiffnessTimes(el.toLocal(dm)), forceOfP = el.stiffnessTimes(el.toLocal(pm));
+        const BeamElement::EndForces ofD = el.endForces(dm), ofP = el.endForces(pm);
+        const Vector6 &forceOfD = ofD.local, &forceOfP = ofP.local;
         const MemberSolution& ms = solution.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             const double bound = 2 * std::fabs(forceOfD[p]) + kSafety * std::fabs(forceOfP[p]) + mf.forceBound[p];
@@ -454,7 +372,7 @@ bool CellScreen::cellsClear(const FrameInput& input, const FrameSolution& soluti
             isFree(mf.eq[5])) {
             continue;
         }
-        const Vector6 globalOfD = toGlobal(el, forceOfD), globalOfP = toGlobal(el, forceOfP);
+        const Vector6 &globalOfD = ofD.global, &globalOfP = ofP.global;
         const MemberInput& mi = input.members[m];
         for (std::size_t p = 0; p < 6; ++p) {
             if (isFree(mf.eq[p])) continue;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/beam_element.h"
-#include "analysis/profile_matrix.h"
+#include "analysis/sparse_ldlt.h"
 
 namespace pf {
 
@@ -37,10 +37,10 @@ public:
 
     // Whether every printed cell of `solution` (displacements, end forces,
     // reactions) is the exact solution's. `stiffness` holds each member's
-    // global stiffness as assembled; `factor` the elimination's factors
-    // (gauss_elimination.h). False whenever it cannot tell.
+    // global stiffness as assembled; `factor` the solve's factor of their
+    // sum. False whenever it cannot tell.
     bool holds(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements,
-               const std::vector<Matrix6>& stiffness, const ProfileMatrix& factor);
+               const std::vector<Matrix6>& stiffness, const LdltFactor<double>& factor);
 
     const Report& report() const { return report_; }
 
@@ -57,7 +57,7 @@ private:
 
     bool residualAndFloor(const FrameInput& input, const FrameSolution& solution,
                           const std::vector<BeamElement>& elements, const std::vector<Matrix6>& stiffness);
-    bool corrections(const ProfileMatrix& factor, int nf);
+    bool corrections(const LdltFactor<double>& factor, int nf);
     bool cellsClear(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements);
 
     Report report_;

@@ -14,8 +14,8 @@ namespace pf {
 
 namespace {
 
-// The arrays of the analysis hold 100 nodes (300 equations) and 100
-// members, as the tables do.
+// The largest frame the solve is built and measured for: a 100 × 100 grid
+// of rigid members (bench/analysis), the tables' limits.
 constexpr int kMaxNodes = 10000;
 constexpr int kMaxMembers = 20000;
 
@@ -131,7 +131,7 @@ void FrameSolver::start(const FrameInput& input) {
 
 void FrameSolver::numberEquations() {
     const auto& nodes = input_->nodes;
-    if (nodes.size() > kMaxNodes) throw SolveError(SolveFailure::TooLarge, "more than 100 nodes");
+    if (nodes.size() > kMaxNodes) throw SolveError(SolveFailure::TooLarge, "more than 10,000 nodes");
     const int n = 3 * static_cast<int>(nodes.size());
     std::vector<int>& eq = solution_.equation;
     eq.assign(static_cast<std::size_t>(n), 0);
@@ -157,7 +157,7 @@ void FrameSolver::numberEquations() {
 void FrameSolver::formMembers() {
     const auto& nodes = input_->nodes;
     const auto& members = input_->members;
-    if (members.size() > kMaxMembers) throw SolveError(SolveFailure::TooLarge, "more than 100 members");
+    if (members.size() > kMaxMembers) throw SolveError(SolveFailure::TooLarge, "more than 20,000 members");
     const int np = static_cast<int>(nodes.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
         const MemberInput& mi = members[m];
@@ -185,49 +185,22 @@ void FrameSolver::formMembers() {
     }
 }
 
-// Each free row from the first to the last free equation of the members on
-// it; ProfileMatrix adds the fill-in.
-void FrameSolver::shapeProfile() {
-    const auto size = static_cast<std::size_t>(nf_) + 1;
-    first_.assign(size, nf_ + 1);
-    last_.assign(size, 0);
-    for (const auto& eq : memberEquations_) {
-        int lo = nf_ + 1, hi = 0;
-        for (const int e : eq) {
-            if (e > nf_) continue;
-            lo = std::min(lo, e);
-            hi = std::max(hi, e);
-        }
-        for (const int e : eq) {
-            if (e > nf_) continue;
-            first_[static_cast<std::size_t>(e)] = std::min(first_[static_cast<std::size_t>(e)], lo);
-            last_[static_cast<std::size_t>(e)] = std::max(last_[static_cast<std::size_t>(e)], hi);
-        }
-    }
-    gk_.shape(nf_, first_, last_);
-}
-
 void FrameSolver::assemble() {
-    shapeProfile();
+    structure_.build(nf_, memberEquations_);
+    stiffness_.assign(structure_.entries(), 0.0);
     mechanism_.start(nf_);
     memberStiffness_.resize(elements_.size());
     for (std::size_t m = 0; m < elements_.size(); ++m) {
         const BeamElement& e = elements_[m];
-        const std::array<int, 6>& eq = memberEquations_[m];
         const Matrix6& k = memberStiffness_[m] = e.globalStiffness();
-        // Added entry by entry in the order p, q of the member, so that each
-        // entry of GK sums its members in member order.
         for (int p = 0; p < 6; ++p) {
-            const int r = eq[static_cast<std::size_t>(p)];
-            if (r > nf_) continue;
-            double* const row = gk_.row(r);
             for (int q = 0; q < 6; ++q) {
-                const int c = eq[static_cast<std::size_t>(q)];
-                if (c > nf_) continue;
-                row[c] = row[c] + k[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
+                const std::int32_t at = structure_.slot(m, p, q);
+                if (at < 0) continue;
+                stiffness_[static_cast<std::size_t>(at)] += k[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)];
             }
         }
-        mechanism_.add({eq, e});
+        mechanism_.add({memberEquations_[m], e});
     }
 }
 
@@ -236,12 +209,11 @@ void FrameSolver::decideStability() {
     // Whether the frame can move without deforming a member is a matter of
     // geometry, not of stiffness: decided apart from the elimination, whose
     // pivots cannot tell (stability.cpp says why).
-    // The cheap stage settles every ordinary frame. Anything it leaves is
-    // decided exactly on the typed decimals (exact_geometry.cpp): the
-    // doubles' own verdict there depends on how far the frame lies from
-    // the origin and on a tolerance.
-    const bool doubles = mechanism_.isMechanism();
-    if (!doubles && mechanism_.settledByFirstStage()) return;
+    // The cheap test in doubles settles every ordinary frame as stable.
+    // Anything it leaves is decided exactly on the typed decimals
+    // (exact_geometry.cpp): a verdict in doubles there would depend on how
+    // far the frame lies from the origin and on a tolerance.
+    if (mechanism_.settlesStable(structure_)) return;
     finding_ = findMechanism(typedFrame());
     if (finding_.mechanism) throw SolveError(SolveFailure::Mechanism, "the frame is a mechanism");
 }
@@ -301,18 +273,16 @@ void FrameSolver::checkResults() {
 }
 
 CheckedResults FrameSolver::checkDoubleCells() {
-    if (plain_) gk_.assignFrom(*denseFactor_, nf_);  // the factors the dense loops left
-    if (screen_.holds(*input_, solution_, elements_, memberStiffness_, gk_)) {
+    if (screen_.holds(*input_, solution_, elements_, memberStiffness_, factor_)) {
         return {CheckedResults::Outcome::DoubleCellsRight, std::nullopt};
     }
-    std::vector<double> start(static_cast<std::size_t>(nf_) + 1, 0.0);
-    for (int i = 1; i <= nf_; ++i) start[static_cast<std::size_t>(i)] = disp_(i);
-    return checkPrinted(typedFrame(), printedCells(solution_), start,
-                        [this](std::vector<double>& x) { solveWithEliminated(gk_, nf_, x); });
+    return checkPrinted(typedFrame(), printedCells(solution_), disp_,
+                        [this](std::vector<double>& x) { factor_.solve(x.data()); });
 }
 
 void FrameSolver::collectLoads() {
     typedReady_ = false;  // the loads are read after the stability decision's typed frame
+    load_.assign(static_cast<std::size_t>(nf_) + 1, 0.0);
     const auto& nodes = input_->nodes;
     const std::vector<int>& eq = solution_.equation;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
@@ -322,21 +292,26 @@ void FrameSolver::collectLoads() {
             // A load on a fixed degree of freedom goes straight into its
             // support; the equations never see it.
             const int e = eq[3 * k + d];
-            if (e <= nf_) load_(e) = v;
+            if (e <= nf_) load_[static_cast<std::size_t>(e)] = v;
         }
     }
 }
 
 void FrameSolver::eliminate() {
-    disp_.fill(0.0);
     pivotVanished_ = false;
     try {
-        if (plain_) {
-            if (!denseFactor_) denseFactor_ = std::make_unique<GlobalMatrix>();
-            gk_.copyTo(*denseFactor_);
-            gaussEliminationPlain(*denseFactor_, load_, disp_, nf_);
-        } else {
-            gaussEliminationProfile(gk_, load_, disp_, nf_);
+        // Only an exactly zero pivot stops it: whether a tiny one belongs
+        // to a mechanism is not for its size to say (stability.cpp), and a
+        // stable frame's may be tiny next to its diagonal.
+        if (const int e = factor_.factor(structure_, stiffness_, [](double d) { return d == 0; })) {
+            throw Failure(FailureKind::Pivot, "the pivot of equation " + std::to_string(e) + " vanishes");
+        }
+        disp_ = load_;
+        factor_.solve(disp_.data());
+        for (int i = 1; i <= nf_; ++i) {
+            if (!std::isfinite(disp_[static_cast<std::size_t>(i)])) {
+                throw Failure(FailureKind::NonFinite, "displacement " + std::to_string(i) + " is not finite");
+            }
         }
     } catch (const Failure& e) {
         // The geometry said stable, so an exactly zero pivot is the doubles'
@@ -345,7 +320,7 @@ void FrameSolver::eliminate() {
         // typed decimals; without that check it stays refused.
         if (e.kind() != FailureKind::Pivot || !checkResults_) throw;
         pivotVanished_ = true;
-        disp_.fill(0.0);
+        disp_.assign(load_.size(), 0.0);
     }
     const std::vector<int>& eq = solution_.equation;
     const std::size_t np = input_->nodes.size();
@@ -353,22 +328,21 @@ void FrameSolver::eliminate() {
     for (std::size_t k = 0; k < np; ++k) {
         for (std::size_t d = 0; d < 3; ++d) {
             const int e = eq[3 * k + d];
-            solution_.displacement[k][d] = e <= nf_ ? disp_(e) : 0.0;
+            solution_.displacement[k][d] = e <= nf_ ? disp_[static_cast<std::size_t>(e)] : 0.0;
         }
     }
 }
 
 Vector6 FrameSolver::memberDisplacements(const std::array<int, 6>& eq) const {
     Vector6 d;
-    for (std::size_t p = 0; p < 6; ++p) d[p] = eq[p] <= nf_ ? disp_(eq[p]) : 0.0;
+    for (std::size_t p = 0; p < 6; ++p) d[p] = eq[p] <= nf_ ? disp_[static_cast<std::size_t>(eq[p])] : 0.0;
     return d;
 }
 
 void FrameSolver::endForces() {
     solution_.members.assign(elements_.size(), {});
     for (std::size_t m = 0; m < elements_.size(); ++m) {
-        const BeamElement::EndForces f =
-            elements_[m].endForces(memberDisplacements(memberEquations_[m]), memberStiffness_[m]);
+        const BeamElement::EndForces f = elements_[m].endForces(memberDisplacements(memberEquations_[m]));
         for (std::size_t p = 0; p < 6; ++p) {
             checkFinite(f.global[p], "an end force");
             checkFinite(f.local[p], "an end force");
@@ -513,6 +487,7 @@ SolveResult FrameSolver::solve(const FrameInput& input) {
         const std::vector<int>& eq = solution_.equation;
         for (std::size_t k = 0; k + 2 < eq.size(); k += 3) nodeDof.push_back({eq[k], eq[k + 1], eq[k + 2]});
         result.motion = nodeMotions(nodeDof, nf_, finding_);
+        result.moving = movingNodes(nodeDof, nf_, finding_);
     }
     return result;
 }

@@ -23,9 +23,8 @@
 // Reactions are the forces the supports exert on their nodes, with the
 // signs of the loads.
 //
-// The stages below run in this order; each can be called on its own (the
-// desktop's run reads the load cells between the stability decision and
-// the elimination, as it always has), and solveFrame() runs them all.
+// One entry point, FrameSolver::solve() (or solveFrame() for a solver of
+// its own), runs the stages in order; they are private to it.
 
 #include <array>
 #include <cstdint>
@@ -37,9 +36,8 @@
 #include "analysis/beam_element.h"
 #include "analysis/cell_screen.h"
 #include "analysis/exact_geometry.h"
-#include "analysis/gauss_elimination.h"
 #include "analysis/precise_solve.h"
-#include "analysis/profile_matrix.h"
+#include "analysis/sparse_ldlt.h"
 #include "analysis/stability.h"
 #include "tables/failure.h"
 
@@ -82,7 +80,7 @@ struct MemberSolution {
 // own of the doubles behind them.
 struct PrintedResults {
     std::vector<std::array<std::string, 3>> displacement;  // by node: X, Y (cm), rotation (rad)
-    std::vector<std::string> rotationMilli;                 // by node: the rotation in 10⁻³ rad
+    std::vector<std::string> rotationMilli;                // by node: the rotation in 10⁻³ rad
     // By member: 部材長 (m), then N, Q, M at I and at J (kN, kN·m).
     std::vector<std::array<std::string, 7>> member;
     // By node: X, Y (kN), M (kN·m); "0.00" at a free degree of freedom.
@@ -111,7 +109,7 @@ struct FrameSolution {
 // Why a solve gave no solution.
 //   NothingFreeOrNothingFixed  every support code 1 or every one 0 (none
 //                              also: no nodes)
-//   TooLarge                   more than 100 nodes or members
+//   TooLarge                   more than 10,000 nodes or 20,000 members
 //   EndNodeOutsideModel        a member end that is not one of the nodes
 //   ZeroLengthMember           two end nodes that coincide
 //   SupportCodeNotZeroOrOne    a code numbered twice, an equation left empty
@@ -153,6 +151,9 @@ struct SolveResult {
     // A Mechanism failure found by the exact test: how each moving node
     // moves, in node order, for a figure to draw; empty otherwise.
     std::vector<NodeMotion> motion;
+    // The nodes that move in some motion of it, in node order: a frame with
+    // two independent motions moves the nodes of both, `motion` draws one.
+    std::vector<int> moving;
     bool ok() const { return solution.has_value(); }
 };
 
@@ -162,15 +163,38 @@ SolveResult solveFrame(const FrameInput& input);
 // Every cell of a solution as the run prints it (FrameSolution::printed).
 PrintedResults printedResults(const FrameSolution& s);
 
-// The stages, on one frame at a time. The work arrays are kept from one
-// frame to the next, so a solver that lives as long as the program
-// allocates nothing on the second run. Each stage throws SolveError.
+// The solve, on one frame at a time. The work arrays are kept from one
+// frame to the next, and so are the ordering and the factor's structure
+// while the frames connect the same equations (a model run again, its
+// numbers edited): a solver that lives as long as the program works them
+// out once. Each stage throws SolveError; solve() catches it.
 class FrameSolver {
 public:
     // Every stage below in order, on the solver's own work arrays; never
     // throws.
     SolveResult solve(const FrameInput& input);
 
+    // For tests and for checks that re-solve: what the last solve left.
+    int nf() const { return nf_; }
+    const std::vector<int>& equations() const { return solution_.equation; }
+    const std::vector<BeamElement>& elements() const { return elements_; }
+    // The structure of the stiffness and its factor, shared with the
+    // stability test.
+    const SparseStructure& structure() const { return structure_; }
+    // By equation, slot 0 unused.
+    const std::vector<double>& loads() const { return load_; }
+    const std::vector<double>& displacements() const { return disp_; }
+    const MechanismTest& mechanism() const { return mechanism_; }
+    // The exact test's finding when the last decideStability() needed it
+    // (a mechanism's motion among it); empty otherwise.
+    const MechanismFinding& mechanismFinding() const { return finding_; }
+    // The model as typed, numbered (after numberEquations()).
+    const TypedFrame& typedFrame();
+
+private:
+    friend struct SolverProbe;  // tests/support/solver_probe.h
+
+    // The stages solve() runs, in this order.
     // Takes the frame; it must outlive the stages, which read it as they go
     // (the loads only in collectLoads()).
     void start(const FrameInput& input);
@@ -180,14 +204,14 @@ public:
     // Each member's element, in member order: the first end node outside
     // the model or zero length stops there.
     void formMembers();
-    // The stiffness of the free equations, stored by its profile. The fixed
-    // equations take no part: their entries would only widen the rows the
-    // elimination runs over.
+    // The stiffness of the free equations, stored by its non-zero entries
+    // in a fill-reducing order (sparse_ldlt.h). The fixed equations take no
+    // part.
     void assemble();
     // Whether the frame is a mechanism, from its geometry (stability.cpp).
     void decideStability();
     void collectLoads();
-    // Gaussian elimination without pivoting on the free equations.
+    // L·D·Lᵀ of the stiffness without pivoting, and the displacements.
     void eliminate();
     void endForces();
     void reactions();
@@ -205,27 +229,6 @@ public:
     // The equation numbers stay, for typedFrame() and equations() after it.
     FrameSolution takeSolution();
 
-    // For tests and for checks that re-solve: the state between stages.
-    int nf() const { return nf_; }
-    const std::vector<int>& equations() const { return solution_.equation; }
-    const std::vector<BeamElement>& elements() const { return elements_; }
-    const ProfileMatrix& stiffness() const { return gk_; }
-    const EquationVector& loads() const { return load_; }
-    const EquationVector& displacements() const { return disp_; }
-    const MechanismTest& mechanism() const { return mechanism_; }
-    // The exact test's finding when the last decideStability() needed it
-    // (a mechanism's motion among it); empty otherwise.
-    const MechanismFinding& mechanismFinding() const { return finding_; }
-    // The model as typed, numbered (after numberEquations()).
-    const TypedFrame& typedFrame();
-    // The plain dense loops in place of the profile elimination: the
-    // reference the tests hold the fast one to, bit for bit.
-    void usePlainElimination(bool plain) { plain_ = plain; }
-
-private:
-    friend struct RunInternals;
-
-    void shapeProfile();
     // The printed length of member m and the 合計 row's forces, decided in
     // doubles where their bounds settle them, else from the typed decimals.
     std::string lengthCell(std::size_t m);
@@ -238,23 +241,21 @@ private:
     const FrameInput* input_ = nullptr;
     int nf_ = 0;
     bool strayCode_ = false;
-    bool plain_ = false;
     std::vector<BeamElement> elements_;
-    ProfileMatrix gk_;
-    EquationVector load_, disp_;
+    SparseStructure structure_;
+    std::vector<double> stiffness_;  // in structure_'s slots
+    LdltFactor<double> factor_;
+    std::vector<double> load_, disp_;
     MechanismTest mechanism_;
     std::vector<std::array<int, 6>> memberEquations_;
-    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the end forces
+    std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the check's residual
     FrameSolution solution_;
-    std::vector<int> first_, last_;
     TypedFrame typed_;
     bool typedReady_ = false;
     MechanismFinding finding_;
     CellScreen screen_;
-    bool checkResults_ = true;
-    bool pivotVanished_ = false;                 // the last elimination met an exactly zero pivot
-    std::unique_ptr<GlobalMatrix> denseFactor_;  // the plain loops' reduced matrix  // off only for benchmarks and the
-                                                 // tests that show what it catches
+    bool checkResults_ = true;    // off only for benchmarks and the tests that show what it catches
+    bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
 };
 
 }  // namespace pf

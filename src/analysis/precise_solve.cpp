@@ -12,27 +12,27 @@ namespace pf {
 
 // Printed to the last digit, or not at all
 // ----------------------------------------
-// The displacements come from Gaussian elimination in doubles, which loses
+// The displacements come from an L·D·Lᵀ factor in doubles, which loses
 // about as many digits as the stiffness matrix's condition number has: a
 // Pratt truss of 100 m panels 0.1 m deep (scaled condition about 1e14)
 // keeps two or three of its sixteen digits, and hundreds of its printed
 // cells are wrong; with a 0.1 mm rigid link between 100 m beams (about
 // 1e19) not even the sign of a deflection is right. Nothing in the
-// elimination tells. So the run checks what it prints against the model as
+// factoring tells. So the run checks what it prints against the model as
 // typed, and prints only what the check shows right.
 //
 // The model as typed. Member geometry comes from the exact differences of
 // the typed coordinates (ExactDecimal), so a frame 1000 km from the origin
 // is the same frame as at the origin; E, A, I and the loads are the typed
 // decimals rounded to 106 bits. Every stiffness term is formed in double-
-// double as the solve forms it in doubles (the same a = E·A/L, b = E·I/L,
-// the same table of terms, the same rotation), with relative errors of a
-// few 2^-104: a perturbation of the model far below its typed digits.
+// double by the same element as the solve's in doubles (beam_element.h,
+// instantiated for DoubleDouble), with relative errors of a few 2^-104: a
+// perturbation of the model far below its typed digits.
 //
 // The check. Starting from a solution, the residual r = f - K·u is formed
 // member by member in double-double, a correction d solves K·d = r with an
-// approximate factor (the double elimination's own, or one in double-
-// double), and u += d, until the corrections stop shrinking. Their ratio
+// approximate factor (the double solve's own, or the same factoring in
+// double-double), and u += d, until the corrections stop shrinking. Their ratio
 // is about the factor's relative error times the condition number: about
 // 1e-16 · cond for the doubles (a ratio below 1e-3 ends it at once: an
 // ordinary frame takes two residuals and two sweeps), and for the double-
@@ -85,7 +85,7 @@ namespace pf {
 // digits where double-double keeps thirteen, and is refused. All this
 // costs several times the solve itself on the largest model (100 nodes,
 // 100 members; 0.12 ms the solve, 0.6 ms more: the model in double-double,
-// two residuals, two sweeps), the double-double solve about 1.5 ms
+// two residuals, two sweeps), the double-double solve about 0.7 ms
 // (bench/analysis/precise_bench.cpp). An ordinary frame does not come
 // here: the check in doubles (cell_screen.cpp) clears its cells first, at
 // a tenth of the solve.
@@ -122,6 +122,17 @@ double magnitude(DoubleDouble v) { return std::fabs(v.hi); }
 
 bool isFree(int eq, int nf) { return eq >= 1 && eq <= nf; }
 
+// The typed frame's member type: 2 rigid-pin, 3 pin-rigid, 4 a bar; any
+// other number is read as a member rigid at both ends.
+EndCondition endConditionOfType(int type) {
+    switch (type) {
+        case 2: return EndCondition::RigidPin;
+        case 3: return EndCondition::PinRigid;
+        case 4: return EndCondition::PinPin;
+        default: return EndCondition::RigidRigid;
+    }
+}
+
 }  // namespace
 
 PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
@@ -139,8 +150,6 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         }
     }
 
-    last_.assign(static_cast<std::size_t>(nf_) + 1, 0);
-    for (int i = 1; i <= nf_; ++i) last_[i] = i;
     for (const TypedFrame::Member& tm : frame.members) {
         if (tm.i < 1 || tm.j < 1 || static_cast<std::size_t>(tm.i) > nodes || static_cast<std::size_t>(tm.j) > nodes) {
             throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
@@ -148,76 +157,17 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         const std::size_t ni = static_cast<std::size_t>(tm.i - 1), nj = static_cast<std::size_t>(tm.j - 1);
         const DoubleDouble dx = difference(frame.nodes[nj].x, frame.nodes[ni].x);
         const DoubleDouble dy = difference(frame.nodes[nj].y, frame.nodes[ni].y);
-        const DoubleDouble L = sqrt(dx * dx + dy * dy);
-        if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
-        const DoubleDouble inverse = DoubleDouble(1) / L;
-        const DoubleDouble c = dx * inverse, s = dy * inverse;
         const DoubleDouble E = readDecimal(tm.e), A = readDecimal(tm.a), I = readDecimal(tm.inertia);
-        const DoubleDouble a = E * A * inverse, b = E * I * inverse, b2 = b * inverse, b3 = b2 * inverse;
-
-        std::array<std::array<DoubleDouble, 6>, 6> k{};
-        k[0][0] = a;
-        k[0][3] = -a;
-        k[3][3] = a;
-        switch (tm.type) {
-            case 2:
-                k[1][1] = 3.0 * b3, k[1][2] = 3.0 * b2, k[1][4] = -(3.0 * b3);
-                k[2][2] = 3.0 * b, k[2][4] = -(3.0 * b2), k[4][4] = 3.0 * b3;
-                break;
-            case 3:
-                k[1][1] = 3.0 * b3, k[1][4] = -(3.0 * b3), k[1][5] = 3.0 * b2;
-                k[4][4] = 3.0 * b3, k[4][5] = -(3.0 * b2), k[5][5] = 3.0 * b;
-                break;
-            case 4: break;
-            default:
-                k[1][1] = 12.0 * b3, k[1][2] = 6.0 * b2, k[1][4] = -(12.0 * b3), k[1][5] = 6.0 * b2;
-                k[2][2] = 4.0 * b, k[2][4] = -(6.0 * b2), k[2][5] = 2.0 * b;
-                k[4][4] = 12.0 * b3, k[4][5] = -(6.0 * b2), k[5][5] = 4.0 * b;
-                break;
-        }
-        for (int p = 0; p < 6; ++p) {
-            for (int q = p + 1; q < 6; ++q) k[q][p] = k[p][q];
-        }
-        // T: two blocks [c s 0; -s c 0; 0 0 1].
-        std::array<std::array<DoubleDouble, 6>, 6> t{};
-        for (int o = 0; o < 6; o += 3) {
-            t[o][o] = c, t[o][o + 1] = s, t[o + 1][o] = -s, t[o + 1][o + 1] = c, t[o + 2][o + 2] = 1.0;
-        }
+        const PlaneBeam<DoubleDouble> element(dx, dy, E, A, I, endConditionOfType(tm.type));
+        const DoubleDouble L = element.length();
+        if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
         Member m;
         m.dof = {n_dof(frame, ni, 0), n_dof(frame, ni, 1), n_dof(frame, ni, 2),
                  n_dof(frame, nj, 0), n_dof(frame, nj, 1), n_dof(frame, nj, 2)};
         m.node = {tm.i, tm.j};
-        for (int p = 0; p < 6; ++p) {
-            for (int q = 0; q < 6; ++q) {
-                DoubleDouble v;
-                for (int r = 0; r < 6; ++r) {
-                    if (t[r][q].hi != 0 && k[p][r].hi != 0) v += k[p][r] * t[r][q];
-                }
-                m.toLocal[p][q] = v;
-            }
-        }
-        for (int p = 0; p < 6; ++p) {
-            for (int q = 0; q < 6; ++q) {
-                DoubleDouble v;
-                for (int r = 0; r < 6; ++r) {
-                    if (t[r][p].hi != 0 && m.toLocal[r][q].hi != 0) v += t[r][p] * m.toLocal[r][q];
-                }
-                m.global[p][q] = v;
-            }
-        }
-        int lo = nf_ + 1, hi = 0;
-        for (int d : m.dof) {
-            if (!isFree(d, nf_)) continue;
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-        }
-        if (hi > 0) last_[lo] = std::max(last_[lo], hi);
+        m.global = element.globalStiffness();
+        m.toLocal = element.localFromGlobal();
         members_.push_back(m);
-    }
-    int reach = 0;
-    for (int i = 1; i <= nf_; ++i) {
-        reach = std::max(reach, last_[i]);
-        last_[i] = reach;
     }
 
     std::vector<double> diagonal(static_cast<std::size_t>(nf_) + 1, 0.0);
@@ -438,61 +388,28 @@ std::optional<PreciseSolution> PreciseFrame::refine(const std::vector<double>& s
 
 std::optional<PreciseSolution> PreciseFrame::solve() const {
     if (nf_ < 1) return std::nullopt;
-    // The stiffness of the free equations, upper triangle by rows inside
-    // the envelope, factored as Uᵀ·D⁻¹·U without pivoting (see
-    // stability.cpp's first stage for the layout).
-    std::vector<std::size_t> start(static_cast<std::size_t>(nf_) + 2, 0);
-    for (int i = 1; i <= nf_; ++i) start[i + 1] = start[i] + static_cast<std::size_t>(last_[i] - i + 1);
-    std::vector<DoubleDouble> a(start[nf_ + 1]);
-    for (const Member& m : members_) {
+    std::vector<std::array<int, 6>> blocks;
+    blocks.reserve(members_.size());
+    for (const Member& m : members_) blocks.push_back(m.dof);
+    SparseStructure structure;
+    structure.build(nf_, blocks);
+    std::vector<DoubleDouble> a(structure.entries());
+    for (std::size_t b = 0; b < members_.size(); ++b) {
         for (int p = 0; p < 6; ++p) {
-            const int r = m.dof[p];
-            if (!isFree(r, nf_)) continue;
             for (int q = 0; q < 6; ++q) {
-                const int c = m.dof[q];
-                if (!isFree(c, nf_) || c < r) continue;
-                a[start[r] + static_cast<std::size_t>(c - r)] += m.global[p][q];
+                const std::int32_t at = structure.slot(b, p, q);
+                if (at >= 0) a[static_cast<std::size_t>(at)] += members_[b].global[p][q];
             }
         }
     }
-    std::vector<DoubleDouble> pivot(static_cast<std::size_t>(nf_) + 1);
-    auto at = [&](int i, int j) -> DoubleDouble& { return a[start[i] + static_cast<std::size_t>(j - i)]; };
-    for (int k = 1; k <= nf_; ++k) {
-        const DoubleDouble d = at(k, k);
-        if (d.hi == 0 || !isFinite(d)) return std::nullopt;
-        pivot[k] = d;
-        const int lk = last_[k];
-        for (int i = k + 1; i <= lk; ++i) {
-            const DoubleDouble aki = at(k, i);
-            if (aki.hi == 0) continue;
-            const DoubleDouble m = aki / d;
-            DoubleDouble* const ri = &at(i, i) - i;
-            const DoubleDouble* const rk = &at(k, k) - k;
-            for (int j = i; j <= lk; ++j) {
-                if (rk[j].hi != 0) ri[j] -= m * rk[j];
-            }
-        }
-        for (int j = k + 1; j <= lk; ++j) at(k, j) = at(k, j) / d;
-    }
-    auto solveDD = [&](std::vector<DoubleDouble>& x) {
-        for (int k = 1; k <= nf_; ++k) {
-            const DoubleDouble xk = x[k];
-            if (xk.hi == 0) continue;
-            for (int j = k + 1; j <= last_[k]; ++j) x[j] -= at(k, j) * xk;
-        }
-        for (int k = 1; k <= nf_; ++k) x[k] = x[k] / pivot[k];
-        for (int k = nf_; k >= 1; --k) {
-            DoubleDouble v = x[k];
-            for (int j = k + 1; j <= last_[k]; ++j) v -= at(k, j) * x[j];
-            x[k] = v;
-        }
-    };
+    LdltFactor<DoubleDouble> factor;
+    if (factor.factor(structure, a, [](DoubleDouble d) { return d.hi == 0 || !isFinite(d); })) return std::nullopt;
     std::vector<DoubleDouble> u = f_;
-    solveDD(u);
+    factor.solve(u.data());
+    std::vector<DoubleDouble> y(u.size());
     const ApproxSolve approx = [&](std::vector<double>& x) {
-        std::vector<DoubleDouble> y(x.size());
         for (std::size_t i = 0; i < x.size(); ++i) y[i] = x[i];
-        solveDD(y);
+        factor.solve(y.data());
         for (std::size_t i = 0; i < x.size(); ++i) x[i] = y[i].toDouble();
     };
     return iterate(std::move(u), approx, 6, false);
@@ -600,24 +517,6 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     }
     if (!cells.momentTotal.empty() && !cellHolds(cells.momentTotal, s.momentTotal, 100)) return false;
     return true;
-}
-
-void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x) {
-    // Forward: y_i = (x_i - sum of the multipliers of row i times y_k) / d_i,
-    // the elimination's own sweep over the right-hand side, row by row.
-    for (int i = 1; i <= nf; ++i) {
-        const double* const ri = gk.row(i);
-        double v = x[i];
-        for (int k = gk.first(i); k < i; ++k) v -= ri[k] * x[k];
-        x[i] = v / ri[i];
-    }
-    for (int r = nf - 1; r >= 1; --r) {
-        const double* const rr = gk.row(r);
-        double v = x[r];
-        const int reach = std::min(gk.last(r), nf);
-        for (int j = r + 1; j <= reach; ++j) v -= rr[j] * x[j];
-        x[r] = v;
-    }
 }
 
 CheckedResults checkPrinted(const TypedFrame& typed, const PrintedCells& printed, const std::vector<double>& start,

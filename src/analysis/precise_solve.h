@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/beam_element.h"
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
-#include "analysis/profile_matrix.h"
+#include "analysis/sparse_ldlt.h"
 
 namespace pf {
 
@@ -91,7 +92,7 @@ public:
     std::optional<PreciseSolution> refine(const std::vector<double>& start, const ApproxSolve& solve) const;
 
     // The solve in double-double from the start: a factor of the stiffness
-    // matrix in double-double, refined as above. nullopt when the factor
+    // matrix in double-double (sparse_ldlt.h), refined as above. nullopt when the factor
     // meets a zero pivot or the refinement does not settle.
     std::optional<PreciseSolution> solve() const;
 
@@ -99,8 +100,8 @@ private:
     struct Member {
         std::array<int, 6> dof{};
         std::array<int, 2> node{};                           // 1-based, I and J
-        std::array<std::array<DoubleDouble, 6>, 6> global;   // Tᵀ·k·T
-        std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // T·Tᵀ·k·T, that is k·T
+        std::array<std::array<DoubleDouble, 6>, 6> global;   // aᵀ·kb·a (beam_element.h)
+        std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // aₗᵀ·kb·a, the end forces in member axes
     };
     // r = f - K·u over the free equations, and the size of what was summed
     // (|K|·|u| + |f|) for the rounding of the sum.
@@ -117,7 +118,6 @@ private:
     std::vector<std::array<DoubleDouble, 3>> load_;  // kN, kN, kN·cm as typed
     std::vector<DoubleDouble> f_;                    // the load of each free equation
     std::vector<double> scale_;                      // 1 / sqrt(K(i, i))
-    std::vector<int> last_;                          // envelope of the free equations
 };
 
 // The exact mechanism test (exact_geometry.h) on the typed frame: member
@@ -140,12 +140,6 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions);
 // Every cell given (the reactions only if any) holds for the solution.
 bool cellsHold(const PrintedCells& cells, const PreciseSolution& s);
 
-// x(1..nf) <- A⁻¹ x(1..nf) with the factors the elimination left in gk
-// (gauss_elimination.h): the multipliers below the diagonal, the pivots on
-// it, the rows right of it divided by their pivot. The refinement's
-// approximate inverse at the cost of two triangular sweeps.
-void solveWithEliminated(const ProfileMatrix& gk, int nf, std::vector<double>& x);
-
 // What a run prints, decided by checking it (see precise_solve.cpp).
 struct CheckedResults {
     enum class Outcome {
@@ -167,7 +161,7 @@ CheckedResults checkPrinted(const TypedFrame& frame, const PrintedCells& printed
 
 // The solve in double-double from the typed decimals, with its own check
 // of the cells it gives (reactions included): PreciseCells, or Unprintable.
-// For a frame whose double elimination could not go on. Never throws.
+// For a frame whose factoring in doubles could not go on. Never throws.
 CheckedResults solvePrecisely(const TypedFrame& frame);
 CheckedResults solvePrecisely(const PreciseFrame& frame, bool withReactions);
 

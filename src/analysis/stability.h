@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "analysis/beam_element.h"
+#include "analysis/sparse_ldlt.h"
 
 namespace pf {
 
-// Decides whether a frame is a mechanism: whether its free degrees of
-// freedom can move while no member deforms. The answer depends on where the
-// nodes are, how the members are connected and released and what the
-// supports hold, never on how stiff the members are, so it is made on a
-// matrix in which E, A and I play no part beyond being zero or not. See
-// stability.cpp for the formulation and the tolerance.
+// The cheap half of deciding whether a frame is a mechanism: whether its
+// free degrees of freedom are held so firmly that no motion of them can
+// leave every member undeformed. The answer depends on where the nodes are,
+// how the members are connected and released and what the supports hold,
+// never on how stiff the members are, so it is made on a matrix in which E,
+// A and I play no part beyond being zero or not. What it does not settle,
+// the exact test decides (exact_geometry.h). See stability.cpp for the
+// formulation and the threshold.
 class MechanismTest {
 public:
     // One member as the test sees it: the equation numbers of its six
@@ -27,48 +30,30 @@ public:
     // Starts a frame whose free equations are 1..nf.
     void start(int nf);
     void add(const Member& member);
-    // True when the members added since start() leave a motion of the free
-    // degrees of freedom that deforms none of them, or one so close to it
-    // that the frame's displacements would mean nothing.
-    bool isMechanism();
+    // True when the members added since start() certainly make no
+    // mechanism; false when the exact test must decide. `structure` is the
+    // frame's (sparse_ldlt.h), built from the same members' equations in
+    // the same order.
+    bool settlesStable(const SparseStructure& structure);
 
-    // The smallest eigenvalue of the scaled matrix as the last isMechanism()
-    // estimated it (0 when a degree of freedom had nothing holding it); for
-    // tests that show how far a frame is from the tolerance.
+    // The smallest eigenvalue of the scaled matrix as the last
+    // settlesStable() estimated it: 0 when a degree of freedom had nothing
+    // holding it or the factoring stopped at a small pivot. For tests that
+    // show how far a frame is from the threshold.
     double lastEstimate() const { return estimate_; }
-    // Whether the last isMechanism() was settled by the cheap first stage.
-    bool settledByFirstStage() const { return firstStage_; }
-    // The first stage's estimate in the last isMechanism(), 0 when its
-    // factoring stopped at a small pivot.
-    double firstStageEstimate() const { return firstEstimate_; }
-    static double tolerance();
+    static double threshold();
 
 private:
-    void envelope();
     int modeRows(const Member& m, std::array<std::array<double, 6>, 3>& rows) const;
-    void assemble();
-    bool factorSum();
-    void solveSum(std::vector<double>& x) const;
-    void orthogonalFactor();
-    void solveOrthogonal(std::vector<double>& x) const;
-    template <class Solve>
-    double smallestEigenvalue(Solve solve);
+    double smallestEigenvalue();
 
     int nf_ = 0;
     std::vector<Member> members_;
-    // Upper triangle stored by rows: row i holds columns i..last_[i] from
-    // start_[i] on. last_ never decreases, so the elimination's fill-in stays
-    // inside the rows. Holds the scaled sum, then its factors, then R.
-    std::vector<int> last_;
-    std::vector<std::size_t> start_;
-    std::vector<double> a_;
-    std::vector<double> pivot_;
-    std::vector<double> x_;
+    std::vector<double> a_;      // the scaled sum, in the structure's slots
     std::vector<double> scale_;  // of each equation, to a unit diagonal
-    std::vector<double> w_;      // the mode row being rotated into R
+    std::vector<double> x_;
+    LdltFactor<double> factor_;
     double estimate_ = 0;
-    bool firstStage_ = false;
-    double firstEstimate_ = 0;
 };
 
 }  // namespace pf

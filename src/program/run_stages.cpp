@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/exact_geometry.h"
 #include "tables/failure.h"
 
 namespace pf {
@@ -52,16 +51,6 @@ std::string supportCause(const FrameInput& input) {
     });
     if (allFixed) return "全ての支持条件が 1 で、動ける変位がありません";
     return "全ての支持条件が 0 で、架構を支える支点がありません";
-}
-
-// The nodes that move in some motion of the mechanism the solver last
-// found: the solve's result holds one motion to draw, while a frame with
-// two independent ones moves the nodes of both.
-std::vector<int> movingNodesOf(const FrameSolver& solver) {
-    std::vector<std::array<int, 3>> nodeDof;
-    const std::vector<int>& eq = solver.equations();
-    for (std::size_t k = 0; k + 2 < eq.size(); k += 3) nodeDof.push_back({eq[k], eq[k + 1], eq[k + 2]});
-    return movingNodes(nodeDof, solver.nf(), solver.mechanismFinding());
 }
 
 }  // namespace
@@ -230,7 +219,7 @@ std::optional<RunRefusal> RunStages::refusalOf(const SolveResult& result) {
             return RunRefusal{RunRefusal::Why::ZeroLength, f, ""};
         }
         case SolveFailure::Mechanism:
-            movingNodes_ = movingNodesOf(solver_);
+            movingNodes_ = result.moving;
             motion_ = result.motion;
             break;
         // Found only once the loads are in: with none, the frame stands.

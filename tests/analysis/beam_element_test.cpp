@@ -85,13 +85,12 @@ TEST(BeamElement, RigidPinAndReversedPinRigidAreTheSameMember) {
 TEST(BeamElement, VerticalMemberTurnsTheLocalMatrix) {
     const BeamElement e(0, 300, 20000, 100, 1000, EndCondition::RigidRigid);
     const double L = 300, a = 20000.0 * 100 / L, b3 = 20000.0 * 1000 / L / L / L;
-    const Matrix6 g = e.globalStiffness(), tr = e.rotation();
+    const Matrix6 g = e.globalStiffness();
     EXPECT_EQ(e.length(), 300);
-    EXPECT_EQ(g[0][0], 12 * b3);
-    EXPECT_EQ(g[1][1], a);
-    EXPECT_EQ(g[1][4], -a);
-    EXPECT_EQ(tr[0][1], 1);
-    EXPECT_EQ(tr[1][0], -1);
+    EXPECT_DOUBLE_EQ(g[0][0], 12 * b3);
+    EXPECT_DOUBLE_EQ(g[1][1], a);
+    EXPECT_DOUBLE_EQ(g[1][4], -a);
+    EXPECT_EQ(g[0][1], 0);
 }
 
 // A cantilever's tip moved as the hand formulas say under a tip force P
@@ -105,7 +104,7 @@ TEST(BeamElement, EndForcesOfTheCantileverTipAreTheLoad) {
     const double u = P * L / (E * A), v = P * L * L * L / (3 * E * I), theta = P * L * L / (2 * E * I);
     const Vector6 local{0, 0, 0, u, v, theta};
     const Vector6 expected{-P, -P, -P * L, P, P, 0};
-    const Vector6 fromLocal = e.localEndForces(local);
+    const Vector6 fromLocal = BeamElement(L, 0, E, A, I, EndCondition::RigidRigid).endForces(local).local;
     const Vector6 global{0, 0, 0, c * u - s * v, s * u + c * v, theta};
     const BeamElement::EndForces f = e.endForces(global);
     for (int p = 0; p < 6; ++p) {
@@ -138,7 +137,7 @@ TEST(BeamElement, StiffnessHoldsExactlyTheDeformationModes) {
             return most;
         };
         for (const Vector6& d : rigid) {
-            EXPECT_LT(apply(d), 1e-9 * e.localStiffness()[0][0] * 300) << static_cast<int>(ends);
+            EXPECT_LT(apply(d), 1e-9 * e.axialStiffness() * 300) << static_cast<int>(ends);
             for (int m = 0; m < count; ++m) {
                 double strain = 0;
                 for (int p = 0; p < 6; ++p) strain += modes[m][p] * d[p];
@@ -201,9 +200,9 @@ void expectMatrixNear(const Matrix6& got, const Matrix6& expected, const std::st
     }
 }
 
-// The stiffness against the closed form, in member axes and turned to
-// global ones by the member's angle (Tᵀ·K·T, T the rotation written here
-// from the angle); the checks' product k·d and its magnitude form |k|·|d|
+// The stiffness against the closed form, in member axes (a member along X)
+// and turned to global ones by the member's angle (Tᵀ·K·T, T the rotation
+// written here from the angle); the end forces k·T·d and the bounds' |k|·|d|
 // against the closed form's; and what must hold whatever the terms: the
 // global matrix symmetric, and no force from a rigid motion.
 TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
@@ -225,9 +224,9 @@ TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
         for (const EndCondition ends : kAll) {
             const std::string what = std::to_string(c.degrees) + "° E " + std::to_string(c.E) + " ends " +
                                      std::to_string(static_cast<int>(ends));
-            const BeamElement e(L * cs, L * sn, c.E, A, I, ends);
+            const BeamElement e(L * cs, L * sn, c.E, A, I, ends), alongX(L, 0, c.E, A, I, ends);
             const Matrix6 k = handLocalStiffness(ends, c.E, A, I, L);
-            expectMatrixNear(e.localStiffness(), k, what + " local");
+            expectMatrixNear(alongX.globalStiffness(), k, what + " local");
 
             Matrix6 tr{};
             for (int b = 0; b <= 3; b += 3) {
@@ -248,10 +247,17 @@ TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
                 for (int q = 0; q < 6; ++q) transposed[p][q] = eg[q][p];
             }
             expectMatrixNear(eg, transposed, what + " symmetric");
+            Matrix6 kt{};
+            for (int p = 0; p < 6; ++p) {
+                for (int q = 0; q < 6; ++q) {
+                    for (int r = 0; r < 6; ++r) kt[p][q] += k[p][r] * tr[r][q];
+                }
+            }
+            expectMatrixNear(e.localFromGlobal(), kt, what + " k·T");
 
             Vector6 magnitudes;
             for (int p = 0; p < 6; ++p) magnitudes[p] = std::fabs(d[p]);
-            const Vector6 kd = e.stiffnessTimes(d), absKd = e.stiffnessTimes(magnitudes, true);
+            const Vector6 kd = alongX.endForces(d).local, absKd = e.magnitudeTimes(magnitudes);
             for (int p = 0; p < 6; ++p) {
                 double v = 0, m = 0;
                 for (int q = 0; q < 6; ++q) v += k[p][q] * d[q], m += std::fabs(k[p][q]) * magnitudes[q];
@@ -263,10 +269,120 @@ TEST(BeamElement, StiffnessIsTheClosedFormMatrix) {
             // the I end, which carries the J end across by L.
             const Vector6 rigidMotions[] = {{1, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 1, 0}, {0, 0, 1, 0, L, 1}};
             for (const Vector6& rigid : rigidMotions) {
-                const Vector6 f = e.stiffnessTimes(rigid);
+                const Vector6 f = alongX.endForces(rigid).local;
                 for (int p = 0; p < 6; ++p) EXPECT_NEAR(f[p], 0, 1e-12 * std::fabs(c.E) * I) << what << " row " << p;
             }
         }
+    }
+}
+
+// Stiffnesses a structure shows at one node, by the hand formulas, through
+// the whole solve: a cantilever's tip (3EI/L³ across, EA/L along), the
+// rotation at a pinned support with the far end pinned (3EI/L), fixed
+// (4EI/L), or fixed through a member pinned there (0: the end turns freely,
+// held by a second support), a propped member rigid at the far end only
+// (3EI/L at the rigid end), and two bars meeting at an apex at ±α below it
+// (2EA/L·sin²α down, 2EA/L·cos²α across). Each member lies at a skew angle,
+// so a term turned the wrong way or a 4 for a 3 shows.
+TEST(BeamElement, NodeStiffnessesAreTheHandFormulas) {
+    const double E = 20500, A = 53.8, I = 4720, L = 420;
+    const double c = 0.28, s = 0.96;  // a skew member's direction
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> at;  // node positions
+        std::vector<std::array<int, 3>> support;
+        std::vector<std::pair<std::array<int, 2>, EndCondition>> members;
+        int node, dof;     // where the unit load goes and what moves
+        double stiffness;  // load / displacement
+    };
+    const double alpha = std::atan2(3.0, 4.0);  // the bars' angle below the apex
+    const double bar = E * A / L;
+    const std::vector<Case> cases = {
+        {"cantilever tip across",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 1}, {0, 0, 0}},
+         {{{1, 2}, EndCondition::RigidRigid}},
+         2,
+         -1,
+         3 * E * I / (L * L * L)},
+        {"cantilever tip along",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 1}, {0, 0, 0}},
+         {{{1, 2}, EndCondition::RigidRigid}},
+         2,
+         -2,
+         E * A / L},
+        {"far end pinned",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 0}, {1, 1, 0}},
+         {{{1, 2}, EndCondition::RigidRigid}},
+         1,
+         2,
+         3 * E * I / L},
+        {"far end fixed",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 0}, {1, 1, 1}},
+         {{{1, 2}, EndCondition::RigidRigid}},
+         1,
+         2,
+         4 * E * I / L},
+        {"rigid-pin, far end fixed",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 0}, {1, 1, 1}},
+         {{{1, 2}, EndCondition::RigidPin}},
+         1,
+         2,
+         3 * E * I / L},
+        {"pin-rigid drawn back",
+         {{0, 0}, {L * c, L * s}},
+         {{1, 1, 0}, {1, 1, 1}},
+         {{{2, 1}, EndCondition::PinRigid}},
+         1,
+         2,
+         3 * E * I / L},
+        {"two bars, down",
+         {{0, 0}, {-L * std::cos(alpha), -L * std::sin(alpha)}, {L * std::cos(alpha), -L * std::sin(alpha)}},
+         {{0, 0, 1}, {1, 1, 1}, {1, 1, 1}},
+         {{{2, 1}, EndCondition::PinPin}, {{1, 3}, EndCondition::PinPin}},
+         1,
+         1,
+         2 * bar * std::sin(alpha) * std::sin(alpha)},
+        {"two bars, across",
+         {{0, 0}, {-L * std::cos(alpha), -L * std::sin(alpha)}, {L * std::cos(alpha), -L * std::sin(alpha)}},
+         {{0, 0, 1}, {1, 1, 1}, {1, 1, 1}},
+         {{{2, 1}, EndCondition::PinPin}, {{1, 3}, EndCondition::PinPin}},
+         1,
+         0,
+         2 * bar * std::cos(alpha) * std::cos(alpha)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FrameInput in;
+        for (std::size_t n = 0; n < k.at.size(); ++n) {
+            NodeInput& node = in.nodes.emplace_back();
+            node.x = k.at[n][0];
+            node.y = k.at[n][1];
+            node.support = k.support[n];
+        }
+        for (const auto& [ends, condition] : k.members) {
+            in.members.push_back({ends[0], ends[1], condition, E, A, I, "", "", ""});
+        }
+        // dof −1: across the skew member, −2 along it, both by a unit load.
+        NodeInput& loaded = in.nodes[static_cast<std::size_t>(k.node - 1)];
+        if (k.dof == -1) {
+            loaded.load = {-s, c, 0};
+        } else if (k.dof == -2) {
+            loaded.load = {c, s, 0};
+        } else {
+            loaded.load[static_cast<std::size_t>(k.dof)] = 1;
+        }
+        const SolveResult r = solveFrame(in);
+        ASSERT_TRUE(r.ok()) << r.detail;
+        const auto& d = r.solution->displacement[static_cast<std::size_t>(k.node - 1)];
+        const double moved = k.dof == -1   ? -s * d[0] + c * d[1]
+                             : k.dof == -2 ? c * d[0] + s * d[1]
+                                           : d[static_cast<std::size_t>(k.dof)];
+        EXPECT_NEAR(1 / moved, k.stiffness, 1e-9 * k.stiffness);
     }
 }
 

@@ -154,14 +154,18 @@ TEST(CellScreen, ClearsNoWrongCellAndOrdinaryFramesWithRoom) {
                                      {{"1000000.1234", "999999.4567", "1", "1", "1", "0", "0", "0"},
                                       {"1000000.6234", "999999.4570", "0", "0", "0", "100000", "60", "0"}},
                                      {{"1", "2", "1", "1", "20500", "100", "0.0001"}}}));
-    int wrongFrames = 0;
+    int wrongFrames = 0, clearedNear = 0;
+    double leastNear = HUGE_VAL;
     for (const FamilyFrame& f : nearMechanisms) {
         const Screened s = screen(f);
         ASSERT_TRUE(s.solved) << f.name;
         if (s.wrongDoubleCells > 0) ++wrongFrames;
         EXPECT_FALSE(s.cleared && s.wrongDoubleCells > 0)
             << f.name << ": " << s.wrongDoubleCells << " wrong cells cleared";
+        if (s.cleared) ++clearedNear, leastNear = std::min(leastNear, s.margin);
     }
+    std::printf("near mechanisms: %d of %zu cleared, the nearest cell %.3g bounds from its boundary\n", clearedNear,
+                nearMechanisms.size(), leastNear);
     EXPECT_GT(wrongFrames, 0);  // what the screen is there to catch
 
     std::vector<FamilyFrame> ordinary = ordinaryFrames(1, 40);

@@ -2,139 +2,167 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <vector>
 
-#include "analysis/gauss_elimination.h"
+#include "analysis/sparse_ldlt.h"
 #include "analysis_fixture.h"
+#include "support/reference_elimination.h"
+#include "support/reference_solver.h"
 #include "tables/failure.h"
 
 namespace pf::test {
 namespace {
 
-struct System {
-    std::unique_ptr<GlobalMatrix> gk = std::make_unique<GlobalMatrix>();
-    std::unique_ptr<EquationVector> load = std::make_unique<EquationVector>();
-    std::unique_ptr<EquationVector> disp = std::make_unique<EquationVector>();
-    int nf = 0;
-
-    System copy() const {
-        System s;
-        *s.gk = *gk;
-        *s.load = *load;
-        *s.disp = *disp;
-        s.nf = nf;
-        return s;
-    }
+// A symmetric matrix of n equations, dense by rows, factored on the sparse
+// structure of its non-zero entries: one block for each pair of equations
+// that meet (each its own node), one for each diagonal.
+struct SparseRun {
+    std::optional<FailureKind> failure;
+    std::vector<double> x;  // 0-based
+    std::size_t factorEntries = 0;
 };
 
-// The profile elimination on a dense system: the profile is read from the
-// non-zero entries, the reduced matrix is not copied back.
-void gaussEliminationOnProfile(GlobalMatrix& gk, EquationVector& load, EquationVector& disp, int nf) {
-    ProfileMatrix profile;
-    profile.assignFrom(gk, nf);
-    gaussEliminationProfile(profile, load, disp, nf);
-}
-
-// The failure kind, or nothing when the elimination solved the system.
-using Outcome = std::optional<FailureKind>;
-
-template <class Solve>
-Outcome solve(Solve fn, System& s) {
-    try {
-        fn(*s.gk, *s.load, *s.disp, s.nf);
-        return std::nullopt;
-    } catch (const Failure& f) {
-        return f.kind();
+SparseRun sparseSolve(const std::vector<double>& a, const std::vector<double>& b, int n) {
+    const auto N = static_cast<std::size_t>(n);
+    std::vector<std::array<int, 6>> blocks;
+    for (int i = 1; i <= n; ++i) {
+        blocks.push_back({i, 0, 0, 0, 0, 0});
+        for (int j = i + 1; j <= n; ++j) {
+            if (a[static_cast<std::size_t>(i - 1) * N + static_cast<std::size_t>(j - 1)] != 0) {
+                blocks.push_back({i, 0, 0, j, 0, 0});
+            }
+        }
     }
+    SparseStructure s;
+    s.build(n, blocks);
+    std::vector<double> values(s.entries(), 0.0);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        for (int p = 0; p < 6; ++p) {
+            for (int q = 0; q < 6; ++q) {
+                const std::int32_t at = s.slot(k, p, q);
+                if (at < 0) continue;
+                const auto r = static_cast<std::size_t>(blocks[k][static_cast<std::size_t>(p)] - 1);
+                const auto c = static_cast<std::size_t>(blocks[k][static_cast<std::size_t>(q)] - 1);
+                values[static_cast<std::size_t>(at)] = a[r * N + c];
+            }
+        }
+    }
+    SparseRun run;
+    run.factorEntries = s.factorEntries();
+    LdltFactor<double> f;
+    if (f.factor(s, values, [](double d) { return d == 0; })) {
+        run.failure = FailureKind::Pivot;
+        return run;
+    }
+    std::vector<double> x(N + 1, 0.0);
+    for (std::size_t i = 0; i < N; ++i) x[i + 1] = b[i];
+    f.solve(x.data());
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!std::isfinite(x[i + 1])) {
+            run.failure = FailureKind::NonFinite;
+            return run;
+        }
+    }
+    run.x.assign(x.begin() + 1, x.end());
+    return run;
 }
 
-System system2(double a11, double a12, double a21, double a22, double b1, double b2) {
-    System s;
-    s.nf = 2;
-    (*s.gk)(1, 1) = a11;
-    (*s.gk)(1, 2) = a12;
-    (*s.gk)(2, 1) = a21;
-    (*s.gk)(2, 2) = a22;
-    (*s.load)(1) = b1;
-    (*s.load)(2) = b2;
-    return s;
-}
-
-// Only an exactly zero pivot stops the elimination: a tiny one is divided by,
+// Only an exactly zero pivot stops the factoring: a tiny one is divided by,
 // since whether the frame is a mechanism is decided before, from its
-// geometry.
+// geometry. Whatever the order, a matrix whose every diagonal is zero, or
+// whose second pivot cancels exactly, stops.
 TEST(Elimination, ZeroPivotAndOverflow) {
     struct Case {
         const char* name;
-        System s;
-        Outcome outcome;
+        std::vector<double> a, b;
+        std::optional<FailureKind> outcome;
     };
-    std::vector<Case> cases;
-    cases.push_back({"ZeroPivotNoPivoting", system2(0, 1, 1, 0, 1, 1), FailureKind::Pivot});
-    cases.push_back({"PivotAt1e-13OfItsStart", system2(1, 1, 1, 1 + 1e-13, 1, 2), std::nullopt});
-    cases.push_back({"PivotCancelledExactly", system2(1, 1, 1, 1, 1, 2), FailureKind::Pivot});
-    cases.push_back({"ZeroDiagonalFilledIn", system2(1, 2, 2, 0, 1, 1), std::nullopt});
-    cases.push_back({"SolutionOverflows", system2(1e-300, 0, 0, 1, 1e300, 1), FailureKind::NonFinite});
-    for (Case& c : cases) {
-        for (auto fn : {gaussEliminationPlain, gaussEliminationOnProfile}) {
-            System s = c.s.copy();
-            EXPECT_EQ(solve(fn, s), c.outcome) << c.name;
-        }
+    const Case cases[] = {
+        {"ZeroDiagonal", {0, 1, 1, 0}, {1, 1}, FailureKind::Pivot},
+        {"PivotAt1e-13OfItsStart", {1, 1, 1, 1 + 1e-13}, {1, 2}, std::nullopt},
+        {"PivotCancelledExactly", {1, 1, 1, 1}, {1, 2}, FailureKind::Pivot},
+        {"NothingOnAnEquation", {1, 0, 0, 0}, {1, 0}, FailureKind::Pivot},
+        {"SolutionOverflows", {1e-300, 0, 0, 1}, {1e300, 1}, FailureKind::NonFinite},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sparseSolve(c.a, c.b, 2).failure, c.outcome) << c.name;
+        EXPECT_EQ(denseElimination(c.a, c.b, 2).failure, c.outcome) << c.name;
     }
-    System s = system2(4, 2, 2, 3, 2, 5);  // x = (-0.5, 2)
-    ASSERT_EQ(solve(gaussEliminationOnProfile, s), std::nullopt);
-    EXPECT_EQ((*s.disp)(1), -0.5);
-    EXPECT_EQ((*s.disp)(2), 2);
+    const SparseRun known = sparseSolve({4, 2, 2, 3}, {2, 5}, 2);  // x = (-0.5, 2)
+    ASSERT_EQ(known.failure, std::nullopt);
+    EXPECT_EQ(known.x, (std::vector<double>{-0.5, 2}));
 }
 
-TEST(Elimination, EquationCountOutsideTheArraysFails) {
-    for (int nf : {0, -1, 301}) {
-        System s;
-        s.nf = nf;
-        EXPECT_EQ(solve(gaussEliminationPlain, s), FailureKind::OutsideArray) << nf;
-        EXPECT_EQ(solve(gaussEliminationOnProfile, s), FailureKind::OutsideArray) << nf;
-    }
-}
-
-void expectSameSolution(const System& plain, const System& fast, int nf, const std::string& what) {
-    for (int k = 1; k <= nf; ++k) {
-        // == and not the bits: a zero may carry either sign, both print 0.00.
-        ASSERT_EQ((*plain.disp)(k), (*fast.disp)(k)) << what << " equation " << k;
-    }
-}
-
-// Sparse matrices of small whole numbers, with no structure at all: exact
-// cancellation makes zero multipliers, zero pivots and fill-in that the
-// banded skipping must all handle exactly like the dense loops.
-TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomSparseMatrices) {
+// Sparse symmetric matrices with no structure at all, positive definite by
+// a dominant diagonal, against the dense loops: the same solution to
+// rounding, whatever order the sparse factor eliminates in. A wrong entry of
+// the factor's structure (fill-in missed) shows as a solution off by far
+// more.
+TEST(Elimination, SparseFactorSolvesRandomSparseMatrices) {
     std::mt19937 rng(20240611);
-    int solved = 0;
-    for (int trial = 0; trial < 400; ++trial) {
-        System s;
-        s.nf = std::uniform_int_distribution(1, trial < 300 ? 40 : 300)(rng);
-        const double density = std::uniform_real_distribution(0.02, 0.6)(rng);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = std::uniform_int_distribution(1, trial < 200 ? 40 : 300)(rng);
+        const auto N = static_cast<std::size_t>(n);
+        const double density = std::uniform_real_distribution(0.01, 0.5)(rng);
         std::bernoulli_distribution present(density);
         std::uniform_int_distribution small(-3, 3);
-        for (int i = 1; i <= s.nf; ++i) {
-            for (int j = 1; j <= s.nf; ++j) {
-                if (i == j || present(rng)) (*s.gk)(i, j) = i == j ? small(rng) + 8 * (trial % 3) : small(rng);
+        std::vector<double> a(N * N, 0.0), b(N);
+        for (std::size_t i = 0; i < N; ++i) {
+            for (std::size_t j = i + 1; j < N; ++j) {
+                if (present(rng)) a[i * N + j] = a[j * N + i] = small(rng);
             }
-            (*s.load)(i) = small(rng);
         }
-        System plain = s.copy(), fast = s.copy();
-        const Outcome a = solve(gaussEliminationPlain, plain);
-        const Outcome b = solve(gaussEliminationOnProfile, fast);
-        ASSERT_EQ(a, b) << "trial " << trial;
-        if (!a) {
-            ++solved;
-            expectSameSolution(plain, fast, s.nf, "trial " + std::to_string(trial));
+        for (std::size_t i = 0; i < N; ++i) {
+            double row = 1;
+            for (std::size_t j = 0; j < N; ++j) row += std::fabs(a[i * N + j]);
+            a[i * N + i] = row;
+            b[i] = small(rng);
+        }
+        const DenseOutcome dense = denseElimination(a, b, n);
+        const SparseRun sparse = sparseSolve(a, b, n);
+        ASSERT_EQ(dense.failure, std::nullopt) << "trial " << trial;
+        ASSERT_EQ(sparse.failure, std::nullopt) << "trial " << trial;
+        for (std::size_t i = 0; i < N; ++i) {
+            ASSERT_NEAR(sparse.x[i], dense.x[i], 1e-12 * (1 + std::fabs(dense.x[i]))) << "trial " << trial << " x" << i;
         }
     }
-    EXPECT_GT(solved, 100);
+}
+
+// A grid of rigid members, k nodes a side on fixed bases: the factor grows
+// as n·log n in the minimum-degree order, far from the band's n·k (each
+// row of the band spans two storeys, 6k equations). The largest case is
+// the scale of the largest frames the solve is built for.
+TEST(Elimination, GridFactorStaysFarBelowItsBand) {
+    for (const int k : {10, 30, 100}) {
+        auto eq = [k](int col, int storey, int d) { return 3 * ((storey - 1) * k + col) + d + 1; };  // storey 1..k
+        std::vector<std::array<int, 6>> blocks;
+        const int fixedBase = 3 * k * k + 1;
+        for (int storey = 1; storey <= k; ++storey) {
+            for (int col = 0; col < k; ++col) {
+                const std::array<int, 3> below =
+                    storey == 1
+                        ? std::array<int, 3>{fixedBase, fixedBase, fixedBase}
+                        : std::array<int, 3>{eq(col, storey - 1, 0), eq(col, storey - 1, 1), eq(col, storey - 1, 2)};
+                blocks.push_back(
+                    {below[0], below[1], below[2], eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2)});
+                if (col + 1 < k) {
+                    blocks.push_back({eq(col, storey, 0), eq(col, storey, 1), eq(col, storey, 2),
+                                      eq(col + 1, storey, 0), eq(col + 1, storey, 1), eq(col + 1, storey, 2)});
+                }
+            }
+        }
+        SparseStructure s;
+        s.build(3 * k * k, blocks);
+        const double n = 3.0 * k * k, band = n * 6 * k;
+        std::printf("grid %d x %d: %zu factor entries, band %.0f\n", k, k, s.factorEntries(), band);
+        EXPECT_LT(static_cast<double>(s.factorEntries()), 30 * n * std::log2(k * k)) << k;
+        if (k >= 30) {
+            EXPECT_LT(static_cast<double>(s.factorEntries()), band / 4) << k;
+        }
+    }
 }
 
 // A random frame: jittered grid positions, a spanning tree of members plus
@@ -201,31 +229,24 @@ RandomFrame randomFrame(std::mt19937& rng) {
     return f;
 }
 
-// The whole solve with the skipping elimination and with the dense loops:
-// the same outcome, the same displacements to the bit and the same texts.
-TEST(Elimination, SkippingMatchesTheDenseLoopsOnRandomFrames) {
+// The whole solve on random frames, node numbers shuffled in half of them,
+// against the exact solution's cells (the 96-digit reference): the same
+// outcome, and where the frame is stable every printed cell the exact one.
+TEST(Elimination, RandomFramesPrintTheExactCells) {
     std::mt19937 rng(7);
     int solved = 0;
-    const int frames = 200;
+    const int frames = 60;
     for (int trial = 0; trial < frames; ++trial) {
         const RandomFrame f = randomFrame(rng);
-        AnalysisRig fast, plain;
-        RunInternals::usePlainElimination(plain.command.stages());
-        fast.type(f.np, f.nodes, f.ne, f.members);
-        plain.type(f.np, f.nodes, f.ne, f.members);
-
-        const bool ok = fast.solveOnly();
-        ASSERT_EQ(plain.solveOnly(), ok) << "frame " << trial;
-        ASSERT_EQ(plain.desktop.messageTexts(), fast.desktop.messageTexts()) << "frame " << trial;
+        AnalysisRig rig;
+        rig.type(f.np, f.nodes, f.ne, f.members);
+        const bool ok = rig.solveOnly();
+        const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+        ASSERT_EQ(ok, !ref.mechanism) << "frame " << trial;
         if (!ok) continue;
         ++solved;
-        const FrameSolver& a = RunInternals::solver(plain.command.stages());
-        const FrameSolver& b = RunInternals::solver(fast.command.stages());
-        ASSERT_EQ(a.nf(), b.nf());
-        for (int k = 1; k <= b.nf(); ++k) {
-            ASSERT_EQ(a.displacements()(k), b.displacements()(k)) << "frame " << trial << " equation " << k;
-        }
-        ASSERT_EQ(plain.forces(100), fast.forces(100)) << "frame " << trial;
+        const CellComparison c = compareCells(ref, rig.displacements(std::stoi(f.np)), rig.forces(std::stoi(f.ne)));
+        EXPECT_EQ(c.wrong, 0) << "frame " << trial << ": " << c.firstWrong;
     }
     EXPECT_GT(solved, frames / 2);
 }

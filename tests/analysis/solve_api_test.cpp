@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/frame_solve.h"
+#include "support/solver_probe.h"
 
 namespace pf::test {
 namespace {
@@ -109,6 +110,57 @@ TEST(SolveFrame, ReactionsBalanceTheLoads) {
     EXPECT_NEAR(R[0][1], 30 - (30.0 * 200 + 8.0 * 300) / 600, 1e-9);
     EXPECT_NEAR(R[0][0], -8, 1e-9);
     EXPECT_EQ(R[1][0], 0);  // free: the roller holds nothing along X
+}
+
+// One solver kept for a sequence of frames, as the program keeps it: each
+// frame's numbers are to the bit those of a fresh solver, whether the frame
+// connects its equations as the one before did (loads or sections edited)
+// or not (a member more, a base pinned, a member reversed), and after a
+// failure. The check of the cells is off in both: it would put right a
+// double solve gone wrong with the model as typed, and hide the fault.
+TEST(SolveFrame, ASolverKeptBetweenFramesSolvesEachAsNew) {
+    FrameInput portal;
+    portal.nodes.resize(4);
+    const double at[4][2] = {{0, 0}, {0, 400}, {600, 400}, {600, 0}};
+    for (std::size_t k = 0; k < 4; ++k) portal.nodes[k].x = at[k][0], portal.nodes[k].y = at[k][1];
+    portal.nodes[0].support = portal.nodes[3].support = {1, 1, 1};
+    portal.nodes[1].load = {15, -40, 0};
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}}) {
+        portal.members.push_back({i, j, EndCondition::RigidRigid, 20500, 84, 23700, "", "", ""});
+    }
+    std::vector<FrameInput> frames{portal};
+    frames.push_back(portal);
+    frames.back().nodes[2].load = {0, -90, 1200};  // loads edited
+    frames.push_back(frames.back());
+    frames.back().members[1].I = 8000;  // a section edited
+    frames.push_back(frames.back());
+    frames.back().members.push_back({1, 3, EndCondition::PinPin, 20500, 12, 0, "", "", ""});  // a brace more
+    frames.push_back(frames.back());
+    frames.back().nodes[3].support = {1, 1, 0};  // a base pinned: fewer equations fixed
+    frames.push_back(frames.back());
+    std::swap(frames.back().members[0].ni, frames.back().members[0].nj);  // a column reversed
+    frames.push_back(frames.back());
+    frames.back().members[3].ends = EndCondition::RigidRigid;
+    frames.back().members[3].ni = 2;  // a member to the same node: no length
+    frames.back().members[3].nj = 2;
+    frames.push_back(portal);
+    FrameSolver kept;
+    SolverProbe::checkResults(kept, false);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        FrameSolver once;
+        SolverProbe::checkResults(once, false);
+        const SolveResult again = kept.solve(frames[f]);
+        const SolveResult fresh = once.solve(frames[f]);
+        ASSERT_EQ(again.ok(), fresh.ok()) << "frame " << f;
+        if (!fresh.ok()) {
+            EXPECT_EQ(again.failure, fresh.failure) << "frame " << f;
+            continue;
+        }
+        EXPECT_EQ(again.solution->displacement, fresh.solution->displacement) << "frame " << f;
+        for (std::size_t m = 0; m < frames[f].members.size(); ++m) {
+            EXPECT_EQ(again.solution->members[m].local, fresh.solution->members[m].local) << "frame " << f;
+        }
+    }
 }
 
 }  // namespace

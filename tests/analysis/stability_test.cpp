@@ -9,6 +9,7 @@
 
 #include "analysis/stability.h"
 #include "analysis_fixture.h"
+#include "support/reference_solver.h"
 
 namespace pf::test {
 namespace {
@@ -223,48 +224,49 @@ const std::vector<Family>& families() {
 
 constexpr int kFramesPerFamily = 300;
 
-// Every mechanism fails with the run's own message and leaves both tables;
-// every stable frame runs to the end and shows exactly what the plain dense
-// elimination shows.
+// Every cell the run printed is the exact solution's (the 96-digit
+// reference, tests/support/reference_solver.h).
+void expectExactCells(const AnalysisRig& rig, const Frame& f, const std::string& what) {
+    const ReferenceResult ref = referenceSolve(f.nodes, f.members);
+    ASSERT_FALSE(ref.mechanism) << what;
+    const CellComparison c = compareCells(ref, rig.displacements(static_cast<int>(f.nodes.size())),
+                                          rig.forces(static_cast<int>(f.members.size())));
+    EXPECT_EQ(c.wrong, 0) << what << ": " << c.firstWrong;
+}
+
+// Every mechanism fails with the run's own message and leaves both tables,
+// never settled as stable by the cheap test; every stable frame runs to the
+// end, and every tenth one's cells are held to the exact solution's (the
+// reference's 96 digits cost a tenth of a second a frame; the frames of a
+// family differ only in their draws).
 TEST(Stability, GeneratedFramesAreDecidedByTheirGeometry) {
     for (const Family& family : families()) {
         Draw d(20241213);
-        double worstMechanism = 0, worstStable = HUGE_VAL, firstStage = family.mechanism ? 0 : HUGE_VAL;
+        double estimate = family.mechanism ? 0 : HUGE_VAL;
         for (int n = 0; n < kFramesPerFamily; ++n) {
             const Frame f = family.make(d);
-            AnalysisRig fast, plain;
-            RunInternals::usePlainElimination(plain.command.stages());
-            fast.type(f.np(), f.nodes, f.ne(), f.members);
-            plain.type(f.np(), f.nodes, f.ne(), f.members);
-            const bool ok = fast.command.run();
+            AnalysisRig rig;
+            rig.type(f.np(), f.nodes, f.ne(), f.members);
+            const bool ok = rig.command.run();
             const std::string what = std::string(family.name) + " frame " + std::to_string(n);
             if (family.mechanism) {
                 ASSERT_FALSE(ok) << what;
-                ASSERT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
-                ASSERT_EQ(fast.displacements(1), Rows(1, {"", "", ""})) << what;
-                worstMechanism = std::max(worstMechanism, RunInternals::mechanismEstimate(fast.command.stages()));
-                firstStage =
-                    std::max(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
+                ASSERT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
+                ASSERT_EQ(rig.displacements(1), Rows(1, {"", "", ""})) << what;
+                ASSERT_LE(RunInternals::mechanismEstimate(rig.command.stages()), MechanismTest::threshold()) << what;
+                estimate = std::max(estimate, RunInternals::mechanismEstimate(rig.command.stages()));
             } else {
-                ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(fast.desktop.messageTexts());
-                ASSERT_TRUE(plain.command.run()) << what;
-                ASSERT_EQ(fast.displacements(100), plain.displacements(100)) << what;
-                ASSERT_EQ(fast.forces(100), plain.forces(100)) << what;
-                worstStable = std::min(worstStable, RunInternals::mechanismEstimate(fast.command.stages()));
-                firstStage =
-                    std::min(firstStage, RunInternals::solver(fast.command.stages()).mechanism().firstStageEstimate());
+                ASSERT_TRUE(ok) << what << ": " << testing::PrintToString(rig.desktop.messageTexts());
+                if (n % 10 == 0) expectExactCells(rig, f, what);
+                estimate = std::min(estimate, RunInternals::mechanismEstimate(rig.command.stages()));
             }
         }
-        // How far each kind stays from the tolerance: the pivot or eigenvalue
-        // estimate a mechanism was stopped at, the eigenvalue a stable frame
-        // kept.
-        if (family.mechanism) {
-            std::printf("%s: stopped at %.3g or below (tolerance %.0e), first stage at %.3g or below\n", family.name,
-                        worstMechanism, MechanismTest::tolerance(), firstStage);
-        } else {
-            std::printf("%s: kept %.3g or above (tolerance %.0e), first stage %.3g or above\n", family.name,
-                        worstStable, MechanismTest::tolerance(), firstStage);
-        }
+        // How far each kind stays from the threshold: the estimate a
+        // mechanism stopped at (0 where the factoring stopped at a small
+        // pivot), the one a stable frame kept.
+        std::printf("%s: %s %.3g (threshold %.0e)\n", family.name,
+                    family.mechanism ? "estimate at or below" : "estimate at or above", estimate,
+                    MechanismTest::threshold());
     }
 }
 
@@ -293,11 +295,11 @@ Frame pratt(Draw& d, int panels, double w, double h, int braced, int removed) {
 }
 
 // The edges of the input: trusses 0.1 m deep over panels of 100 m, and 100 m
-// deep over panels of 0.1 m. Stable, they keep every cell of the plain
-// loops; braced twice in one panel and short of a diagonal in another, they
-// are mechanisms. The shallow one, its 0.1 m posts beside 100 m chords, has
-// a smallest eigenvalue of 7e-14, which only the orthogonal factor tells
-// from a mechanism's with a margin.
+// deep over panels of 0.1 m. Stable, they print the exact solution's cells;
+// braced twice in one panel and short of a diagonal in another, they are
+// mechanisms. The shallow one, its 0.1 m posts beside 100 m chords, has a
+// smallest eigenvalue of 7e-14, which no tolerance in doubles tells from a
+// mechanism's: the exact test decides it.
 TEST(Stability, TrussesAtTheEdgesOfTheInput) {
     struct Case {
         double w, h;
@@ -307,23 +309,19 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
         Draw d(7);
         for (const int braced : {-1, 5}) {
             const Frame stable = pratt(d, 24, c.w, c.h, braced, -1);
-            AnalysisRig fast, plain;
-            RunInternals::usePlainElimination(plain.command.stages());
-            fast.type(stable.np(), stable.nodes, stable.ne(), stable.members);
-            plain.type(stable.np(), stable.nodes, stable.ne(), stable.members);
+            AnalysisRig rig;
+            rig.type(stable.np(), stable.nodes, stable.ne(), stable.members);
             // The shallow truss with sections drawn over the whole range is
             // too close to a mechanism for double-double to print every
-            // cell right (its cells in doubles were wrong): refused, by both
-            // eliminations alike. The others solve.
-            const bool solved = fast.command.run();
-            ASSERT_EQ(plain.command.run(), solved) << what;
+            // cell right (its cells in doubles were wrong): refused. The
+            // others solve.
+            const bool solved = rig.command.run();
             if (!solved && c.w == 100 && c.h == 0.1) {
-                EXPECT_EQ(fast.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
+                EXPECT_EQ(rig.desktop.messageTexts(), std::vector<std::string>{kUnstable}) << what;
                 continue;
             }
             ASSERT_TRUE(solved) << what << ", braced " << braced;
-            EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << what;
-            EXPECT_EQ(fast.forces(100), plain.forces(100)) << what;
+            expectExactCells(rig, stable, what);
         }
         for (int panel : {0, 12, 23}) {
             const Frame moving = pratt(d, 24, c.w, c.h, 5, panel);
@@ -339,8 +337,8 @@ TEST(Stability, TrussesAtTheEdgesOfTheInput) {
 // only: stable, but the most flexible of ordinary frames (its ring bending
 // scales with the fourth power of its 100 members), and the frame whose
 // fixed equations once spread over the whole matrix (node 1 numbered last,
-// joined to nodes 2 and 100). The cheap stage settles it; the solve matches
-// the dense loops cell for cell.
+// joined to nodes 2 and 100). The cheap stage settles it; the solve prints
+// the exact solution's cells.
 Frame ring(int nodes, double radius) {
     Frame f;
     Draw d(3);
@@ -380,24 +378,21 @@ TEST(Stability, LongestChainsAreSettledByTheFirstStage) {
                                   {"cantilever, 100 m", cantilever(100, 100)}};
     for (const Case& c : cases) {
         const Frame& f = c.frame;
-        AnalysisRig fast, plain;
-        RunInternals::usePlainElimination(plain.command.stages());
-        fast.type(f.np(), f.nodes, f.ne(), f.members);
-        plain.type(f.np(), f.nodes, f.ne(), f.members);
-        ASSERT_TRUE(fast.command.run()) << c.name;
-        ASSERT_TRUE(plain.command.run()) << c.name;
-        const MechanismTest& test = RunInternals::solver(fast.command.stages()).mechanism();
-        std::printf("%s: first-stage estimate %.3g\n", c.name, test.firstStageEstimate());
-        EXPECT_TRUE(test.settledByFirstStage()) << c.name << ": " << test.firstStageEstimate();
-        EXPECT_EQ(fast.displacements(100), plain.displacements(100)) << c.name;
-        EXPECT_EQ(fast.forces(100), plain.forces(100)) << c.name;
-        // The fixed equations stay out of the profile: the ring's node 1 is
+        AnalysisRig rig;
+        rig.type(f.np(), f.nodes, f.ne(), f.members);
+        ASSERT_TRUE(rig.command.run()) << c.name;
+        const MechanismTest& test = RunInternals::solver(rig.command.stages()).mechanism();
+        std::printf("%s: first-stage estimate %.3g\n", c.name, test.lastEstimate());
+        EXPECT_GT(test.lastEstimate(), MechanismTest::threshold()) << c.name;
+        expectExactCells(rig, f, c.name);
+        // The fixed equations stay out of the factor: the ring's node 1 is
         // numbered last and joined to the first and the last free node, and
         // its columns once spread fill-in over every row (47,223 entries).
-        const ProfileMatrix& gk = RunInternals::solver(fast.command.stages()).stiffness();
-        int entries = 0;
-        for (int i = 1; i <= gk.rows(); ++i) entries += gk.last(i) - gk.first(i) + 1;
-        EXPECT_LT(entries, 3 * 2655) << c.name;
+        // A ring or a chain eliminated from its ends fills nothing in
+        // beyond its own members: a node's three equations, 3 + 3 of each
+        // neighbour's, once more for the ring's closing node.
+        const std::size_t entries = RunInternals::solver(rig.command.stages()).structure().factorEntries();
+        EXPECT_LT(entries, 3 * 9 * f.nodes.size()) << c.name;
     }
 }
 

@@ -1,29 +1,28 @@
 #pragma once
 
 #include "program/run_stages.h"
+#include "support/solver_probe.h"
 
 namespace pf {
 
 // What the analysis tests and benchmarks reach inside the run: its solver,
-// to switch it to the plain dense elimination (the reference the profile
-// elimination must match bit for bit) and to ask the stability decision.
+// and through SolverProbe what lies inside that.
 struct RunInternals {
-    static void usePlainElimination(RunStages& r) { r.solver_.usePlainElimination(true); }
     static const FrameSolver& solver(const RunStages& r) { return r.solver_; }
-    // The stability decision's estimate in the last solve that reached it.
+    static FrameSolver& solver(RunStages& r) { return r.solver_; }
+    // The stability test's estimate in the last solve that reached it.
     static double mechanismEstimate(const RunStages& r) { return r.solver_.mechanism().lastEstimate(); }
-    // The stability decision once more, on the members of the last solve.
-    static bool decideMechanism(RunStages& r) { return r.solver_.mechanism_.isMechanism(); }
+    // The stability test's first stage once more, on the members of the
+    // last solve: whether it leaves the frame to the exact test.
+    static bool decideMechanism(RunStages& r) { return !SolverProbe::settlesStable(r.solver_); }
     // The check of the printed cells switched off: what the run printed
     // before it, for the tests that show what it catches and the benchmark
     // of its cost.
-    static void checkResults(RunStages& r, bool on) { r.solver_.checkResults_ = on; }
-    static FrameSolver& solver(RunStages& r) { return r.solver_; }
+    static void checkResults(RunStages& r, bool on) { SolverProbe::checkResults(r.solver_, on); }
     // The first look at the printed cells once more, on the last run's
     // numbers, with a screen of the caller's.
     static bool screenAgain(const RunStages& r, CellScreen& screen) {
-        const FrameSolver& s = r.solver_;
-        return r.solution_ && screen.holds(r.input_, *r.solution_, s.elements_, s.memberStiffness_, s.gk_);
+        return r.solution_ && SolverProbe::screenAgain(r.solver_, r.input_, *r.solution_, screen);
     }
 };
 
