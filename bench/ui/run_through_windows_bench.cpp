@@ -80,7 +80,7 @@ void typeLargestFrame(pf::Tables& t) {
 // that repeats the last results writes no cell).
 void turnSwayLoadsRound(pf::Tables& t) {
     t.flags.GRID_BUSY = 1;
-    for (int k = 1; k <= t.nodeGrid.rowCount() - 1; ++k) {
+    for (int k = 1; k <= t.nodeGrid.rowsInUse(); ++k) {
         const std::string& load = t.nodeGrid.cell(k, 6);
         if (load == "10" || load == "-10") put(t.nodeGrid, k, 6, load == "10" ? "-10" : "10");
     }
