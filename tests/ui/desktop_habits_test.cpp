@@ -148,6 +148,21 @@ TEST_F(DesktopHabitsTest, CalculatorBoxesShowTheirWholeText) {
     EXPECT_EQ(members.unitWeightCaption->text(), "γ =        kN/m³");
 }
 
+// The counts of the largest tables are five digits: 19800 must not read
+// as "9800" in a box that scrolled its first digit away.
+TEST_F(DesktopHabitsTest, CountBoxesShowFiveDigitsWhole) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    for (QLineEdit* box : {static_cast<QLineEdit*>(nodes.countBox), static_cast<QLineEdit*>(members.countBox)}) {
+        for (const char* text : {"100", "10000", "19800", "20000", "88888"}) {
+            box->setText(QString::fromLatin1(text));
+            box->end(false);
+            const QPoint leftEdge(box->contentsRect().left() + 3, box->height() / 2);
+            EXPECT_EQ(box->cursorPositionAt(leftEdge), 0) << box->objectName().toStdString() << " " << text;
+        }
+    }
+}
+
 TEST_F(DesktopHabitsTest, KeysGoWhereTheUserLooks) {
     NodeInputWindow& nodes = showNodes();
     EXPECT_EQ(nodes.focusWidget(), nodes.countBox);  // the count first, on the first showing
