@@ -157,6 +157,7 @@ TEST_F(DesktopHabitsTest, CountBoxesShowFiveDigitsWhole) {
         for (const char* text : {"100", "10000", "19800", "20000", "88888"}) {
             box->setText(QString::fromLatin1(text));
             box->end(false);
+            box->repaint();  // the box decides what it scrolls out of sight as it paints
             const QPoint leftEdge(box->contentsRect().left() + 3, box->height() / 2);
             EXPECT_EQ(box->cursorPositionAt(leftEdge), 0) << box->objectName().toStdString() << " " << text;
         }
