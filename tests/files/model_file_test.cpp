@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,10 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
     std::string count10001 = "\"10001\"\r\n";
     for (int k = 1; k <= 10001; ++k) count10001 += "\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\",\"1\"\r\n";
     count10001 += "\"0\"\r\n";
+    std::string members20001 = "\"2\"\r\n";
+    for (int k = 1; k <= 2; ++k) members20001 += "\"0\",\"0\",\"1\",\"1\",\"1\",\"0\",\"0\",\"0\",\"\"\r\n";
+    members20001 += "\"20001\"\r\n";
+    for (int k = 1; k <= 20001; ++k) members20001 += "\"1\",\"2\",\"1\",\"1\",\"1\",\"1\",\"1\",\"\"\r\n";
     static const char kBinary[] =
         "\x7F"
         "ELF\x02\x01\x01\0\0\0\x82\xFF\x10";
@@ -247,6 +252,7 @@ TEST_F(ModelFile, BrokenFilesLeaveTheTablesAsTheyWere) {
          "\"2\"\r\n\"a1\",\"a2\",\"a3\",\"a4\",\"a5\",\"a6\",\"a7\",\"a8\"\r\n"
          "\"b1\",\"b2\",\"b3\",\"b4\",\"b5\",\"b6\",\"b7\",\"b8\",\"b9\"\r\n\"0\"\r\n"},
         {"node count 10001", count10001},
+        {"member count 20001", members20001},
         {"a count that does not convert", "\"two\"\r\n\"0\"\r\n"},
         {"an empty count", "\"\"\r\n\"0\"\r\n"},
         {"no member count", "\"0\"\r\n"},
@@ -546,6 +552,66 @@ TEST_F(ModelFile, SaveToTheLongestFileName) {
     p.tables.memberCountText.setText("0");
     ASSERT_TRUE(save(dir.file(name)));
     EXPECT_EQ(readBytes(dir.file(name)), readBytes(fixture("counts_zero.rix")));
+}
+
+}  // namespace
+}  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// A file at both limits reads whole, each table's last row where it
+// belongs, and writes back to the same bytes; a row more in either is the
+// cause named.
+TEST(ModelFileLimits, AFileAtTheLimitsReadsAndOneRowMoreIsRefused) {
+    // Items appended one by one (a chain of + on string temporaries trips
+    // a false warning of g++ 12).
+    const auto bytesFor = [](int nodes, int members) {
+        std::string text;
+        const auto item = [&text](const std::string& s, const char* after) {
+            text += '"';
+            text += s;
+            text += '"';
+            text += after;
+        };
+        item(std::to_string(nodes), "\r\n");
+        for (int k = 1; k <= nodes; ++k) {
+            item(std::to_string(k), ",");
+            text += "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"\"\r\n";
+        }
+        item(std::to_string(members), "\r\n");
+        for (int m = 1; m <= members; ++m) {
+            text += "\"1\",\"2\",\"1\",\"1\",\"1\",\"1\",\"1\",";
+            item(std::to_string(m), "\r\n");
+        }
+        return text;
+    };
+    const struct {
+        int nodes, members;
+        const char* cause;  // none: it reads
+    } cases[] = {
+        {10000, 20000, nullptr},
+        {10001, 20000, "節点数「10001」は上限の 10000 を超えています"},
+        {10000, 20001, "部材数「20001」は上限の 20000 を超えています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nodes) + " nodes, " + std::to_string(c.members) + " members");
+        const std::string bytes = bytesFor(c.nodes, c.members);
+        const auto texts = std::make_unique<ModelTexts>();
+        if (c.cause) {
+            try {
+                parseModel(bytes, *texts);
+                ADD_FAILURE() << "read";
+            } catch (const Failure& f) {
+                EXPECT_EQ(std::string(f.what()), c.cause);
+            }
+            continue;
+        }
+        parseModel(bytes, *texts);
+        EXPECT_EQ(texts->NODE_BUF(10000, 1), "10000");
+        EXPECT_EQ(texts->MEMB_BUF(20000, 8), "20000");
+        EXPECT_EQ(modelFileBytes(*texts), bytes);
+    }
 }
 
 }  // namespace
