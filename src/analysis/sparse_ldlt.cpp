@@ -38,35 +38,30 @@ void SparseStructure::build(int n, const std::vector<std::array<int, 6>>& blocks
     // once, in the column of the one eliminated later.
     const auto size = static_cast<std::size_t>(n);
     auto isFree = [n](int e) { return e >= 1 && e <= n; };
-    std::vector<std::size_t> count(size + 1, 0);
-    for (const auto& b : blocks) {
-        for (int p = 0; p < 6; ++p) {
-            if (!isFree(b[static_cast<std::size_t>(p)])) continue;
-            for (int q = 0; q < 6; ++q) {
-                if (!isFree(b[static_cast<std::size_t>(q)])) continue;
-                const std::size_t r = position(b[static_cast<std::size_t>(p)]);
-                const std::size_t c = position(b[static_cast<std::size_t>(q)]);
-                if (r <= c) ++count[c];
+    // Every pair (r, c), r <= c, of a block's free equations in their
+    // places: counted first, then stored.
+    auto forEachPair = [&](auto&& use) {
+        for (const auto& b : blocks) {
+            for (int p = 0; p < 6; ++p) {
+                if (!isFree(b[static_cast<std::size_t>(p)])) continue;
+                for (int q = 0; q < 6; ++q) {
+                    if (!isFree(b[static_cast<std::size_t>(q)])) continue;
+                    const std::size_t r = position(b[static_cast<std::size_t>(p)]);
+                    const std::size_t c = position(b[static_cast<std::size_t>(q)]);
+                    if (r <= c) use(r, c);
+                }
             }
         }
-    }
+    };
+    std::vector<std::size_t> count(size + 1, 0);
+    forEachPair([&](std::size_t, std::size_t c) { ++count[c]; });
     for (std::size_t k = 0; k < size; ++k) ++count[k];  // the diagonal, present even when nothing adds to it
     std::vector<std::size_t> fill(size + 1, 0);
     for (std::size_t k = 0; k < size; ++k) fill[k + 1] = fill[k] + count[k];
     std::vector<int> rows(fill[size]);
     std::vector<std::size_t> next(fill.begin(), fill.end() - 1);
     for (std::size_t k = 0; k < size; ++k) rows[next[k]++] = static_cast<int>(k);
-    for (const auto& b : blocks) {
-        for (int p = 0; p < 6; ++p) {
-            if (!isFree(b[static_cast<std::size_t>(p)])) continue;
-            for (int q = 0; q < 6; ++q) {
-                if (!isFree(b[static_cast<std::size_t>(q)])) continue;
-                const std::size_t r = position(b[static_cast<std::size_t>(p)]);
-                const std::size_t c = position(b[static_cast<std::size_t>(q)]);
-                if (r <= c) rows[next[c]++] = static_cast<int>(r);
-            }
-        }
-    }
+    forEachPair([&](std::size_t r, std::size_t c) { rows[next[c]++] = static_cast<int>(r); });
     start_.assign(size + 1, 0);
     row_.clear();
     row_.reserve(fill[size]);
