@@ -59,12 +59,11 @@ void largestGrid(benchmark::State& state, Step step) {
     const std::string saved = desktop.path + ".saved.rix";
     for (auto _ : state) {
         switch (step) {
-            case Step::Open:
-                main.openAction->trigger();
-                break;
+            case Step::Open: main.openAction->trigger(); break;
             case Step::Run:
                 main.runAction->trigger();
-                if (desktop.last.find("正常終了しました。") == std::string::npos) state.SkipWithError(desktop.last.c_str());
+                if (desktop.last.find("正常終了しました。") == std::string::npos)
+                    state.SkipWithError(desktop.last.c_str());
                 break;
             case Step::Save: {
                 state.PauseTiming();

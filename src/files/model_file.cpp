@@ -16,8 +16,7 @@ namespace {
 // more rows than the tables have, makes the file one the program cannot
 // have written, and the detail of the failure says which count.
 template <class Buffer>
-void readRows(ItemReader& in, const std::string& count, const char* which, int maxRows, int colCount,
-              Buffer& buffer) {
+void readRows(ItemReader& in, const std::string& count, const char* which, int maxRows, int colCount, Buffer& buffer) {
     double lastRow = 0;
     try {
         lastRow = rowBound(count);

@@ -28,7 +28,7 @@ int lastRowWithText(const TextGrid& grid) {
 
 // Rows kept for a count: as many as it says, and one more than its table
 // holds when it says more, so that the solve refuses a count a failed read
-// left above the limit without thirty thousand empty rows.
+// left above the limit (32767, say) without keeping that many empty rows.
 std::size_t rowsFor(int count, int limit) { return static_cast<std::size_t>(std::clamp(count, 0, limit + 1)); }
 
 RunRefusal inputError(std::optional<CellFault> cell) { return {RunRefusal::Why::InputError, std::move(cell), ""}; }

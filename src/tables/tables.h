@@ -40,8 +40,8 @@ struct Tables {
     TextGrid memberGrid{kMaxMembers + 1, kMemberCols, memberGridFormat(), kNumbered};  // MSFlexGrid1 of main_memb
     TextGrid dispGrid{kMaxNodes + 1, kDispCols, displacementGridFormat(), kNumbered};  // MSFlexGrid1 of main_exe
     TextGrid forceGrid{kMaxMembers + 1, kForceCols, forceGridFormat(), kNumbered};     // MSFlexGrid2 of main_exe
-    TextBox nodeCountText;                                               // NP_TEXT
-    TextBox memberCountText;                                             // NE_TEXT
+    TextBox nodeCountText;                                                             // NP_TEXT
+    TextBox memberCountText;                                                           // NE_TEXT
     Flags flags;
 };
 

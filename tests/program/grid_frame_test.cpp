@@ -97,12 +97,13 @@ TEST(GridFrames, EveryNodeAndTheWholeFrameAreInEquilibrium) {
             const double slack = 0.005 * (ends[static_cast<std::size_t>(k)] + 1) + 1e-9;
             for (std::size_t d = 0; d < 3; ++d) {
                 const double p = cell(typed[5 + d]);
-                EXPECT_NEAR(atNode[static_cast<std::size_t>(k)][d], p + cell(r[d]), slack) << "node " << k + 1 << " " << d;
+                EXPECT_NEAR(atNode[static_cast<std::size_t>(k)][d], p + cell(r[d]), slack)
+                    << "node " << k + 1 << " " << d;
                 reactions[d] += cell(r[d]);
                 loads[d] += p;
             }
-            momentAboutOrigin += x * (cell(r[1]) + cell(typed[6])) - y * (cell(r[0]) + cell(typed[5])) +
-                                 cell(r[2]) + cell(typed[7]);
+            momentAboutOrigin +=
+                x * (cell(r[1]) + cell(typed[6])) - y * (cell(r[0]) + cell(typed[5])) + cell(r[2]) + cell(typed[7]);
         }
         // The 合計 row: minus the loads, known from the typing alone.
         const double gravity = cell(g.gravity) * g.lines * (g.levels - 1);

@@ -189,8 +189,7 @@ TEST(PasteBlock, CountsTheRowsAndColumnsLeftOut) {
         EXPECT_EQ(fit.colsLeftOut, c.fit.colsLeftOut);
         EXPECT_EQ(pasteLeftOutMessage(g, fit), c.message);
         // What fits is pasted all the same.
-        EXPECT_EQ(g.cell(20000, 8),
-                  c.row + c.rows > 20000 && c.col + c.cols > 8 ? std::to_string(20000 - c.row) : "");
+        EXPECT_EQ(g.cell(20000, 8), c.row + c.rows > 20000 && c.col + c.cols > 8 ? std::to_string(20000 - c.row) : "");
     }
 }
 

@@ -25,9 +25,7 @@ TEST(RowBlocks2, ReadsEveryIndexInsideItsBoundsAndRefusesTheRest) {
     EXPECT_EQ(seen(20000, 8), "last");
     EXPECT_EQ(seen(9, 0), "9");
     EXPECT_EQ(seen(64, 1), "");
-    const struct {
-        int r, c;
-    } outside[] = {{-1, 0}, {20001, 0}, {0, -1}, {0, 9}, {20001, 9}};
+    const struct { int r, c; } outside[] = {{-1, 0}, {20001, 0}, {0, -1}, {0, 9}, {20001, 9}};
     for (const auto& [r, c] : outside) {
         EXPECT_THROW(buffer(r, c), Failure) << r << ", " << c;
         EXPECT_THROW(seen(r, c), Failure) << r << ", " << c;

@@ -44,7 +44,7 @@ TEST(TextGrid, CellsAndLabelsReadAlikeWhereverTheirBlocksBegin) {
     TextGrid g(200, 3, "a|b|c;x|y", RowLabels::Numbered);
     EXPECT_EQ(g.cell(0, 0), "x");  // the label items first
     EXPECT_EQ(g.cell(1, 0), "y");
-    const std::pair<int, const char*> labels[] = {{2, " 2 "},     {63, " 63 "},   {64, " 64 "}, {65, " 65 "},
+    const std::pair<int, const char*> labels[] = {{2, " 2 "},     {63, " 63 "},   {64, " 64 "},  {65, " 65 "},
                                                   {127, " 127 "}, {128, " 128 "}, {199, " 199 "}};
     for (const auto& [r, label] : labels) {
         EXPECT_EQ(g.cell(r, 0), label) << r;
