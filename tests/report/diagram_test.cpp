@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -401,7 +402,10 @@ TEST(Diagram, RendersWithRsvgConvert) {
     const std::string dir = ::testing::TempDir();
     FinishedRun r(workedExamples()[5]);
     const Drawn d = draw(r);
-    const std::string svg = dir + "planeframe-diagram-test.svg", png = dir + "planeframe-diagram-test.png";
+    // Named for this process: two test runs at once (two build trees) would
+    // otherwise write and remove each other's files.
+    const std::string stem = dir + "planeframe-diagram-test-" + std::to_string(::getpid());
+    const std::string svg = stem + ".svg", png = stem + ".png";
     std::ofstream(svg, std::ios::binary) << d.svg;
     const std::string cmd = "rsvg-convert -o '" + png + "' '" + svg + "' 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -4,6 +4,7 @@
 // drawing is the ordinary one, with finite numbers only.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -169,7 +170,9 @@ TEST(ExtremeValues, TinyValuesRender) {
     ASSERT_TRUE(run.run());
     const FrameResult frame = scaled(run.frame(), 1e-310 / 4, 1e-320 / 20, 1e-322);
     const std::string dir = ::testing::TempDir();
-    const std::string svg = dir + "planeframe-tiny.svg", png = dir + "planeframe-tiny.png";
+    // Named for this process, so that two test runs at once keep apart.
+    const std::string stem = dir + "planeframe-tiny-" + std::to_string(::getpid());
+    const std::string svg = stem + ".svg", png = stem + ".png";
     std::ofstream(svg, std::ios::binary) << frameDiagramSvg(frame, {});
     EXPECT_EQ(std::system(("rsvg-convert -o '" + png + "' '" + svg + "' 2>&1").c_str()), 0);
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
