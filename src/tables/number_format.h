@@ -28,10 +28,12 @@ std::string formatFixed2Shifted(double value, int power);
 inline std::string rotationMilliText(double rad) { return formatFixed2Shifted(rad, 3); }
 
 // The same texts made the long way for every value: the shortest form's
-// digits laid out and rounded one by one. formatFixed2 takes this route only
-// for values it cannot settle with integers; kept as the reference that the
+// digits laid out and rounded one by one. formatFixed2 and, for a power of
+// 0 to 3, formatFixed2Shifted take this route only for values they cannot
+// settle with integers; kept as the reference that the
 // fast route is compared with (tests, fuzzer, bench).
 std::string formatFixed2Digitwise(double value);
 std::string formatFixed2Digitwise(float value);
+std::string formatFixed2ShiftedDigitwise(double value, int power);
 
 }  // namespace pf
