@@ -450,8 +450,8 @@ void fillPrintedResults(const FrameSolution& s, PrintedResults& p) {
     p.rotationMilli.resize(np);
     for (std::size_t k = 0; k < np; ++k) {
         const auto& d = s.displacement[k];
-        for (std::size_t c = 0; c < 3; ++c) p.displacement[k][c] = formatFixed2(d[c]);
-        p.rotationMilli[k] = rotationMilliText(d[2]);
+        for (std::size_t c = 0; c < 3; ++c) formatFixed2(d[c], p.displacement[k][c]);
+        rotationMilliText(d[2], p.rotationMilli[k]);
     }
     p.member.resize(s.members.size());
     for (std::size_t m = 0; m < s.members.size(); ++m) {
@@ -459,13 +459,15 @@ void fillPrintedResults(const FrameSolution& s, PrintedResults& p) {
         std::array<std::string, 7>& row = p.member[m];
         row[0] = ms.lengthCell;
         for (std::size_t q = 0; q < 6; ++q) {
-            row[q + 1] = formatFixed2(q == 2 || q == 5 ? ms.local[q] / 100 : ms.local[q]);
+            formatFixed2(q == 2 || q == 5 ? ms.local[q] / 100 : ms.local[q], row[q + 1]);
         }
     }
     p.reaction.resize(s.reaction.size());
     for (std::size_t k = 0; k < s.reaction.size(); ++k) {
         const auto& r = s.reaction[k];
-        p.reaction[k] = {formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)};
+        formatFixed2(r[0], p.reaction[k][0]);
+        formatFixed2(r[1], p.reaction[k][1]);
+        formatFixed2(r[2] / 100, p.reaction[k][2]);
     }
     p.reactionTotal = s.reactionTotal;
 }

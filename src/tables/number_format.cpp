@@ -127,12 +127,18 @@ struct Binary<float> {
 constexpr std::uint64_t kPowersOfTen[] = {1000, 10000, 100000, 1000000};  // 1 / t by power
 
 template <class F>
-std::string format(F value, int power = 0) {
+void formatInto(std::string& out, F value, int power = 0) {
     using B = Binary<F>;
     const F a = std::fabs(value);
     const auto scale = static_cast<F>(kPowersOfTen[power] / 1000);
-    if (a * scale < F(0.0004)) return "0.00";
-    if (!(a * scale < B::fastLimit)) return formatDigitwise(value, power);  // also NaN and infinities
+    if (a * scale < F(0.0004)) {
+        out.assign("0.00", 4);
+        return;
+    }
+    if (!(a * scale < B::fastLimit)) {  // also NaN and infinities
+        out = formatDigitwise(value, power);
+        return;
+    }
 
     const auto bits = bitCast<typename B::Bits>(a);
     const std::uint64_t m =
@@ -150,7 +156,10 @@ std::string format(F value, int power = 0) {
     const Wide rest = scaled & (one - 1);
     // Half a step of v is 2^-shift / 2, over t: perUnit / 2 units.
     const std::uint64_t halfStep = perUnit / 2;
-    if (rest != 0 && (rest <= halfStep || one - rest <= halfStep)) return formatDigitwise(value, power);
+    if (rest != 0 && (rest <= halfStep || one - rest <= halfStep)) {
+        out = formatDigitwise(value, power);
+        return;
+    }
     const auto thousandths = static_cast<std::uint64_t>(scaled >> shift);
     const std::uint64_t cents = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
 
@@ -166,13 +175,22 @@ std::string format(F value, int power = 0) {
         whole /= 10;
     } while (whole != 0);
     if (value < 0 && cents != 0) *--p = '-';
-    return std::string(p, end);
+    out.assign(p, end);
+}
+
+template <class F>
+std::string format(F value, int power = 0) {
+    std::string text;
+    formatInto(text, value, power);
+    return text;
 }
 
 }  // namespace
 
 std::string formatFixed2(double value) { return format(value); }
 std::string formatFixed2(float value) { return format(value); }
+void formatFixed2(double value, std::string& out) { formatInto(out, value); }
+void rotationMilliText(double rad, std::string& out) { formatInto(out, rad, 3); }
 std::string formatFixed2ShiftedDigitwise(double value, int power) {
     if (power < -20 || power > 20) throw Failure(FailureKind::OutsideArray, "a shift beyond the formats' reach");
     // Zero's one digit is no leading digit to move the point past.

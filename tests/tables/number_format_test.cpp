@@ -75,6 +75,9 @@ TEST(FormatFixed2, ShiftedMovesThePointOnTheShortestForm) {
     }
     EXPECT_EQ(formatFixed2(0.001205 * 1000), "1.20");  // what the shift avoids
     EXPECT_EQ(rotationMilliText(-0.00137), "-1.37");
+    std::string cell = "1" + std::string(303, '0') + ".00";
+    rotationMilliText(0.001205, cell);
+    EXPECT_EQ(cell, "1.21");
     EXPECT_THROW(formatFixed2Shifted(std::numeric_limits<double>::quiet_NaN(), 3), Failure);
 }
 
@@ -163,8 +166,12 @@ std::vector<F> generatedValues() {
     return values;
 }
 
+// Doubles are also formatted over the last value's text, as a run formats
+// into its last run's cells: a long text before a short one, and the other
+// way round, leaves nothing of the old.
 template <class F>
 void expectSameAsDigitwise() {
+    std::string reused = "-123456789012345678901234567890.00";
     for (const F v : generatedValues<F>()) {
         const std::string expected = formatFixed2Digitwise(v);
         const std::string actual = formatFixed2(v);
@@ -172,6 +179,10 @@ void expectSameAsDigitwise() {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
             ADD_FAILURE() << buf << ": " << actual << " instead of " << expected;
+        }
+        if constexpr (std::is_same_v<F, double>) {
+            formatFixed2(v, reused);
+            if (reused != expected) ADD_FAILURE() << v << ": " << reused << " in place instead of " << expected;
         }
     }
 }
