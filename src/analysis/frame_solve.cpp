@@ -184,7 +184,8 @@ void FrameSolver::formMembers() {
         // showed it in, is an overflow, not an infinite member, as it was.
         const double L = e.length();
         if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which() + ": length overflows");
-        if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which() + " has no length", static_cast<int>(m + 1));
+        if (L == 0)
+            throw SolveError(SolveFailure::ZeroLengthMember, which() + " has no length", static_cast<int>(m + 1));
         if (!e.finite()) throw SolveError(SolveFailure::NonFinite, which() + ": stiffness overflows");
 
         std::array<int, 6>& eq = memberEquations_.emplace_back();
