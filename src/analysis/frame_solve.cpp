@@ -126,7 +126,14 @@ void FrameSolver::start(const FrameInput& input) {
     strayCode_ = false;
     elements_.clear();
     memberEquations_.clear();
-    solution_ = FrameSolution{};
+    // The arrays are emptied, not freed: a model run again fills the same
+    // storage (and a solution handed back by recycle() brings its own).
+    solution_.nf = 0;
+    solution_.equation.clear();
+    solution_.displacement.clear();
+    solution_.members.clear();
+    solution_.reaction.clear();
+    solution_.reactionTotal = {};
 }
 
 void FrameSolver::numberEquations() {
@@ -161,11 +168,13 @@ void FrameSolver::formMembers() {
     const int np = static_cast<int>(nodes.size());
     for (std::size_t m = 0; m < members.size(); ++m) {
         const MemberInput& mi = members[m];
-        const std::string which = "member " + std::to_string(m + 1);
+        // Named only when a stage refuses the member: a run that goes
+        // through spells no text.
+        const auto which = [m] { return "member " + std::to_string(m + 1); };
         // A row beyond the node count is not part of the model, whatever
         // coordinates it once held.
         if (mi.ni < 1 || mi.ni > np || mi.nj < 1 || mi.nj > np) {
-            throw SolveError(SolveFailure::EndNodeOutsideModel, which + " has an end node outside the nodes");
+            throw SolveError(SolveFailure::EndNodeOutsideModel, which() + " has an end node outside the nodes");
         }
         const NodeInput& a = nodes[static_cast<std::size_t>(mi.ni - 1)];
         const NodeInput& b = nodes[static_cast<std::size_t>(mi.nj - 1)];
@@ -173,9 +182,10 @@ void FrameSolver::formMembers() {
         // A length beyond single precision's range, which the table once
         // showed it in, is an overflow, not an infinite member, as it was.
         const double L = e.length();
-        if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which + ": length overflows");
-        if (L == 0) throw SolveError(SolveFailure::ZeroLengthMember, which + " has no length", static_cast<int>(m + 1));
-        if (!e.finite()) throw SolveError(SolveFailure::NonFinite, which + ": stiffness overflows");
+        if (!std::isfinite(L) || L > FLT_MAX) throw SolveError(SolveFailure::NonFinite, which() + ": length overflows");
+        if (L == 0)
+            throw SolveError(SolveFailure::ZeroLengthMember, which() + " has no length", static_cast<int>(m + 1));
+        if (!e.finite()) throw SolveError(SolveFailure::NonFinite, which() + ": stiffness overflows");
 
         std::array<int, 6>& eq = memberEquations_.emplace_back();
         for (int p = 0; p < 3; ++p) {
@@ -429,34 +439,64 @@ std::string FrameSolver::loadTotalCell(std::size_t d) {
 }
 
 // The one place a result number becomes the text every output shows:
-// moments from kN·cm to kN·m, rotations also in 10⁻³ rad.
-PrintedResults printedResults(const FrameSolution& s) {
-    PrintedResults p;
-    for (const auto& d : s.displacement) {
-        p.displacement.push_back({formatFixed2(d[0]), formatFixed2(d[1]), formatFixed2(d[2])});
-        p.rotationMilli.push_back(rotationMilliText(d[2]));
+// moments from kN·cm to kN·m, rotations also in 10⁻³ rad. Written over
+// what p held, so that a solution recycled from an earlier run of the same
+// model takes its cells without a new array (short texts live inside their
+// strings).
+namespace {
+void fillPrintedResults(const FrameSolution& s, PrintedResults& p) {
+    const std::size_t np = s.displacement.size();
+    p.displacement.resize(np);
+    p.rotationMilli.resize(np);
+    for (std::size_t k = 0; k < np; ++k) {
+        const auto& d = s.displacement[k];
+        for (std::size_t c = 0; c < 3; ++c) formatFixed2(d[c], p.displacement[k][c]);
+        rotationMilliText(d[2], p.rotationMilli[k]);
     }
-    for (const MemberSolution& m : s.members) {
-        std::array<std::string, 7>& row = p.member.emplace_back();
-        row[0] = m.lengthCell;
+    p.member.resize(s.members.size());
+    for (std::size_t m = 0; m < s.members.size(); ++m) {
+        const MemberSolution& ms = s.members[m];
+        std::array<std::string, 7>& row = p.member[m];
+        row[0] = ms.lengthCell;
         for (std::size_t q = 0; q < 6; ++q) {
-            row[q + 1] = formatFixed2(q == 2 || q == 5 ? m.local[q] / 100 : m.local[q]);
+            formatFixed2(q == 2 || q == 5 ? ms.local[q] / 100 : ms.local[q], row[q + 1]);
         }
     }
-    for (const auto& r : s.reaction)
-        p.reaction.push_back({formatFixed2(r[0]), formatFixed2(r[1]), formatFixed2(r[2] / 100)});
+    p.reaction.resize(s.reaction.size());
+    for (std::size_t k = 0; k < s.reaction.size(); ++k) {
+        const auto& r = s.reaction[k];
+        formatFixed2(r[0], p.reaction[k][0]);
+        formatFixed2(r[1], p.reaction[k][1]);
+        formatFixed2(r[2] / 100, p.reaction[k][2]);
+    }
     p.reactionTotal = s.reactionTotal;
+}
+}  // namespace
+
+PrintedResults printedResults(const FrameSolution& s) {
+    PrintedResults p;
+    fillPrintedResults(s, p);
     return p;
 }
 
+// The solution moves out whole; the solver keeps the storage of the one
+// handed back (recycle()) for the next run, so that a program running one
+// model again and again allocates no new arrays for its results.
 FrameSolution FrameSolver::takeSolution() {
     FrameSolution s = std::move(solution_);
-    s.printed = printedResults(s);
-    solution_ = FrameSolution{};
+    fillPrintedResults(s, s.printed);
+    solution_ = std::move(spare_);
+    spare_ = FrameSolution{};
+    solution_.displacement.clear();
+    solution_.members.clear();
+    solution_.reaction.clear();
+    solution_.reactionTotal = {};
     solution_.nf = s.nf;
-    solution_.equation = s.equation;
+    solution_.equation.assign(s.equation.begin(), s.equation.end());
     return s;
 }
+
+void FrameSolver::recycle(FrameSolution&& old) { spare_ = std::move(old); }
 
 SolveResult FrameSolver::solve(const FrameInput& input) {
     SolveResult result;

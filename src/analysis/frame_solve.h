@@ -191,6 +191,10 @@ public:
     // The model as typed, numbered (after numberEquations()).
     const TypedFrame& typedFrame();
 
+    // A solution the caller is done with, handed back so that the next
+    // solve fills its arrays instead of allocating new ones.
+    void recycle(FrameSolution&& old);
+
 private:
     friend struct SolverProbe;  // tests/support/solver_probe.h
 
@@ -250,6 +254,7 @@ private:
     std::vector<std::array<int, 6>> memberEquations_;
     std::vector<Matrix6> memberStiffness_;  // in global axes, from assembly to the check's residual
     FrameSolution solution_;
+    FrameSolution spare_;  // from recycle(): the next taken solution's storage
     TypedFrame typed_;
     bool typedReady_ = false;
     MechanismFinding finding_;

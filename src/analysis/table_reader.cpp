@@ -184,11 +184,10 @@ std::optional<int> TableReader::endNode(int row, int col, std::optional<int> nod
         refuse(row, col, unreadable(text), text);
         return std::nullopt;
     }
+    // The whole value as wholeCellValue() gives it, from the value just
+    // read rather than from the text read again.
     std::optional<int> k;
-    try {
-        k = wholeCellValue(text);
-    } catch (const Failure&) {
-    }
+    if (const double r = roundHalfEven(*v); r >= -32768.0 && r <= 32767.0) k = static_cast<int>(r);
     if (!k || (nodeCount && (*k < 1 || *k > *nodeCount))) {
         refuse(row, col, CellFault::Why::NoSuchNode, text, nodeCount.value_or(0));
         return std::nullopt;

@@ -179,6 +179,7 @@ std::optional<CellFault> RunStages::readLoads() {
 }
 
 std::optional<RunRefusal> RunStages::solve() {
+    if (solution_) solver_.recycle(std::move(*solution_));
     solution_.reset();
     movingNodes_.clear();
     motion_.clear();

@@ -111,34 +111,55 @@ struct Binary<float> {
     static constexpr float fastLimit = 0x1p13f;  // a step of 2^-11 just below
 };
 
-// The same texts from integers. The digits that decide are those of the
-// shortest form S, which lies within half a step of v. With k = floor(v·1000)
-// computed exactly, S's third decimal is k's last digit whenever no multiple
-// of 0.001 lies within half a step of v, since floor(x·1000) is then the same
-// for all of that stretch; and when v is itself such a multiple (3350, 2.5,
-// 0.125) S is v. Only a value within half a step of a thousandth but not on
-// it (1.005 is 1.00499999999999989...) goes the digitwise way. A value under
-// 0.0004 shows 0.00 whatever its form, so its step never matters; above
-// fastLimit the digitwise way settles it.
+// The same texts from integers, for value × 10^power with power 0 to 3
+// (the tables' cells and the rotations in 10⁻³ rad). The digits that decide
+// are those of the shortest form S, which lies within half a step of v:
+// the third decimal of S × 10^power, that is the digit of S at 10^-(3 +
+// power), whose scale we call t. With k = floor(v / t) computed exactly,
+// S's digit there is k's last digit whenever no multiple of t lies within
+// half a step of v, since floor(x / t) is then the same for all of that
+// stretch; and when v is itself such a multiple (3350, 2.5, 0.125) S is v.
+// Only a value within half a step of a multiple of t but not on it (1.005
+// is 1.00499999999999989...; a rotation of 0.001205 rad is
+// 0.00120499999999999996...) goes the digitwise way. A value whose scaled
+// size is under 0.0004 shows 0.00 whatever its form, so its step never
+// matters; from fastLimit / 10^power up the digitwise way settles it.
+constexpr std::uint64_t kPowersOfTen[] = {1000, 10000, 100000, 1000000};  // 1 / t by power
+
 template <class F>
-std::string format(F value) {
+void formatInto(std::string& out, F value, int power = 0) {
     using B = Binary<F>;
     const F a = std::fabs(value);
-    if (a < F(0.0004)) return "0.00";
-    if (!(a < B::fastLimit)) return formatDigitwise(value);  // also NaN and infinities
+    const auto scale = static_cast<F>(kPowersOfTen[power] / 1000);
+    if (a * scale < F(0.0004)) {
+        out.assign("0.00", 4);
+        return;
+    }
+    if (!(a * scale < B::fastLimit)) {  // also NaN and infinities
+        out = formatDigitwise(value, power);
+        return;
+    }
 
     const auto bits = bitCast<typename B::Bits>(a);
     const std::uint64_t m =
         (bits & ((typename B::Bits{1} << B::fractionBits) - 1)) | (std::uint64_t{1} << B::fractionBits);
-    // v = m × 2^-shift; 0.0004 <= a < fastLimit keeps shift within 20..64
-    // for a double and 11..35 for a float, so one fits in 128 bits.
+    // v = m × 2^-shift; 0.0004 <= a·10^power < fastLimit keeps shift within
+    // 20..74 for a double (below 2^53 · 10^6 / 2^74 the product of m and
+    // 1 / t stays under 2^73) and 11..35 for a float, so one fits in 128
+    // bits. A value 0.0004 / 10^power could be subnormal only far beyond
+    // power 3.
     const int shift = B::bias - static_cast<int>(bits >> B::fractionBits);
     using Wide = UInt128;
-    const Wide scaled = static_cast<Wide>(m) * 1000;  // v·1000 in units of 2^-shift
+    const std::uint64_t perUnit = kPowersOfTen[power];
+    const Wide scaled = static_cast<Wide>(m) * perUnit;  // v / t in units of 2^-shift
     const Wide one = static_cast<Wide>(1) << shift;
     const Wide rest = scaled & (one - 1);
-    // Half a step of v is 2^-shift / 2, times 1000: 500 units.
-    if (rest != 0 && (rest <= 500 || one - rest <= 500)) return formatDigitwise(value);
+    // Half a step of v is 2^-shift / 2, over t: perUnit / 2 units.
+    const std::uint64_t halfStep = perUnit / 2;
+    if (rest != 0 && (rest <= halfStep || one - rest <= halfStep)) {
+        out = formatDigitwise(value, power);
+        return;
+    }
     const auto thousandths = static_cast<std::uint64_t>(scaled >> shift);
     const std::uint64_t cents = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
 
@@ -154,17 +175,30 @@ std::string format(F value) {
         whole /= 10;
     } while (whole != 0);
     if (value < 0 && cents != 0) *--p = '-';
-    return std::string(p, end);
+    out.assign(p, end);
+}
+
+template <class F>
+std::string format(F value, int power = 0) {
+    std::string text;
+    formatInto(text, value, power);
+    return text;
 }
 
 }  // namespace
 
 std::string formatFixed2(double value) { return format(value); }
 std::string formatFixed2(float value) { return format(value); }
-std::string formatFixed2Shifted(double value, int power) {
+void formatFixed2(double value, std::string& out) { formatInto(out, value); }
+void rotationMilliText(double rad, std::string& out) { formatInto(out, rad, 3); }
+std::string formatFixed2ShiftedDigitwise(double value, int power) {
     if (power < -20 || power > 20) throw Failure(FailureKind::OutsideArray, "a shift beyond the formats' reach");
     // Zero's one digit is no leading digit to move the point past.
     return formatDigitwise(value, value == 0 ? 0 : power);
+}
+std::string formatFixed2Shifted(double value, int power) {
+    if (power >= 0 && power <= 3) return format(value, power);
+    return formatFixed2ShiftedDigitwise(value, power);
 }
 std::string formatFixed2Digitwise(double value) { return formatDigitwise(value); }
 std::string formatFixed2Digitwise(float value) { return formatDigitwise(value); }

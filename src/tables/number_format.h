@@ -12,6 +12,10 @@ namespace pf {
 // Failure(NonFinite).
 std::string formatFixed2(double value);
 
+// The same text written over out: a cell formatted again in place keeps
+// its string (a run of the same model formats into last run's cells).
+void formatFixed2(double value, std::string& out);
+
 // The same for a single-precision value, rounded on the shortest form of the
 // float (a 2.675 m member length shows 2.68).
 std::string formatFixed2(float value);
@@ -26,12 +30,15 @@ std::string formatFixed2Shifted(double value, int power);
 // A rotation (rad) as the report and the figure print it, in 10⁻³ rad; the
 // run checks this very text against the model (precise_solve.h).
 inline std::string rotationMilliText(double rad) { return formatFixed2Shifted(rad, 3); }
+void rotationMilliText(double rad, std::string& out);
 
 // The same texts made the long way for every value: the shortest form's
-// digits laid out and rounded one by one. formatFixed2 takes this route only
-// for values it cannot settle with integers; kept as the reference that the
+// digits laid out and rounded one by one. formatFixed2 and, for a power of
+// 0 to 3, formatFixed2Shifted take this route only for values they cannot
+// settle with integers; kept as the reference that the
 // fast route is compared with (tests, fuzzer, bench).
 std::string formatFixed2Digitwise(double value);
 std::string formatFixed2Digitwise(float value);
+std::string formatFixed2ShiftedDigitwise(double value, int power);
 
 }  // namespace pf

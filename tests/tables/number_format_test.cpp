@@ -75,6 +75,9 @@ TEST(FormatFixed2, ShiftedMovesThePointOnTheShortestForm) {
     }
     EXPECT_EQ(formatFixed2(0.001205 * 1000), "1.20");  // what the shift avoids
     EXPECT_EQ(rotationMilliText(-0.00137), "-1.37");
+    std::string cell = "1" + std::string(303, '0') + ".00";
+    rotationMilliText(0.001205, cell);
+    EXPECT_EQ(cell, "1.21");
     EXPECT_THROW(formatFixed2Shifted(std::numeric_limits<double>::quiet_NaN(), 3), Failure);
 }
 
@@ -163,8 +166,12 @@ std::vector<F> generatedValues() {
     return values;
 }
 
+// Doubles are also formatted over the last value's text, as a run formats
+// into its last run's cells: a long text before a short one, and the other
+// way round, leaves nothing of the old.
 template <class F>
 void expectSameAsDigitwise() {
+    std::string reused = "-123456789012345678901234567890.00";
     for (const F v : generatedValues<F>()) {
         const std::string expected = formatFixed2Digitwise(v);
         const std::string actual = formatFixed2(v);
@@ -173,12 +180,69 @@ void expectSameAsDigitwise() {
             std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
             ADD_FAILURE() << buf << ": " << actual << " instead of " << expected;
         }
+        if constexpr (std::is_same_v<F, double>) {
+            formatFixed2(v, reused);
+            if (reused != expected) ADD_FAILURE() << v << ": " << reused << " in place instead of " << expected;
+        }
     }
 }
 
 TEST(FormatFixed2, GivesTheTextsOfTheDigitwiseRoute) {
     expectSameAsDigitwise<double>();
     expectSameAsDigitwise<float>();
+}
+
+// The rotations' route, shifted by 10^power: values of every size a
+// rotation or a cell takes, the neighbours of every multiple of
+// 10^-(3 + power) within a few steps (0.001205 rad lies 4e-20 below one),
+// and random bit patterns; over a million values in all.
+TEST(FormatFixed2, ShiftedGivesTheTextsOfTheDigitwiseRoute) {
+    std::mt19937_64 rng(20261214);
+    int mismatches = 0;
+    auto expectSame = [&](double v, int power) {
+        for (const double w : {v, -v}) {
+            const std::string expected = formatFixed2ShiftedDigitwise(w, power);
+            const std::string actual = formatFixed2Shifted(w, power);
+            if (actual != expected && ++mismatches <= 20) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%a", w);
+                ADD_FAILURE() << buf << " e" << power << ": " << actual << " instead of " << expected;
+            }
+        }
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const int power = static_cast<int>(rng() % 4);
+        std::uint64_t bits = rng();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) expectSame(v, power);
+        // |v| between 2^-26 and 2^36.
+        expectSame(std::ldexp(static_cast<double>(rng() >> 11), -53 + static_cast<int>(rng() % 62) - 26), power);
+        // A multiple of 10^-(3 + power) of any size up to 10^9 of them.
+        const double unit = std::pow(10.0, -(3 + power));
+        const double k = static_cast<double>(rng() % 1000000) * std::pow(10.0, static_cast<double>(rng() % 4)) * unit;
+        double up = k, down = k;
+        expectSame(k, power);
+        for (int step = 0; step < 4; ++step) {
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, 0.0);
+            expectSame(up, power);
+            expectSame(down, power);
+        }
+    }
+    // Where the integer route hands over to the digitwise one.
+    for (int power = 0; power <= 3; ++power) {
+        for (const double edge : {0.0004, 8589934592.0}) {
+            double up = edge / std::pow(10.0, power), down = up;
+            for (int step = 0; step < 8; ++step) {
+                expectSame(up, power);
+                expectSame(down, power);
+                up = std::nextafter(up, std::numeric_limits<double>::infinity());
+                down = std::nextafter(down, 0.0);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
