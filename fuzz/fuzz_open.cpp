@@ -14,8 +14,8 @@
 
 #include "files/model_file.h"
 #include "files/results_file.h"
-#include "tables/failure.h"
 #include "program/run_stages.h"
+#include "tables/failure.h"
 
 namespace {
 

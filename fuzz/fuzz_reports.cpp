@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "tables/failure.h"
-#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 
 namespace {
 

@@ -35,12 +35,12 @@
 #include "analysis/exact_geometry.h"
 #include "files/model_file.h"
 #include "files/results_file.h"
-#include "tables/desktop.h"
-#include "tables/failure.h"
-#include "tables/tables.h"
 #include "platform/file_replacement.h"
 #include "program/run_reports.h"
 #include "program/run_stages.h"
+#include "tables/desktop.h"
+#include "tables/failure.h"
+#include "tables/tables.h"
 
 namespace pf {
 namespace {

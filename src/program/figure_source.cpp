@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "program/program.h"
 #include "tables/cell_value.h"
 #include "tables/failure.h"
 #include "tables/table_layouts.h"
-#include "program/program.h"
 
 namespace pf {
 

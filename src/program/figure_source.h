@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "analysis/table_reader.h"
-#include "tables/desktop.h"
-#include "tables/tables.h"
 #include "platform/file_replacement.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
+#include "tables/desktop.h"
+#include "tables/tables.h"
 
 namespace pf {
 

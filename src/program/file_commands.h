@@ -6,9 +6,9 @@
 
 #include "files/model_file.h"
 #include "files/results_file.h"
+#include "platform/file_replacement.h"
 #include "tables/desktop.h"
 #include "tables/tables.h"
-#include "platform/file_replacement.h"
 
 namespace pf {
 

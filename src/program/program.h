@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "tables/desktop.h"
-#include "tables/signal.h"
-#include "tables/tables.h"
 #include "program/edit_history.h"
 #include "program/file_commands.h"
 #include "program/run_command.h"
+#include "tables/desktop.h"
+#include "tables/signal.h"
+#include "tables/tables.h"
 
 namespace pf {
 

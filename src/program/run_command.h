@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "program/run_stages.h"
 #include "tables/desktop.h"
 #include "tables/tables.h"
-#include "program/run_stages.h"
 
 namespace pf {
 

@@ -1,9 +1,9 @@
 #include "program/run_reports.h"
 
-#include "tables/failure.h"
 #include "report/frame_diagram.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
+#include "tables/failure.h"
 
 namespace pf {
 

@@ -12,12 +12,12 @@
 #include <unordered_map>
 
 #include "analysis/double_double.h"
+#include "report/label_placer.h"
+#include "report/svg_writer.h"
 #include "tables/failure.h"
 #include "tables/number_format.h"
 #include "tables/table_layouts.h"
 #include "tables/wide_double.h"
-#include "report/label_placer.h"
-#include "report/svg_writer.h"
 
 namespace pf {
 

@@ -19,8 +19,8 @@
 #include <cmath>
 #include <new>
 
-#include "tables/failure.h"
 #include "program/program.h"
+#include "tables/failure.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"
 #include "ui/window_style.h"

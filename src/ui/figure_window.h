@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "tables/signal.h"
 #include "program/figure_source.h"
+#include "tables/signal.h"
 
 class QLabel;
 class QListWidget;

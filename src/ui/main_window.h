@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "program/edit_history.h"
 #include "tables/desktop.h"
 #include "tables/signal.h"
-#include "program/edit_history.h"
 #include "ui/window_placement.h"
 
 class QAction;

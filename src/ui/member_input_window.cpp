@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tables/concrete_modulus.h"
 #include "program/program.h"
+#include "tables/concrete_modulus.h"
 #include "ui/cell_editor.h"
 #include "ui/count_box.h"
 #include "ui/grid_view.h"

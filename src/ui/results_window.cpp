@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "tables/table_layouts.h"
 #include "program/program.h"
+#include "tables/table_layouts.h"
 #include "ui/command_window.h"
 #include "ui/common_dialog.h"
 #include "ui/grid_view.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "tables/tables.h"
 #include "program/run_command.h"
 #include "support/recording_desktop.h"
 #include "support/run_internals.h"
 #include "support/worked_examples.h"
+#include "tables/tables.h"
 
 namespace pf {
 namespace test {

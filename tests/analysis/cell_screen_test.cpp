@@ -10,10 +10,10 @@
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
 #include "analysis_fixture.h"
-#include "tables/cell_value.h"
-#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
+#include "tables/cell_value.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "tables/number_format.h"
 #include "report/frame_result.h"
 #include "report/reactions.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "analysis/precise_solve.h"
-#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 #include "support/worked_examples.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis_fixture.h"
-#include "tables/number_format.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 namespace {

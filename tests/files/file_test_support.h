@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tables/tables.h"
 #include "platform/temp_folder.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
+#include "tables/tables.h"
 
 namespace pf::test {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "tables/failure.h"
 #include "platform/file_replacement.h"
 #include "platform/temp_folder.h"
+#include "tables/failure.h"
 
 namespace pf::test {
 namespace {

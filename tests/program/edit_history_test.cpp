@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "tables/cell_editor.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
+#include "tables/cell_editor.h"
 
 namespace pf {
 namespace {

@@ -13,11 +13,11 @@
 #include <memory>
 #include <sstream>
 
-#include "tables/failure.h"
-#include "tables/number_format.h"
 #include "program/program.h"
 #include "support/recording_desktop.h"
 #include "support/worked_examples.h"
+#include "tables/failure.h"
+#include "tables/number_format.h"
 
 namespace pf {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "files/cp932.h"
-#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report/svg_writer.h"
 #include "report_fixture.h"
 #include "svg_reader.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 namespace {

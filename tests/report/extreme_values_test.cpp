@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "tables/number_format.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report_fixture.h"
 #include "svg_reader.h"
+#include "tables/number_format.h"
 
 namespace pf::test {
 namespace {

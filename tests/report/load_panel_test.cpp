@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tables/failure.h"
 #include "report/frame_diagram.h"
 #include "report/svg_writer.h"
 #include "svg_reader.h"
+#include "tables/failure.h"
 
 namespace pf::test {
 namespace {

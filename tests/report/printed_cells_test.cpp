@@ -14,12 +14,12 @@
 
 #include "files/cp932.h"
 #include "files/results_file.h"
-#include "tables/failure.h"
 #include "report/frame_diagram.h"
 #include "report/reactions.h"
 #include "report_fixture.h"
 #include "support/reference_solver.h"
 #include "svg_reader.h"
+#include "tables/failure.h"
 
 namespace pf::test {
 namespace {

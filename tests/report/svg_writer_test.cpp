@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tables/failure.h"
 #include "report/svg_writer.h"
 #include "svg_reader.h"
+#include "tables/failure.h"
 
 namespace pf::test {
 namespace {

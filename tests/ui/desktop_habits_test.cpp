@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "tables/cell_editor.h"
 #include "support/worked_examples.h"
+#include "tables/cell_editor.h"
 #include "ui/desktop_program.h"
 #include "ui/figure_window.h"
 #include "ui/window_style.h"

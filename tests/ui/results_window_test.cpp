@@ -2,8 +2,8 @@
 #include <QStyle>
 #include <cfloat>
 
-#include "tables/number_format.h"
 #include "support/worked_examples.h"
+#include "tables/number_format.h"
 #include "ui/common_dialog.h"
 #include "ui/window_style.h"
 #include "ui_fixture.h"
