@@ -134,12 +134,3 @@ BENCHMARK(BM_StoredCellToLoadPanel)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_RunToWholeSheet)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
