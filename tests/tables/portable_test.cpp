@@ -83,7 +83,9 @@ TEST(WideIntegers, TwoHalvesGiveWhatInt128Gives) {
     for (const NativeSigned a : values) {
         wide::I128 wa = wide::I128::fromBits(halves(static_cast<Native>(a)));
         ASSERT_EQ(static_cast<double>(wa), static_cast<double>(a));
-        ASSERT_EQ(native((-wa).bits), static_cast<Native>(-a));
+        // Negated in unsigned arithmetic, as two's complement wraps the
+        // most negative value onto itself (a signed -a is undefined there).
+        ASSERT_EQ(native((-wa).bits), Native{0} - static_cast<Native>(a));
         for (int k = 0; k < 40; ++k) {
             const NativeSigned b = values[rng() % values.size()];
             const wide::I128 wb = wide::I128::fromBits(halves(static_cast<Native>(b)));
