@@ -171,7 +171,10 @@ void SparseStructure::order(const std::vector<std::array<int, 6>>& blocks) {
     std::vector<char> done(nodes, 0);
     std::vector<int> merged;
     while (!queue.empty()) {
-        const auto [d, vi] = queue.top();
+        // Named apart rather than bound as a pair: the lambda below uses vi,
+        // and clang before 16 cannot capture a structured binding.
+        const auto d = queue.top().first;
+        const int vi = queue.top().second;
         queue.pop();
         const auto v = static_cast<std::size_t>(vi);
         if (done[v] || d != degree[v]) continue;  // eliminated, or measured again since
