@@ -35,17 +35,6 @@ std::string resultsFileBytes(const ResultTexts& texts) {
     return encodeCp932(out.text());
 }
 
-std::string resultsFileBytes(const Tables& tables, ResultRows rows) {
-    const auto cellOf = [](const TextGrid& grid) {
-        return [&grid](int r, int c) -> const std::string& { return grid.cell(r, c); };
-    };
-    ItemWriter out;
-    writeRows(out, 0, rows.np, kMaxNodes, 0, kDispCols, cellOf(tables.dispGrid));
-    const auto forces = cellOf(tables.forceGrid);
-    writeRows(out, 0, rows.ne, kMaxMembers, 0, kForceCols, forceRowsOf(forces));
-    return encodeCp932(out.text());
-}
-
 std::string resultsFileBytes(const PrintedResults& printed) {
     // The headings as the grids hold them, from the same format strings,
     // and the row labels as the grids number them: the file reads the same

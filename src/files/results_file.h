@@ -35,12 +35,6 @@ void takeResults(Tables& tables, ResultRows rows, ResultTexts& into);
 // tools read. Throws Failure for a text that CP932 cannot hold.
 std::string resultsFileBytes(const ResultTexts& texts);
 
-// The same bytes read straight from the tables, without a walk or a
-// buffer: for a run without windows, where no cell editor follows and
-// nothing keeps the buffers. A count above the table's rows throws
-// Failure(OutsideArray).
-std::string resultsFileBytes(const Tables& tables, ResultRows rows);
-
 // The same bytes from a run's printed cells, without the grids: for a run
 // that never writes them (the batch runner), whose file then cannot differ
 // from the reactions file and the figure by a last digit. The headings and

@@ -91,8 +91,10 @@ TEST(PrintedCells, TheReactionsFileAndTheResultsFileHoldThePrintedTexts) {
         }
     }
     const std::string bytes = resultsFileBytes(p);
-    EXPECT_EQ(bytes,
-              resultsFileBytes(tables, {static_cast<int>(p.displacement.size()), static_cast<int>(p.member.size())}));
+    // The same bytes as 結果出力 writes from the grids holding those cells.
+    ResultTexts walked;
+    takeResults(tables, {static_cast<int>(p.displacement.size()), static_cast<int>(p.member.size())}, walked);
+    EXPECT_EQ(bytes, resultsFileBytes(walked));
     const std::string text = decodeCp932(bytes);
     EXPECT_NE(text.find("\" 2 \",\"" + p.displacement[1][0] + "\",\"" + p.displacement[1][1] + "\""), std::string::npos)
         << text;
