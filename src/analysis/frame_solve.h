@@ -36,6 +36,7 @@
 #include "analysis/beam_element.h"
 #include "analysis/cell_screen.h"
 #include "analysis/exact_geometry.h"
+#include "analysis/member_loads.h"
 #include "analysis/precise_solve.h"
 #include "analysis/sparse_ldlt.h"
 #include "analysis/stability.h"
@@ -63,6 +64,8 @@ struct MemberInput {
 struct FrameInput {
     std::vector<NodeInput> nodes;
     std::vector<MemberInput> members;
+    // The 部材荷重 table's rows, in table order; several may load one member.
+    std::vector<MemberLoadInput> memberLoads;
 };
 
 struct MemberSolution {
@@ -86,6 +89,17 @@ struct PrintedResults {
     // By node: X, Y (kN), M (kN·m); "0.00" at a free degree of freedom.
     std::vector<std::array<std::string, 3>> reaction;
     std::array<std::string, 3> reactionTotal;  // the 合計 row
+    // By loaded member, in member order (members without loads have none):
+    // the values along it that no end shows.
+    struct SpanCells {
+        int member = 0;  // 1-based
+        // The position (m from the I end) of the largest |M| over the
+        // member, that moment and the moment at mid-span (kN·m). Where
+        // several places print the same largest |M|, the one nearest the
+        // I end.
+        std::array<std::string, 3> cells;
+    };
+    std::vector<SpanCells> span;
 };
 
 struct FrameSolution {

@@ -22,6 +22,12 @@ std::string forceGridFormat() {
     return "部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m); 部材 ";
 }
 
+std::string memberLoadGridFormat() {
+    return "荷重> | 部材 | 種類 | 方向 |  値1  |  値2  | a (m) |  備考    ; 荷重 ";
+}
+
+std::string spanGridFormat() { return "> |部材|最大M位置(m)|最大M(kN・m)|中央M(kN・m); "; }
+
 const std::array<std::string, kForceCols>& forceFileHeadings() {
     static const std::array<std::string, kForceCols> headings = {
         " 部材 ", "部材長(m)", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)  ", " Ｎ(kN)  ", " Q(kN)  ", " M(kN・m)   "};

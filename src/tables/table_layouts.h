@@ -21,6 +21,14 @@ inline constexpr int kNodeCols = 10;   // label, X, Y, 3 supports, 3 loads, rema
 inline constexpr int kMemberCols = 9;  // label, I, J, 2 end codes, E, A, I, remark
 inline constexpr int kDispCols = 4;    // label, X, Y, rotation
 inline constexpr int kForceCols = 8;   // label, length, N Q M at I, N Q M at J
+// The 部材荷重 table: several rows may load one member, so it holds twice
+// the members (a gravity load and a self-weight on every member of the
+// largest frame).
+inline constexpr int kMaxMemberLoads = 2 * kMaxMembers;
+inline constexpr int kLoadCols = 8;  // label, member, kind, direction, value 1, value 2, a, remark
+// The values along loaded members: label, member, position of the largest
+// |M|, that M, M at mid-span.
+inline constexpr int kSpanCols = 5;
 
 // The formats give the headings and the corner; the rows are labelled by
 // number (TextGrid's RowLabels::Numbered), " 1 " to the last, as a format
@@ -30,6 +38,8 @@ std::string nodeGridFormat();
 std::string memberGridFormat();
 std::string displacementGridFormat();
 std::string forceGridFormat();
+std::string memberLoadGridFormat();
+std::string spanGridFormat();
 
 const std::array<std::string, kForceCols>& forceFileHeadings();
 

@@ -40,8 +40,12 @@ struct Tables {
     TextGrid memberGrid{kMaxMembers + 1, kMemberCols, memberGridFormat(), kNumbered};  // MSFlexGrid1 of main_memb
     TextGrid dispGrid{kMaxNodes + 1, kDispCols, displacementGridFormat(), kNumbered};  // MSFlexGrid1 of main_exe
     TextGrid forceGrid{kMaxMembers + 1, kForceCols, forceGridFormat(), kNumbered};     // MSFlexGrid2 of main_exe
-    TextBox nodeCountText;                                                             // NP_TEXT
-    TextBox memberCountText;                                                           // NE_TEXT
+    TextGrid memberLoadGrid{kMaxMemberLoads + 1, kLoadCols, memberLoadGridFormat(), kNumbered};
+    // The values along loaded members, a row each in member order.
+    TextGrid spanGrid{kMaxMembers + 1, kSpanCols, spanGridFormat(), kNumbered};
+    TextBox nodeCountText;    // NP_TEXT
+    TextBox memberCountText;  // NE_TEXT
+    TextBox loadCountText;    // 荷重数
     Flags flags;
 };
 
