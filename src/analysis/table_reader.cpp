@@ -453,16 +453,18 @@ bool TableReader::memberLoad(int r, MemberLoadInput& load, const Tables& tables)
     }
     if (stop()) return false;
 
-    const double scale1 = kind == MemberLoadKind::Point ? 1 : kind == MemberLoadKind::SelfWeight ? 1e-6 : 1e-2;
-    if (const auto v = real(r, kLoadValue1, scale1)) {
-        load.value1 = *v;
+    // Divided rather than multiplied by 0.01: -10 kN/m is then the double
+    // nearest -0.1 kN/cm, as the decimal typed means.
+    const double per = kind == MemberLoadKind::Point ? 1 : kind == MemberLoadKind::SelfWeight ? 1e6 : 100;
+    if (const auto v = real(r, kLoadValue1, 1)) {
+        load.value1 = *v / per;
         load.value1Text = grid_.cell(r, kLoadValue1);
     }
     if (stop()) return false;
 
     if (kind == MemberLoadKind::Trapezoid) {
-        if (const auto v = real(r, kLoadValue2, 1e-2)) {
-            load.value2 = *v;
+        if (const auto v = real(r, kLoadValue2, 1)) {
+            load.value2 = *v / 100;
             load.value2Text = grid_.cell(r, kLoadValue2);
         }
     } else if (unused(r, kLoadValue2, load.value2Text)) {
