@@ -228,6 +228,7 @@ QUndoStack& MainWindow::undoStack() { return edits_->stack(); }
 bool MainWindow::openAtStart(const QString& path) {
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     CommandWindow owner(this);
     return program_.openAtStart(path.toStdString());
 }
@@ -479,11 +480,13 @@ QWidget* MainWindow::commandOrigin() {
     return this;
 }
 
-// The model file commands fill or read both entry tables: their windows
-// exist from now on, hidden until a menu shows them.
+// The model file commands fill or read the entry tables: their windows
+// exist from now on, hidden until a menu shows them, so that each cell
+// editor follows its table's walk.
 bool MainWindow::modelFileCommand(const std::function<bool()>& command) {
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     CommandWindow owner(commandOrigin());
     return command();
 }
@@ -532,9 +535,10 @@ void MainWindow::showReplayed(EditedText where) {
 }
 
 void MainWindow::runAnalysis() {
-    // The run reads both entry tables and writes both result tables.
+    // The run reads the entry tables and writes both result tables.
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     resultsWindow();
     CommandWindow owner(commandOrigin());
     program_.run();

@@ -63,8 +63,8 @@ TEST_F(MemberLoadWindowTest, TheMenuOpensItAndConfirmReadsTheRows) {
     MemberLoadWindow& loads = showLoads();
     EXPECT_TRUE(loads.isVisible());
     EXPECT_EQ(loads.windowTitle().toStdString(), "部材荷重 — frame.rix");
-    EXPECT_EQ(shown(*loads.gridView, 0, 1), " 部材 ");
-    EXPECT_EQ(shown(*loads.gridView, 0, 6), " a (m) ");
+    EXPECT_EQ(shown(*loads.gridView, 0, 1), "  部材  ");
+    EXPECT_EQ(shown(*loads.gridView, 0, 6), "   a (m)   ");
     EXPECT_EQ(shown(*loads.gridView, 3, 0), " 3 ");
     EXPECT_EQ(tabOrder(loads.countBox).front(), "NL_TEXT");
 
