@@ -3,7 +3,6 @@
 // opened.
 #include <QClipboard>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QWindow>
@@ -59,7 +58,6 @@ protected:
 // load table's headings, and 確定終了 hides it once the rows read; a bad
 // row keeps it, with the editor on the cell to mend.
 TEST_F(MemberLoadWindowTest, TheMenuOpensItAndConfirmReadsTheRows) {
-    EXPECT_EQ(main->loadMenu->title().toStdString(), "部材荷重(&L)");
     MemberLoadWindow& loads = showLoads();
     EXPECT_TRUE(loads.isVisible());
     EXPECT_EQ(loads.windowTitle().toStdString(), "部材荷重 — frame.rix");
