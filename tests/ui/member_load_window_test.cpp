@@ -107,7 +107,7 @@ TEST_F(MemberLoadWindowTest, TheMenuOpensItAndConfirmReadsTheRows) {
 // main window brings the load window forward on what it changed.
 TEST_F(MemberLoadWindowTest, APastedBlockAndTheCountAreUndoneAsTheyWereMade) {
     MemberLoadWindow& loads = showLoads();
-    typeCount(loads, "3");
+    typeCount(loads, "12");
     activate(&loads);
     clickCell(*loads.gridView, 1, 1);
     QApplication::clipboard()->setText(QStringLiteral("1\t1\t3\t-10\n2\t3\t1\t-5\t-15\n1\t4\t\t77\n"));
@@ -119,7 +119,7 @@ TEST_F(MemberLoadWindowTest, APastedBlockAndTheCountAreUndoneAsTheyWereMade) {
 
     ctrl(loads.cellEditor, Qt::Key_Z);
     EXPECT_EQ(readRows(tables().memberLoadGrid, 3, 5), Rows(3, std::vector<std::string>(5)));
-    EXPECT_EQ(tables().loadCountText.text(), "3");
+    EXPECT_EQ(tables().loadCountText.text(), "12");
     EXPECT_EQ(std::pair(tables().memberLoadGrid.row(), tables().memberLoadGrid.col()), std::pair(1, 1));
 
     // The count from MAIN, with the load window hidden.
@@ -134,7 +134,7 @@ TEST_F(MemberLoadWindowTest, APastedBlockAndTheCountAreUndoneAsTheyWereMade) {
 
     ctrl(loads.countBox, Qt::Key_Y);
     ctrl(loads.countBox, Qt::Key_Y);
-    EXPECT_EQ(loads.countBox->text(), "3");
+    EXPECT_EQ(loads.countBox->text(), "12");
     EXPECT_EQ(tables().memberLoadGrid.cell(2, 5), "-15");
     EXPECT_EQ(shown(*loads.gridView, 2, 5), "-15");
 }
