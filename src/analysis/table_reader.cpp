@@ -171,6 +171,9 @@ CountRead readCount(CellFault::Table table, const std::string& text) {
     } catch (const Failure&) {
     }
     const double n = roundHalfEven(*v);
+    // The load table's 40,000 rows lie beyond the 16-bit whole numbers of
+    // the other cells: a count within its table is its value.
+    if (!read.value && n >= 0 && n <= tableLimit(table)) read.value = static_cast<int>(n);
     if (n < 0 || n > tableLimit(table)) read.fault = fault(CellFault::Why::CountRange);
     return read;
 }

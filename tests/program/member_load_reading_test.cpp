@@ -125,6 +125,10 @@ TEST(LoadCount, EmptyMeansNoLoadsAndAboveTheLimitIsRefused) {
         {"", nullptr},
         {" \u3000 ", nullptr},
         {"0", nullptr},
+        // Counts beyond the 16-bit whole numbers of the other cells read:
+        // the walk goes on to the row outside the count.
+        {"32768", "部材荷重 1 の 部材: 部材 9 はありません（部材数 2）"},
+        {"40000", "部材荷重 1 の 部材: 部材 9 はありません（部材数 2）"},
         {"40001", "荷重数「40001」は上限の 40000 を超えています"},
         {"-1", "荷重数「-1」は 0〜40000 の範囲外です"},
         {"abc", "荷重数「abc」が読めません"},
@@ -134,7 +138,7 @@ TEST(LoadCount, EmptyMeansNoLoadsAndAboveTheLimitIsRefused) {
         AnalysisRig rig;
         typeTwoMembers(rig.tables);
         rig.tables.loadCountText.setText(c.count);
-        // A row that would not read, outside the count.
+        // A row that would not read, outside the count but for the largest.
         typeRows(rig.tables.memberLoadGrid, {{"9", "9"}});
         EXPECT_EQ(rig.command.confirmLoads(), c.cause == nullptr);
         if (c.cause) {
