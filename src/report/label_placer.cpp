@@ -18,6 +18,8 @@ constexpr int kNearRings = 3;
 // limit never bites on a sheet of ours; beyond it the last bucket takes
 // the rest (slower, never wrong).
 constexpr int kMaxBuckets = 256;
+// px by which a line's bounds are widened before they rule it out.
+constexpr double kHair = 1e-6;
 
 // Which bucket of count holds offset (px from the panel's edge), range
 // checked before the conversion: an offset left of the panel, NaN or one
@@ -127,16 +129,29 @@ bool crosses(Point a, Point b, const Box& box) {
 
 }  // namespace
 
-bool LabelPlacer::clearOfLines(const Box& b, bool softToo) const {
+LabelPlacer::Crossing LabelPlacer::crossing(const Box& b, bool hardToo) const {
+    Crossing found = Crossing::None;
     for (int r = row(b.y0); r <= row(b.y1); ++r) {
         for (int c = column(b.x0); c <= column(b.x1); ++c) {
             for (const int i : segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)]) {
                 const Segment& s = segments_[static_cast<std::size_t>(i)];
-                if ((softToo || s.hard) && crosses(s.a, s.b, b)) return false;
+                if (found == Crossing::Soft && !s.hard) continue;
+                // Most lines of a bucket pass by the box: their bounds say so
+                // without the clipping. The bounds are widened by a hair, so
+                // that a line ending on the box's edge to the last bit is
+                // still clipped, and answers as it always did.
+                if (std::max(s.a.x, s.b.x) < b.x0 - kHair || std::min(s.a.x, s.b.x) > b.x1 + kHair ||
+                    std::max(s.a.y, s.b.y) < b.y0 - kHair || std::min(s.a.y, s.b.y) > b.y1 + kHair) {
+                    continue;
+                }
+                if (!crosses(s.a, s.b, b)) continue;
+                if (s.hard) return Crossing::Hard;
+                if (!hardToo) return Crossing::Soft;
+                found = Crossing::Soft;
             }
         }
     }
-    return true;
+    return found;
 }
 
 int LabelPlacer::column(double x) const { return bucketOf(x - panel_.x0, columns_); }
@@ -173,26 +188,29 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
     const double hw = w / 2, hh = h / 2;
     // Beside the anchor first, crossing an arrow there if need be, before
     // further out: a figure pushed away needs a leader back, and a row of
-    // leaders reads worse than a figure over an arrow's shaft.
-    for (const int rings : {kNearRings, kRings}) {
-        for (const bool soft : {true, false}) {
-            if (auto c = search(anchor, dx, dy, gap, hw, hh, soft, rings)) {
-                add({c->x - hw, c->y - hh, c->x + hw, c->y + hh});
-                return c;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, double gap, double hw, double hh,
-                                         bool soft, int rings) {
-    auto fits = [&](Point c) {
+    // leaders reads worse than a figure over an arrow's shaft. So the first
+    // spot clear of every line wins at once; the first clear of the hard
+    // ones only is kept, and wins when the near rings (or all of them)
+    // hold none better. One pass over the spots: each is looked at once,
+    // where four passes (near and far, soft and hard) looked at the near
+    // ones four times, and a crowd of the largest frame's texts that finds
+    // no room at all cost seconds.
+    std::optional<Point> crossingSoft;
+    auto take = [&](Point c) {
+        add({c.x - hw, c.y - hh, c.x + hw, c.y + hh});
+        return c;
+    };
+    // Whether the spot is clear of every line; a spot clear of the hard
+    // ones only is noted, the first of them.
+    auto clear = [&](Point c) {
         const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-        return free(b) && clearOfLines(b, soft);
+        if (!free(b)) return false;
+        const Crossing x = crossing(b, !crossingSoft);
+        if (x == Crossing::Soft && !crossingSoft) crossingSoft = c;
+        return x == Crossing::None;
     };
     if (dx == 0 && dy == 0) {
-        if (fits(anchor)) return anchor;
+        if (clear(anchor)) return take(anchor);
         dy = -1;
     }
     const double norm = std::hypot(dx, dy);
@@ -203,7 +221,8 @@ std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, dou
         dx = 0;
         dy = -1;
     }
-    for (int ring = 0; ring < rings; ++ring) {
+    for (int ring = 0; ring < kRings; ++ring) {
+        if (ring == kNearRings && crossingSoft) return take(*crossingSoft);
         const double reach = gap + ring * (ring < 3 ? 4.0 : 9.0);
         for (const Turn& turn : turns()) {
             const double ux = dx * turn.c - dy * turn.s, uy = dx * turn.s + dy * turn.c;
@@ -211,9 +230,10 @@ std::optional<Point> LabelPlacer::search(Point anchor, double dx, double dy, dou
             const double edge =
                 std::min(std::abs(ux) > 1e-9 ? hw / std::abs(ux) : 1e9, std::abs(uy) > 1e-9 ? hh / std::abs(uy) : 1e9);
             const Point c{anchor.x + ux * (reach + edge), anchor.y + uy * (reach + edge)};
-            if (fits(c)) return c;
+            if (clear(c)) return take(c);
         }
     }
+    if (crossingSoft) return take(*crossingSoft);
     return std::nullopt;
 }
 

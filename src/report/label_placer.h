@@ -50,9 +50,10 @@ public:
 
 private:
     bool free(const Box& b) const;
-    bool clearOfLines(const Box& b, bool softToo) const;
-    std::optional<Point> search(Point anchor, double dx, double dy, double gap, double hw, double hh, bool soft,
-                                int rings);
+    // Which lines pass through b: none, soft ones only, or a hard one.
+    // With hardToo false, the first line found answers (Soft or Hard).
+    enum class Crossing { None, Soft, Hard };
+    Crossing crossing(const Box& b, bool hardToo) const;
     void add(const Box& b);
     // The buckets a box touches, clamped to the panel (a box outside it is
     // refused before any bucket is read).
