@@ -9,6 +9,11 @@ namespace pf {
 namespace {
 
 constexpr double kBucket = 48;  // px
+// Lines are kept in finer buckets: a box looks at the lines of some four
+// of them, and the largest grid's force panels put a member, its diagram's
+// three edges and its neighbours' every 14 px, so that a 48 px bucket held
+// a hundred lines to clip for each spot tried.
+constexpr double kLineBucket = 16;  // px
 // Rings tried around an anchor: out to some 100 px, beyond which a text
 // would no longer read as its anchor's even with a leader.
 constexpr int kRings = 12;
@@ -24,16 +29,16 @@ constexpr double kHair = 1e-6;
 // Which bucket of count holds offset (px from the panel's edge), range
 // checked before the conversion: an offset left of the panel, NaN or one
 // far beyond it (1e300) falls in the first or the last bucket.
-int bucketOf(double offset, int count) {
-    const double q = offset / kBucket;
+int bucketOf(double offset, int count, double size = kBucket) {
+    const double q = offset / size;
     if (!(q >= 1)) return 0;
     if (q >= count - 1) return count - 1;
     return static_cast<int>(q);
 }
 
 // How many buckets cover extent px, 1..kMaxBuckets.
-int bucketCount(double extent) {
-    const double q = std::ceil(extent / kBucket);
+int bucketCount(double extent, double size = kBucket) {
+    const double q = std::ceil(extent / size);
     if (!(q >= 1)) return 1;
     if (q >= kMaxBuckets) return kMaxBuckets;
     return static_cast<int>(q);
@@ -81,24 +86,28 @@ void LabelPlacer::reset(Box panel) {
     panel_ = panel;
     columns_ = bucketCount(panel.x1 - panel.x0);
     rows_ = bucketCount(panel.y1 - panel.y0);
-    const std::size_t n = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    lineColumns_ = bucketCount(panel.x1 - panel.x0, kLineBucket);
+    lineRows_ = bucketCount(panel.y1 - panel.y0, kLineBucket);
     boxes_.clear();
     segments_.clear();
-    buckets_.resize(n);
-    segmentBuckets_.resize(n);
+    buckets_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    hardBuckets_.resize(static_cast<std::size_t>(lineColumns_) * static_cast<std::size_t>(lineRows_));
+    softBuckets_.resize(hardBuckets_.size());
     for (auto& b : buckets_) b.clear();
-    for (auto& b : segmentBuckets_) b.clear();
+    for (auto& b : hardBuckets_) b.clear();
+    for (auto& b : softBuckets_) b.clear();
 }
 
 void LabelPlacer::avoid(Point a, Point b, bool hard) {
     const int index = static_cast<int>(segments_.size());
-    segments_.push_back({a, b, hard});
+    segments_.push_back({a, b, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}});
+    auto& buckets = hard ? hardBuckets_ : softBuckets_;
     // Every bucket of the segment's bounding box: a little more than the
     // segment touches, never less.
-    const int c0 = column(std::min(a.x, b.x)), c1 = column(std::max(a.x, b.x));
-    const int r0 = row(std::min(a.y, b.y)), r1 = row(std::max(a.y, b.y));
+    const int c0 = lineColumn(std::min(a.x, b.x)), c1 = lineColumn(std::max(a.x, b.x));
+    const int r0 = lineRow(std::min(a.y, b.y)), r1 = lineRow(std::max(a.y, b.y));
     for (int r = r0; r <= r1; ++r) {
-        auto* bucket = &segmentBuckets_[static_cast<std::size_t>(r * columns_ + c0)];
+        auto* bucket = &buckets[static_cast<std::size_t>(r * lineColumns_ + c0)];
         for (int c = c0; c <= c1; ++c, ++bucket) bucket->push_back(index);
     }
 }
@@ -129,34 +138,41 @@ bool crosses(Point a, Point b, const Box& box) {
 
 }  // namespace
 
-LabelPlacer::Crossing LabelPlacer::crossing(const Box& b, bool hardToo) const {
-    Crossing found = Crossing::None;
-    for (int r = row(b.y0); r <= row(b.y1); ++r) {
-        for (int c = column(b.x0); c <= column(b.x1); ++c) {
-            for (const int i : segmentBuckets_[static_cast<std::size_t>(r * columns_ + c)]) {
+bool LabelPlacer::crossesAny(const std::vector<std::vector<int>>& buckets, const Box& b) const {
+    for (int r = lineRow(b.y0); r <= lineRow(b.y1); ++r) {
+        for (int c = lineColumn(b.x0); c <= lineColumn(b.x1); ++c) {
+            for (const int i : buckets[static_cast<std::size_t>(r * lineColumns_ + c)]) {
                 const Segment& s = segments_[static_cast<std::size_t>(i)];
-                if (found == Crossing::Soft && !s.hard) continue;
                 // Most lines of a bucket pass by the box: their bounds say so
                 // without the clipping. The bounds are widened by a hair, so
                 // that a line ending on the box's edge to the last bit is
                 // still clipped, and answers as it always did.
-                if (std::max(s.a.x, s.b.x) < b.x0 - kHair || std::min(s.a.x, s.b.x) > b.x1 + kHair ||
-                    std::max(s.a.y, s.b.y) < b.y0 - kHair || std::min(s.a.y, s.b.y) > b.y1 + kHair) {
+                if (s.bounds.x1 < b.x0 - kHair || s.bounds.x0 > b.x1 + kHair || s.bounds.y1 < b.y0 - kHair ||
+                    s.bounds.y0 > b.y1 + kHair) {
                     continue;
                 }
-                if (!crosses(s.a, s.b, b)) continue;
-                if (s.hard) return Crossing::Hard;
-                if (!hardToo) return Crossing::Soft;
-                found = Crossing::Soft;
+                if (crosses(s.a, s.b, b)) return true;
             }
         }
     }
-    return found;
+    return false;
+}
+
+// The hard lines first: in a crowd nearly every spot tried lies across a
+// member, and a member's bucket holds its diagram's edges too.
+LabelPlacer::Crossing LabelPlacer::crossing(const Box& b) const {
+    if (crossesAny(hardBuckets_, b)) return Crossing::Hard;
+    if (crossesAny(softBuckets_, b)) return Crossing::Soft;
+    return Crossing::None;
 }
 
 int LabelPlacer::column(double x) const { return bucketOf(x - panel_.x0, columns_); }
 
 int LabelPlacer::row(double y) const { return bucketOf(y - panel_.y0, rows_); }
+
+int LabelPlacer::lineColumn(double x) const { return bucketOf(x - panel_.x0, lineColumns_, kLineBucket); }
+
+int LabelPlacer::lineRow(double y) const { return bucketOf(y - panel_.y0, lineRows_, kLineBucket); }
 
 bool LabelPlacer::free(const Box& b) const {
     // Written so that a NaN edge is outside too.
@@ -205,7 +221,7 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
     auto clear = [&](Point c) {
         const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
         if (!free(b)) return false;
-        const Crossing x = crossing(b, !crossingSoft);
+        const Crossing x = crossing(b);
         if (x == Crossing::Soft && !crossingSoft) crossingSoft = c;
         return x == Crossing::None;
     };

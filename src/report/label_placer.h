@@ -51,14 +51,16 @@ public:
 private:
     bool free(const Box& b) const;
     // Which lines pass through b: none, soft ones only, or a hard one.
-    // With hardToo false, the first line found answers (Soft or Hard).
     enum class Crossing { None, Soft, Hard };
-    Crossing crossing(const Box& b, bool hardToo) const;
+    Crossing crossing(const Box& b) const;
+    bool crossesAny(const std::vector<std::vector<int>>& buckets, const Box& b) const;
     void add(const Box& b);
     // The buckets a box touches, clamped to the panel (a box outside it is
     // refused before any bucket is read).
     int column(double x) const;
     int row(double y) const;
+    int lineColumn(double x) const;
+    int lineRow(double y) const;
 
     Box panel_;
     int columns_ = 1, rows_ = 1;
@@ -66,10 +68,13 @@ private:
     std::vector<std::vector<int>> buckets_;  // row-major, columns_ × rows_
     struct Segment {
         Point a, b;
-        bool hard = false;
+        Box bounds;
     };
     std::vector<Segment> segments_;
-    std::vector<std::vector<int>> segmentBuckets_;  // as buckets_
+    int lineColumns_ = 1, lineRows_ = 1;
+    // The lines by kind, each bucket holding indices into segments_;
+    // row-major, lineColumns_ × lineRows_.
+    std::vector<std::vector<int>> hardBuckets_, softBuckets_;
 };
 
 }  // namespace pf
