@@ -25,6 +25,10 @@ constexpr int kNearRings = 3;
 constexpr int kMaxBuckets = 256;
 // px by which a line's bounds are widened before they rule it out.
 constexpr double kHair = 1e-6;
+// px a side of a raster cell, and the most cells a raster takes (a panel
+// of ours is below 2000 px a side: a million cells).
+constexpr double kCell = 2;
+constexpr std::size_t kMaxCells = std::size_t{4} << 20;
 
 // Which bucket of count holds offset (px from the panel's edge), range
 // checked before the conversion: an offset left of the panel, NaN or one
@@ -95,6 +99,9 @@ void LabelPlacer::reset(Box panel) {
     softBuckets_.resize(hardBuckets_.size());
     for (auto& b : buckets_) b.clear();
     for (auto& b : hardBuckets_) b.clear();
+    hard_.clear();
+    raster_.reset();
+    rasterised_ = 0;
     for (auto& b : softBuckets_) b.clear();
 }
 
@@ -102,6 +109,7 @@ void LabelPlacer::avoid(Point a, Point b, bool hard) {
     const int index = static_cast<int>(segments_.size());
     segments_.push_back({a, b, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}});
     auto& buckets = hard ? hardBuckets_ : softBuckets_;
+    if (hard) hard_.push_back(index);
     // Every bucket of the segment's bounding box: a little more than the
     // segment touches, never less.
     const int c0 = lineColumn(std::min(a.x, b.x)), c1 = lineColumn(std::max(a.x, b.x));
@@ -166,6 +174,63 @@ LabelPlacer::Crossing LabelPlacer::crossing(const Box& b) const {
     return Crossing::None;
 }
 
+// A cell is marked where a point of a member, taken every half cell along
+// it, lies: that point is on the line, so the line passes through the cell
+// (a point computed a rounding off the line is still far inside any box
+// that holds the cell whole, kHair inside its edges). Cells a line only
+// grazes between two points stay unmarked: the raster may miss a member,
+// never invent one, and a box it does not rule out is clipped as before.
+// The largest grid's crowded panels try some five million spots, nearly
+// all across a member; the raster rules each out with four reads.
+void LabelPlacer::rasterise() {
+    rasterised_ = hard_.size();
+    const double w = panel_.x1 - panel_.x0, h = panel_.y1 - panel_.y0;
+    if (!(w > 0 && h > 0 && w / kCell * (h / kCell) < static_cast<double>(kMaxCells))) {
+        raster_.reset();
+        return;
+    }
+    auto r = std::make_shared<Raster>();
+    r->columns = static_cast<int>(std::ceil(w / kCell));
+    r->rows = static_cast<int>(std::ceil(h / kCell));
+    const auto columns = static_cast<std::size_t>(r->columns);
+    std::vector<unsigned char> marked(columns * static_cast<std::size_t>(r->rows));
+    for (const int i : hard_) {
+        const Segment& s = segments_[static_cast<std::size_t>(i)];
+        const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+        const double steps = std::ceil(std::max(std::abs(dx), std::abs(dy)) / (kCell / 2));
+        if (!(steps < 1e6)) continue;  // NaN, or a line far beyond any panel
+        const int n = static_cast<int>(steps);
+        for (int k = 0; k <= n; ++k) {
+            const double t = n > 0 ? static_cast<double>(k) / n : 0;
+            const double cx = (s.a.x + t * dx - panel_.x0) / kCell, cy = (s.a.y + t * dy - panel_.y0) / kCell;
+            if (!(cx >= 0 && cy >= 0 && cx < r->columns && cy < r->rows)) continue;
+            marked[static_cast<std::size_t>(cy) * columns + static_cast<std::size_t>(cx)] = 1;
+        }
+    }
+    r->sums.assign((columns + 1) * static_cast<std::size_t>(r->rows + 1), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(r->rows); ++y) {
+        std::int32_t row = 0;
+        for (std::size_t x = 0; x < columns; ++x) {
+            row += marked[y * columns + x];
+            r->sums[(y + 1) * (columns + 1) + x + 1] = r->sums[y * (columns + 1) + x + 1] + row;
+        }
+    }
+    raster_ = std::move(r);
+}
+
+bool LabelPlacer::surelyHard(const Box& b) const {
+    if (!raster_) return false;
+    const Raster& r = *raster_;
+    // The cells that lie whole within b, kHair inside its edges.
+    const double x0 = std::ceil((b.x0 + kHair - panel_.x0) / kCell), x1 = std::floor((b.x1 - kHair - panel_.x0) / kCell);
+    const double y0 = std::ceil((b.y0 + kHair - panel_.y0) / kCell), y1 = std::floor((b.y1 - kHair - panel_.y0) / kCell);
+    if (!(x0 >= 0 && y0 >= 0 && x1 <= r.columns && y1 <= r.rows && x0 < x1 && y0 < y1)) return false;
+    const auto c0 = static_cast<std::size_t>(x0), c1 = static_cast<std::size_t>(x1);
+    const auto r0 = static_cast<std::size_t>(y0), r1 = static_cast<std::size_t>(y1);
+    const std::size_t stride = static_cast<std::size_t>(r.columns) + 1;
+    return r.sums[r1 * stride + c1] - r.sums[r0 * stride + c1] - r.sums[r1 * stride + c0] + r.sums[r0 * stride + c0] > 0;
+}
+
 int LabelPlacer::column(double x) const { return bucketOf(x - panel_.x0, columns_); }
 
 int LabelPlacer::row(double y) const { return bucketOf(y - panel_.y0, rows_); }
@@ -211,6 +276,7 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
     // where four passes (near and far, soft and hard) looked at the near
     // ones four times, and a crowd of the largest frame's texts that finds
     // no room at all cost seconds.
+    if (rasterised_ != hard_.size()) rasterise();
     std::optional<Point> crossingSoft;
     auto take = [&](Point c) {
         add({c.x - hw, c.y - hh, c.x + hw, c.y + hh});
@@ -220,7 +286,7 @@ std::optional<Point> LabelPlacer::place(Point anchor, double dx, double dy, doub
     // ones only is noted, the first of them.
     auto clear = [&](Point c) {
         const Box b{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-        if (!free(b)) return false;
+        if (surelyHard(b) || !free(b)) return false;
         const Crossing x = crossing(b);
         if (x == Crossing::Soft && !crossingSoft) crossingSoft = c;
         return x == Crossing::None;
