@@ -347,23 +347,23 @@ void FigureView::syncBars() {
         hBar_->setPageStep(static_cast<int>(r.width()));
         hBar_->setSingleStep(static_cast<int>(kWheelPx));
         hBar_->setValue(static_cast<int>(std::lround(r.left() - drawn.left())));
+        barX_ = hBar_->value();
     }
     if (v) {
         vBar_->setRange(0, static_cast<int>(std::lround(drawn.height() - r.height())));
         vBar_->setPageStep(static_cast<int>(r.height()));
         vBar_->setSingleStep(static_cast<int>(kWheelPx));
         vBar_->setValue(static_cast<int>(std::lround(r.top() - drawn.top())));
+        barY_ = vBar_->value();
     }
     syncing_ = false;
 }
 
 void FigureView::barMoved() {
     if (syncing_ || !hasDrawing()) return;
-    const QRectF drawn = drawingRect();
-    const QRectF r = room();
-    QPointF by;
-    if (hBar_->isVisible()) by.setX((r.left() - drawn.left()) - hBar_->value());
-    if (vBar_->isVisible()) by.setY((r.top() - drawn.top()) - vBar_->value());
+    // By as much as the bar moved: its value is whole px, the drawing's
+    // place need not be.
+    const QPointF by(hBar_->isVisible() ? barX_ - hBar_->value() : 0, vBar_->isVisible() ? barY_ - vBar_->value() : 0);
     if (!by.isNull()) panBy(by);
 }
 

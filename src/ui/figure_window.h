@@ -112,6 +112,7 @@ private:
     QScrollBar* hBar_ = nullptr;
     QScrollBar* vBar_ = nullptr;
     bool syncing_ = false;
+    int barX_ = 0, barY_ = 0;  // the bars' values as last set
     int paints_ = 0;
     int renders_ = 0;
 };
