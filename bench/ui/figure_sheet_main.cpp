@@ -2,16 +2,16 @@
 // pays it after a run: the run's figures gathered, the sheet drawn (labels placed, SVG written), the
 // SVG read by Qt's renderer, the first picture at the window's size, a
 // repaint from the kept picture, and a sharp picture at 8 times the fit.
-// Each phase is timed once in a fresh process; run it a few times.
+// Each phase's CPU time, once in a fresh process; run it a few times.
 //
 //   build/bench/grids/grid_frame 100 100 /tmp/g100.rix
 //   build/bench/ui/figure_sheet /tmp/g100.rix
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +35,9 @@ private:
     std::string path_;
 };
 
-double ms(QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+// The process's CPU time so far: on a loaded machine the wall clock
+// mostly says how long the process waited for a core.
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 }  // namespace
 
@@ -52,48 +54,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "figure_sheet: the model did not run: %s\n", desktop.last.c_str());
         return 1;
     }
-    QElapsedTimer t;
-    t.start();
+    double c0 = cpuMs();
     const std::optional<pf::RunFigures> run = pf::currentResults(*program);
     if (!run) {
         std::fputs("figure_sheet: no results to draw\n", stderr);
         return 1;
     }
-    const double gathered = ms(t);
-    t.restart();
+    const double gathered = cpuMs() - c0;
+    c0 = cpuMs();
     const pf::FrameDrawing sheet = pf::frameDiagram(run->frame, run->reactions, {});
-    const double drawn = ms(t);
+    const double drawn = cpuMs() - c0;
 
     pf::FigureView view(nullptr);
     view.resize(1340, 600);  // the window at 1366 × 768, less its buttons and frame
     view.show();
     QApplication::processEvents();
-    t.restart();
+    c0 = cpuMs();
     view.setSvg(sheet.svg);
-    const double read = ms(t);
-    t.restart();
+    const double read = cpuMs() - c0;
+    c0 = cpuMs();
     view.repaint();
-    const double first = ms(t);
-    t.restart();
+    const double first = cpuMs() - c0;
+    c0 = cpuMs();
     view.repaint();
-    const double kept = ms(t);
+    const double kept = cpuMs() - c0;
     // Zoomed: the moved picture at once, then the sharp one.
     view.zoomBy(8, QRectF(view.rect()).center());
-    t.restart();
+    c0 = cpuMs();
     view.repaint();
-    const double moved = ms(t);
+    const double moved = cpuMs() - c0;
     QSvgRenderer& r = view.renderer();
     QImage sharp(view.size(), QImage::Format_ARGB32_Premultiplied);
-    t.restart();
+    c0 = cpuMs();
     {
         QPainter p(&sharp);
         p.setRenderHint(QPainter::Antialiasing);
         p.setClipRect(sharp.rect());
         r.render(&p, view.drawingRect());
     }
-    const double zoomed = ms(t);
+    const double zoomed = cpuMs() - c0;
     std::printf("%s: %zu bytes, %zu texts\n", argv[1], sheet.svg.size(), sheet.texts.size());
-    std::printf("results gathered %.0f ms, sheet drawn %.0f ms, read %.0f ms, first picture %.0f ms, repaint %.1f ms, "
+    std::printf("CPU: results gathered %.0f ms, sheet drawn %.0f ms, read %.0f ms, first picture %.0f ms, repaint %.1f ms, "
                 "moved picture %.1f ms, sharp at 8x %.0f ms\n",
                 gathered, drawn, read, first, kept, moved, zoomed);
     return 0;
