@@ -14,7 +14,9 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QScrollBar>
 #include <QStyle>
 #include <QKeyEvent>
@@ -23,7 +25,9 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "program/program.h"
 #include "tables/failure.h"
@@ -251,10 +255,65 @@ FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_u
     });
 }
 
-FigureView::~FigureView() = default;
+// A document read on a worker thread: the renderer it makes, handed over
+// once read.
+struct FigureView::Reading {
+    std::future<std::unique_ptr<QSvgRenderer>> renderer;
+};
 
+FigureView::~FigureView() {
+    // The worker posts its news before it hands the renderer over, so once
+    // that is done it touches nothing of ours or of Qt's.
+    if (reading_) reading_->renderer.wait();
+}
+
+// A document below backgroundBytes is read at once, as before. A larger one
+// (the largest grid's 20 MB sheet takes Qt's renderer seconds) is read on a
+// worker thread while the window stays responsive and shows white with a
+// note; the picture follows once it is read.
 void FigureView::setSvg(const std::string& svg) {
-    renderer_->load(QByteArray::fromStdString(svg));
+    ++generation_;
+    reading_.reset();
+    if (svg.size() >= backgroundBytes) {
+        renderer_ = std::make_unique<QSvgRenderer>();
+        auto reading = std::make_shared<Reading>();
+        std::promise<std::unique_ptr<QSvgRenderer>> promise;
+        reading->renderer = promise.get_future();
+        reading_ = reading;
+        QThread* gui = thread();
+        QPointer<FigureView> view(this);
+        std::thread([promise = std::move(promise), bytes = QByteArray::fromStdString(svg), gui, view,
+                     generation = generation_]() mutable {
+            auto renderer = std::make_unique<QSvgRenderer>(bytes);
+            renderer->moveToThread(gui);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [view, generation] {
+                    if (view) view->finishReading(generation);
+                },
+                Qt::QueuedConnection);
+            promise.set_value(std::move(renderer));
+        }).detach();
+    } else {
+        renderer_->load(QByteArray::fromStdString(svg));
+    }
+    showRead();
+}
+
+QSvgRenderer& FigureView::renderer() {
+    finishReading(generation_);
+    return *renderer_;
+}
+
+void FigureView::finishReading(int generation) {
+    if (!reading_ || generation != generation_) return;
+    renderer_ = reading_->renderer.get();
+    reading_.reset();
+    showRead();
+    emit drawingRead();
+}
+
+void FigureView::showRead() {
     cache_ = QPixmap();
     sharpen_.stop();
     moving_ = false;
@@ -264,7 +323,9 @@ void FigureView::setSvg(const std::string& svg) {
     update();
 }
 
-bool FigureView::hasDrawing() const { return renderer_->isValid(); }
+bool FigureView::hasDrawing() const { return reading_ || renderer_->isValid(); }
+
+bool FigureView::shown() const { return renderer_->isValid(); }
 
 QRectF FigureView::room() const { return QRectF(rect()).adjusted(4, 4, -4, -4); }
 
@@ -279,7 +340,7 @@ QPointF FigureView::toWidget(QPointF sheet) const { return QRectF(rect()).center
 QPointF FigureView::toSheet(QPointF widget) const { return centre_ + (widget - QRectF(rect()).center()) / scale(); }
 
 QRectF FigureView::drawingRect() const {
-    if (!hasDrawing()) return {};
+    if (!shown()) return {};
     const QRectF box = renderer_->viewBoxF();
     return QRectF(toWidget(box.topLeft()), box.size() * scale());
 }
@@ -304,7 +365,7 @@ void FigureView::viewMoved() {
 }
 
 void FigureView::zoomBy(double factor, QPointF about) {
-    if (!hasDrawing() || !(factor > 0)) return;
+    if (!shown() || !(factor > 0)) return;
     const QPointF fixed = toSheet(about);
     zoom_ = std::clamp(zoom_ * factor, 1.0, kMaxZoom);
     // The sheet's point under about stays there.
@@ -317,14 +378,14 @@ void FigureView::zoomIn() { zoomBy(kZoomStep, QRectF(rect()).center()); }
 void FigureView::zoomOut() { zoomBy(1 / kZoomStep, QRectF(rect()).center()); }
 
 void FigureView::fitSheet() {
-    if (!hasDrawing()) return;
+    if (!shown()) return;
     zoom_ = 1;
     centre_ = renderer_->viewBoxF().center();
     viewMoved();
 }
 
 void FigureView::panBy(QPointF px) {
-    if (!hasDrawing()) return;
+    if (!shown()) return;
     centre_ -= px / scale();
     viewMoved();
 }
@@ -336,8 +397,8 @@ void FigureView::syncBars() {
     const QRectF drawn = drawingRect();
     const QRectF r = room();
     const int thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const bool h = hasDrawing() && drawn.width() > r.width() + 0.5;
-    const bool v = hasDrawing() && drawn.height() > r.height() + 0.5;
+    const bool h = shown() && drawn.width() > r.width() + 0.5;
+    const bool v = shown() && drawn.height() > r.height() + 0.5;
     hBar_->setVisible(h);
     vBar_->setVisible(v);
     hBar_->setGeometry(0, height() - thick, width() - (v ? thick : 0), thick);
@@ -360,7 +421,7 @@ void FigureView::syncBars() {
 }
 
 void FigureView::barMoved() {
-    if (syncing_ || !hasDrawing()) return;
+    if (syncing_ || !shown()) return;
     // By as much as the bar moved: its value is whole px, the drawing's
     // place need not be.
     const QPointF by(hBar_->isVisible() ? barX_ - hBar_->value() : 0, vBar_->isVisible() ? barY_ - vBar_->value() : 0);
@@ -443,6 +504,12 @@ void FigureView::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
     const QRectF target = drawingRect();
     QPainter p(this);
+    if (reading_) {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::darkGray);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("図を読み込んでいます…"));
+        return;
+    }
     if (!cache_.isNull() && cache_.size() == size() * dpr && cachedRect_ == target) {
         p.drawPixmap(0, 0, cache_);
         return;
@@ -461,7 +528,7 @@ void FigureView::paintEvent(QPaintEvent*) {
     cache_.setDevicePixelRatio(dpr);
     cache_.fill(Qt::white);
     cachedRect_ = target;
-    if (hasDrawing()) {
+    if (shown()) {
         QPainter c(&cache_);
         c.setRenderHint(QPainter::Antialiasing);
         c.setRenderHint(QPainter::TextAntialiasing);

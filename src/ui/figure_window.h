@@ -52,8 +52,14 @@ public:
 
     // Loads an SVG document; empty text shows white. The view fits again.
     void setSvg(const std::string& svg);
+    // Whether there is a drawing, shown or still being read.
     bool hasDrawing() const;
-    QSvgRenderer& renderer() { return *renderer_; }
+    // Whether a large document is still being read (on a worker thread).
+    bool reading() const { return reading_ != nullptr; }
+    // The renderer of the document; one still being read is waited for.
+    QSvgRenderer& renderer();
+    // Documents of this many bytes and more are read on a worker thread.
+    static inline std::size_t backgroundBytes = std::size_t{4} << 20;
     // Where the whole drawing stands within the widget, at the current
     // zoom (parts of it may lie outside).
     QRectF drawingRect() const;
@@ -81,6 +87,8 @@ public:
 
 signals:
     void viewChanged();
+    // A document read on a worker thread is shown.
+    void drawingRead();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +100,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Reading;
+    bool shown() const;
+    void finishReading(int generation);
+    void showRead();
     double fitScale() const;
     double scale() const { return fitScale() * zoom_; }
     QRectF room() const;
@@ -115,6 +127,8 @@ private:
     int barX_ = 0, barY_ = 0;  // the bars' values as last set
     int paints_ = 0;
     int renders_ = 0;
+    std::shared_ptr<Reading> reading_;
+    int generation_ = 0;  // of the document last given
 };
 
 // 表示 > 図: the frame as a picture. While the user types, the load panel

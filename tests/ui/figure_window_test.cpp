@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -658,6 +659,51 @@ TEST_F(FigureZoomTest, ShowsTheKeptPictureMovedAndNoTwoTextsOverlapAtAnyZoom) {
         }
         EXPECT_GT(shown.size(), 0u);  // some were looked at
     }
+}
+
+// A large document is read on a worker thread: the window answers (it
+// paints, says it is reading) while it is read, and then shows the sheet
+// fitted. 図の保存 in the meantime waits for it rather than failing, and a
+// newer sheet given while one is read is the one shown.
+TEST_F(FigureZoomTest, LargeSheetIsReadWhileTheWindowPaints) {
+    const std::size_t was = FigureView::backgroundBytes;
+    FigureView::backgroundBytes = 0;  // every sheet counts as large
+    FigureView& view = sheetOfLargest();
+    FigureWindow& figure = *main->main_fig();
+    for (int waited = 0; view.reading() && waited < 5000; waited += 10) QTest::qWait(10);
+    ASSERT_FALSE(view.reading());
+    const QRectF fit = view.drawingRect();
+    const QSizeF sheet = view.renderer().viewBoxF().size();
+    EXPECT_NEAR(fit.width() / fit.height(), sheet.width() / sheet.height(), 0.01);
+
+    // The same sheet again: read on a worker, painted meanwhile.
+    view.setSvg(figure.sheet().svg);
+    EXPECT_TRUE(view.reading());
+    EXPECT_TRUE(view.hasDrawing());
+    const int paints = view.paintCount();
+    view.repaint();
+    EXPECT_EQ(view.paintCount(), paints + 1);
+    QSignalSpy read(&view, &FigureView::drawingRead);
+    ASSERT_TRUE(read.wait(5000));
+    view.repaint();
+    EXPECT_FALSE(view.reading());
+    EXPECT_EQ(view.drawingRect(), fit);
+
+    // A save while reading waits for the document.
+    view.setSvg(figure.sheet().svg);
+    const std::string png = figure.fileBytes(FigureFormat::Png);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_FALSE(view.reading());
+
+    // Two sheets one after the other: the later one is shown.
+    view.setSvg(figure.sheet().svg);
+    const std::string small =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100"><rect width="200" height="100"/></svg>)";
+    view.setSvg(small);
+    QTest::qWait(200);
+    for (int waited = 0; view.reading() && waited < 5000; waited += 10) QTest::qWait(10);
+    EXPECT_EQ(view.renderer().viewBoxF().size(), QSizeF(200, 100));
+    FigureView::backgroundBytes = was;
 }
 
 }  // namespace
