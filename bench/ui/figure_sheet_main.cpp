@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     c0 = cpuMs();
     view.setSvg(sheet.svg);
+    view.renderer();  // a large sheet is read on a worker: waited for here
     const double read = cpuMs() - c0;
     c0 = cpuMs();
     view.repaint();
