@@ -58,9 +58,17 @@ int main(int argc, char** argv) {
     }
     if (fromFile && argc > 3) {
         pf::FigureView& view = *figure.drawingView;
-        const QRectF sheet = view.drawingRect();
-        view.zoomBy(QString::fromLocal8Bit(argv[3]).toDouble(),
-                    sheet.center() - QPointF(sheet.width() / 5, sheet.height() / 5));
+        const double zoom = QString::fromLocal8Bit(argv[3]).toDouble();
+        auto zoomIn = [&view, zoom] {
+            const QRectF sheet = view.drawingRect();
+            view.zoomBy(zoom, sheet.center() - QPointF(sheet.width() / 5, sheet.height() / 5));
+        };
+        // A large sheet is still being read: zoomed once it is shown.
+        if (view.reading()) {
+            QObject::connect(&view, &pf::FigureView::drawingRead, &view, zoomIn);
+        } else {
+            zoomIn();
+        }
     }
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("typing")) {
         program->tables.nodeGrid.writeCell(3, 2, "3..0");
