@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "analysis/exact_geometry.h"
+#include "analysis/member_loads.h"
 #include "support/frame_families.h"
 #include "support/reference_solver.h"
 #include "support/worked_examples.h"
@@ -73,6 +77,118 @@ TEST(ReferenceSolver, ShallowTrussIsStableAndInEquilibrium) {
     EXPECT_EQ(ref.reaction[0][1].nearest, "115.00");
     EXPECT_EQ(ref.reaction[24][1].nearest, "115.00");
     EXPECT_EQ(ref.reaction[0][0].nearest, "0.00");
+}
+
+// Loads on members. A 6 m beam under 10 kN/m between two fixed nodes is
+// the held beam itself: 30 kN and 30 kN·m at each end, the supports taking
+// them. With the J node free to turn it is propped: wL²/8 = 45 kN·m at I,
+// 5wL/8 and 3wL/8, and the J node turns by wL³/48EI, counter-clockwise
+// (the beam sags, and rises to the pin).
+TEST(ReferenceSolver, SolvesBeamsUnderMemberLoadsAsTheHandbookDoes) {
+    const Rows members = {{"1", "2", "1", "1", "20000", "100", "10000"}};
+    const Rows loads = {{"1", "1", "3", "-10", "", ""}};
+    {
+        const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"6", "0", "1", "1", "1", "0", "0", "0"}};
+        const ReferenceResult ref = referenceSolve(nodes, members, loads);
+        ASSERT_FALSE(ref.mechanism);
+        const char* const forces[] = {"0.00", "30.00", "30.00", "0.00", "30.00", "-30.00"};
+        for (int p = 0; p < 6; ++p) EXPECT_EQ(ref.endForce[0][p].nearest, forces[p]) << p;
+        EXPECT_EQ(ref.reaction[0][1].nearest, "30.00");
+        EXPECT_EQ(ref.reaction[0][2].nearest, "30.00");
+        EXPECT_EQ(ref.reaction[1][2].nearest, "-30.00");
+    }
+    {
+        const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"6", "0", "1", "1", "0", "0", "0", "0"}};
+        const ReferenceResult ref = referenceSolve(nodes, members, loads);
+        ASSERT_FALSE(ref.mechanism);
+        const char* const forces[] = {"0.00", "37.50", "45.00", "0.00", "22.50", "0.00"};
+        for (int p = 0; p < 6; ++p) EXPECT_TRUE(ref.endForce[0][p].accepts(forces[p])) << p;
+        EXPECT_EQ(ref.reaction[0][1].nearest, "37.50");
+        EXPECT_EQ(ref.reaction[1][1].nearest, "22.50");
+        EXPECT_NEAR(ref.displacementValue[1][2], 0.1 * 600 * 600 * 600 / (48 * 20000.0 * 10000), 1e-15);
+    }
+    {
+        // A portal whose rafter carries 2 kN/m per member length in global
+        // Y over 5 m and a 7 kN load across it: the supports hold 10 kN and
+        // 7 kN·(0.8, 0.6) between them, whatever the frame does with it.
+        const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                            {"0", "3", "0", "0", "0", "0", "0", "0"},
+                            {"4", "6", "0", "0", "0", "0", "0", "0"},
+                            {"4", "0", "1", "1", "0", "0", "0", "0"}};
+        const Rows frame = {{"1", "2", "1", "1", "20000", "100", "10000"},
+                            {"2", "3", "1", "1", "20000", "100", "10000"},
+                            {"3", "4", "1", "1", "20000", "100", "10000"}};
+        const Rows rafterLoads = {{"2", "1", "3", "-2", "", ""}, {"2", "2", "1", "-7", "", "2.5"}};
+        const ReferenceResult ref = referenceSolve(nodes, frame, rafterLoads);
+        ASSERT_FALSE(ref.mechanism);
+        const double x = std::stod(ref.reaction[0][0].nearest) + std::stod(ref.reaction[3][0].nearest);
+        const double y = std::stod(ref.reaction[0][1].nearest) + std::stod(ref.reaction[3][1].nearest);
+        EXPECT_NEAR(x, 7 * -0.6, 0.011);
+        EXPECT_NEAR(y, 10 + 7 * 0.8, 0.011);
+    }
+}
+
+// The held end forces two ways: the reference's force method at 96 digits
+// against the program's closed forms in double-double, from the same typed
+// rows, every kind and direction, on a level beam and a sloped one, for
+// each of the four ways the ends hold.
+TEST(ReferenceSolver, HeldEndForcesAgreeWithTheClosedFormsToThirtyDigits) {
+    const Rows loadRows = {
+        {"1", "1", "1", "-10", "", ""},     {"1", "1", "3", "-12.5", "", ""}, {"1", "1", "2", "3.7", "", ""},
+        {"1", "3", "1", "-4", "-11", ""},   {"1", "3", "3", "0", "-9.3", ""}, {"1", "3", "2", "2.2", "-1.1", ""},
+        {"1", "2", "1", "-20", "", "1.7"},  {"1", "2", "3", "-15", "", "0.35"}, {"1", "2", "2", "8", "", "3.9"},
+        {"1", "4", "1", "77", "", ""},      {"1", "2", "3", "-6", "", "0"},   {"1", "2", "1", "5", "", "END"},
+    };
+    // The lengths are 6, 5 and 10 m, so that a point typed at the J end is
+    // at the member's length exactly.
+    const char* const spans[][3] = {{"6", "0", "6"}, {"4", "3", "5"}, {"-2.8", "9.6", "10"}};
+    const char* const codes[][2] = {{"1", "1"}, {"1", "0"}, {"0", "1"}, {"0", "0"}};
+    const auto value = [](const std::string& text, int powerOfTen) {
+        return ExactDecimal::parse(text)->timesPowerOfTen(powerOfTen).toDoubleDouble();
+    };
+    for (const auto& span : spans) {
+        const DoubleDouble dx = value(span[0], 2), dy = value(span[1], 2);
+        const DoubleDouble L = sqrt(dx * dx + dy * dy), c = dx / L, s = dy / L;
+        Rows rows = loadRows;
+        for (auto& row : rows) {
+            if (row[5] == "END") row[5] = span[2];
+        }
+        // Each row alone, then all of them on the member at once.
+        std::vector<Rows> sets;
+        for (const auto& row : rows) sets.push_back({row});
+        sets.push_back(rows);
+        for (const auto& code : codes) {
+            const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                                {span[0], span[1], "1", "1", "1", "0", "0", "0"}};
+            const Rows members = {{"1", "2", code[0], code[1], "20000", "56.7", "10000"}};
+            const EndCondition ends = endConditionOf(std::stoi(code[0]), std::stoi(code[1]));
+            for (const Rows& set : sets) {
+                SCOPED_TRACE(::testing::Message() << "member " << span[0] << "," << span[1] << " codes " << code[0]
+                                                  << code[1] << " rows " << set.size() << " first kind " << set[0][1]
+                                                  << " direction " << set[0][2]);
+                MemberLoads<DoubleDouble> loads;
+                for (const auto& row : set) {
+                    const auto kind = static_cast<MemberLoadKind>(std::stoi(row[1]));
+                    const int unit = kind == MemberLoadKind::Point ? 0 : kind == MemberLoadKind::SelfWeight ? -6 : -2;
+                    addMemberLoad<DoubleDouble>(loads, kind, static_cast<MemberLoadDirection>(std::stoi(row[2])),
+                                                value(row[3], unit), row[4].empty() ? 0.0 : value(row[4], -2),
+                                                row[5].empty() ? 0.0 : value(row[5], 2), c, s, value("56.7", 0));
+                }
+                const std::array<DoubleDouble, 6> program = fixedEndForces(loads, L, ends);
+                const std::array<DoubleDouble, 6> reference = referenceFixedEndForces(nodes, members, set, 1);
+                double scale = 0;  // the largest force, a moment counted over the length
+                for (std::size_t k = 0; k < 6; ++k) {
+                    scale = std::max(scale, std::abs((k % 3 == 2 ? reference[k] / L : reference[k]).toDouble()));
+                }
+                ASSERT_GT(scale, 0);
+                for (std::size_t k = 0; k < 6; ++k) {
+                    const double size = k % 3 == 2 ? scale * L.toDouble() : scale;
+                    EXPECT_LE(std::abs((program[k] - reference[k]).toDouble()) / size, 1e-25)
+                        << k << ": " << program[k].toDouble() << " against " << reference[k].toDouble();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/double_double.h"
 #include "support/worked_examples.h"
 
 namespace pf::test {
@@ -38,6 +39,21 @@ struct ReferenceResult {
 };
 
 ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows);
+
+// The same with loads on the members: the 部材荷重 table's rows as typed
+// (部材, 種類, 方向, 値1 in kN/m, kN or kN/m³, 値2 in kN/m, a in m; an empty
+// cell is 0, a remark may follow). Each member's held end forces are found
+// by its own route (the simply supported beam's end rotations and the
+// compatibility of the rigid ends, integrated by Gauss' rule), not by the
+// closed forms the program uses, so that a mistake in one shows against
+// the other.
+ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows, const Rows& memberLoadRows);
+
+// Those held end forces of member `member` (1-based) alone: N, Q, M at I,
+// then at J, in member axes, kN and kN·cm, the forces the held nodes exert
+// on it; rounded to 106 bits from the reference's 96 digits.
+std::array<DoubleDouble, 6> referenceFixedEndForces(const Rows& nodeRows, const Rows& memberRows,
+                                                    const Rows& memberLoadRows, int member);
 
 // How many of the given cells the reference does not accept (rows as the
 // result tables hold them: displacement columns 1..3, member columns 1..7
