@@ -191,5 +191,115 @@ TEST(ReferenceSolver, HeldEndForcesAgreeWithTheClosedFormsToThirtyDigits) {
     }
 }
 
+// The values along a member as the reference finds them, against the
+// handbook on a 6 m beam (w = 10 kN/m, P = 20 kN) between two nodes that
+// hold it, except where the J node is left free to turn. Fixed at both
+// ends the two ends print the same −30 kN·m, and the I end's place is
+// given; two equal loads at the thirds of a simple beam print PL/3 = 40
+// under both, and the first is given.
+TEST(ReferenceSolver, FindsTheLargestMomentAndTheMomentAtMidSpan) {
+    struct Case {
+        const char* name;
+        const char *codeI, *codeJ, *turnJ;  // end codes; the J node's rotation support
+        Rows loads;
+        const char *position, *largest, *midspan;
+    };
+    const Case cases[] = {
+        {"fixed, uniform", "1", "1", "1", {{"1", "1", "3", "-10", "", ""}}, "0.00", "-30.00", "15.00"},
+        // 4PL/27 at I, PL/18 at mid-span.
+        {"fixed, point at a third", "1", "1", "1", {{"1", "2", "3", "-20", "", "2"}}, "0.00", "-17.78", "6.67"},
+        // 7wL²/120 at I; at mid-span 9wL/40·L/2 − 7wL²/120 − wL²/48 = 12.
+        {"propped, triangular", "1", "0", "1", {{"1", "3", "3", "0", "-10", ""}}, "0.00", "-21.00", "12.00"},
+        // A rigid member whose J node turns freely is propped all the same.
+        {"propped by the node", "1", "1", "0", {{"1", "1", "3", "-10", "", ""}}, "0.00", "-45.00", "22.50"},
+        {"simple, equal loads at the thirds", "0", "0", "1",
+         {{"1", "2", "3", "-20", "", "4"}, {"1", "2", "3", "-20", "", "2"}}, "2.00", "40.00", "40.00"},
+        // Pab/L = 26.67 at a, PL/6 at mid-span.
+        {"simple, point at a third", "0", "0", "1", {{"1", "2", "3", "-20", "", "2"}}, "2.00", "26.67", "20.00"},
+        // wL²/(9√3) = 23.09 at L/√3 = 3.46 m, wL²/16 at mid-span.
+        {"simple, triangular", "0", "0", "1", {{"1", "3", "3", "0", "-10", ""}}, "3.46", "23.09", "22.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"6", "0", "0", "1", c.turnJ, "0", "0", "0"}};
+        const Rows members = {{"1", "2", c.codeI, c.codeJ, "20000", "100", "10000"}};
+        const ReferenceResult ref = referenceSolve(nodes, members, c.loads);
+        ASSERT_FALSE(ref.mechanism);
+        ASSERT_EQ(ref.span.size(), 1u);
+        EXPECT_EQ(ref.span[0].member, 1);
+        EXPECT_TRUE(ref.span[0].position.accepts(c.position)) << ref.span[0].position.nearest;
+        EXPECT_TRUE(ref.span[0].largest.accepts(c.largest)) << ref.span[0].largest.nearest;
+        EXPECT_TRUE(ref.span[0].midspan.accepts(c.midspan)) << ref.span[0].midspan.nearest;
+    }
+    // Members without loads have no row.
+    const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                        {"3", "0", "0", "0", "0", "0", "0", "0"},
+                        {"6", "0", "1", "1", "1", "0", "0", "0"}};
+    const Rows members = {{"1", "2", "1", "1", "20000", "100", "10000"}, {"2", "3", "1", "1", "20000", "100", "10000"}};
+    const ReferenceResult ref = referenceSolve(nodes, members, {{"2", "1", "3", "-10", "", ""}});
+    ASSERT_EQ(ref.span.size(), 1u);
+    EXPECT_EQ(ref.span[0].member, 2);
+}
+
+// The program's values along a held member in double-double against the
+// reference's: the largest moment, its place where no other prints the
+// same, and the moment at mid-span, over the rows of every kind and
+// direction on a sloped member, for each of the four ways its ends hold.
+TEST(ReferenceSolver, ValuesAlongAMemberAgreeWithTheProgramsToThirtyDigits) {
+    const Rows loadRows = {
+        {"1", "1", "1", "-10", "", ""},    {"1", "1", "2", "3.7", "", ""},   {"1", "3", "1", "-4", "-11", ""},
+        {"1", "3", "3", "6", "-9.3", ""},  {"1", "2", "1", "-20", "", "1.7"}, {"1", "2", "3", "-15", "", "0.35"},
+        {"1", "4", "1", "77", "", ""},     {"1", "2", "2", "8", "", "3.9"},
+    };
+    std::vector<Rows> sets;
+    for (const auto& row : loadRows) sets.push_back({row});
+    sets.push_back(loadRows);
+    sets.push_back({loadRows[3], loadRows[4], loadRows[5]});
+    const auto value = [](const std::string& text, int powerOfTen) {
+        return ExactDecimal::parse(text)->timesPowerOfTen(powerOfTen).toDoubleDouble();
+    };
+    const DoubleDouble L(500), c = DoubleDouble(4) / DoubleDouble(5), s = DoubleDouble(3) / DoubleDouble(5);
+    const Rows nodes = {{"0", "0", "1", "1", "1", "0", "0", "0"}, {"4", "3", "1", "1", "1", "0", "0", "0"}};
+    const char* const codes[][2] = {{"1", "1"}, {"1", "0"}, {"0", "1"}, {"0", "0"}};
+    int placesCompared = 0;
+    for (const auto& code : codes) {
+        const Rows members = {{"1", "2", code[0], code[1], "20000", "56.7", "10000"}};
+        for (const Rows& set : sets) {
+            SCOPED_TRACE(::testing::Message() << "codes " << code[0] << code[1] << " rows " << set.size()
+                                              << " first kind " << set[0][1] << " direction " << set[0][2]);
+            MemberLoads<DoubleDouble> loads;
+            for (const auto& row : set) {
+                const auto kind = static_cast<MemberLoadKind>(std::stoi(row[1]));
+                const int unit = kind == MemberLoadKind::Point ? 0 : kind == MemberLoadKind::SelfWeight ? -6 : -2;
+                addMemberLoad<DoubleDouble>(loads, kind, static_cast<MemberLoadDirection>(std::stoi(row[2])),
+                                            value(row[3], unit), row[4].empty() ? 0.0 : value(row[4], -2),
+                                            row[5].empty() ? 0.0 : value(row[5], 2), c, s, value("56.7", 0));
+            }
+            const auto f = fixedEndForces(loads, L, endConditionOf(std::stoi(code[0]), std::stoi(code[1])));
+            const MemberSpan<DoubleDouble> span(L, f, loads);
+            const ReferenceResult ref = referenceSolve(nodes, members, set);
+            ASSERT_EQ(ref.span.size(), 1u);
+            const ReferenceResult::Span& want = ref.span[0];
+            const auto peak = span.largestMoment();
+            double scale = 0;  // the largest end force times the length
+            for (std::size_t k = 0; k < 6; ++k) {
+                scale = std::max(scale, std::abs((k % 3 == 2 ? f[k] : f[k] * L).toDouble()));
+            }
+            const auto off = [&](const DoubleDouble& a, const DoubleDouble& b) {
+                return std::abs((a - b).toDouble()) / scale;
+            };
+            EXPECT_LE(off(abs(peak.moment), abs(want.largestValue)), 1e-25)
+                << peak.moment.toDouble() << " against " << want.largestValue.toDouble();
+            EXPECT_LE(off(span.midspanMoment(), want.midspanValue), 1e-25);
+            if (want.places == 1) {
+                ++placesCompared;
+                EXPECT_LE(std::abs((peak.position - want.positionValue).toDouble()) / 500, 1e-25)
+                    << peak.position.toDouble() << " against " << want.positionValue.toDouble();
+            }
+        }
+    }
+    EXPECT_GT(placesCompared, 20);  // most peaks are one place only
+}
+
 }  // namespace
 }  // namespace pf::test

@@ -468,6 +468,83 @@ std::array<Real, 6> heldEndForces(const SpanLoads& l, const Real& L, bool rigidI
     return {-totalP - nJ, rI + couple, xI, nJ, rJ - couple, xJ};
 }
 
+DoubleDouble toDoubleDouble(const Real& v) {
+    const double hi = v.toDouble();
+    return {hi, (v - Real(hi)).toDouble()};
+}
+
+// The values along a loaded member from its end forces f (member axes):
+// the moment by statics from the I end, M(x) = x·Q_I − M_I + the loads'
+// moment about x, and its slope the shear. Between two point loads each
+// stretch is sampled at 64 places and every change of the shear's sign
+// halved down to the reference's digits.
+ReferenceResult::Span spanValues(const SpanLoads& l, const Real& L, const std::array<Real, 6>& f) {
+    const auto q = [&](const Real& x) { return l.q0 + (l.q1 - l.q0) * x / L; };
+    const auto moment = [&](const Real& x) {
+        Real m = x * f[1] - f[2] + gauss3(Real(), x, [&](const Real& xi) { return (x - xi) * q(xi); });
+        for (const auto& pt : l.points) {
+            if (pt.a < x) m += (x - pt.a) * pt.py;
+        }
+        return m;
+    };
+    // The shear just before x (with the point loads before it) or just
+    // after it (with those at x as well).
+    const auto shear = [&](const Real& x, bool after) {
+        Real v = f[1] + gauss3(Real(), x, q);
+        for (const auto& pt : l.points) {
+            if (pt.a < x || (after && !(x < pt.a) && !(pt.a < x))) v += pt.py;
+        }
+        return v;
+    };
+    std::vector<Real> cuts{Real(), L};
+    for (const auto& pt : l.points) {
+        if (Real() < pt.a && pt.a < L) cuts.push_back(pt.a);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<Real> places = cuts;
+    constexpr int kSamples = 64;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const Real step = (cuts[k + 1] - cuts[k]) / Real(kSamples);
+        Real x0 = cuts[k], v0 = shear(x0, true);
+        for (int j = 1; j <= kSamples; ++j) {
+            const Real x1 = j == kSamples ? cuts[k + 1] : cuts[k] + step * Real(j);
+            const Real v1 = shear(x1, false);
+            if (j < kSamples && v1.isZero()) places.push_back(x1);
+            if ((v0 < Real() && Real() < v1) || (v1 < Real() && Real() < v0)) {
+                Real lo = x0, hi = x1;
+                const bool rising = v0 < Real();
+                for (int it = 0; it < 340; ++it) {
+                    const Real mid = (lo + hi) / Real(2);
+                    ((shear(mid, false) < Real()) == rising ? lo : hi) = mid;
+                }
+                places.push_back((lo + hi) / Real(2));
+            }
+            x0 = x1, v0 = v1;
+        }
+    }
+    std::sort(places.begin(), places.end());
+    Real largest;
+    for (const Real& x : places) largest = std::max(largest, abs(moment(x)));
+    const std::string printed = largest.cell().nearest;
+    ReferenceResult::Span out;
+    bool found = false;
+    for (const Real& x : places) {
+        const Real m = moment(x);
+        if (!abs(m).cell().accepts(printed)) continue;
+        ++out.places;
+        if (found) continue;
+        found = true;
+        out.position = (x / Real(100)).cell();
+        out.largest = (m / Real(100)).cell();
+        out.positionValue = toDoubleDouble(x);
+        out.largestValue = toDoubleDouble(m);
+    }
+    const Real mid = moment(L / Real(2));
+    out.midspan = (mid / Real(100)).cell();
+    out.midspanValue = toDoubleDouble(mid);
+    return out;
+}
+
 // LU with partial pivoting of a dense matrix, and solves with it.
 struct Lu {
     std::size_t n;
@@ -527,11 +604,6 @@ std::array<Real, 6> toGlobal(const std::array<Real, 6>& local, const Geometry& g
         out[o + 2] = local[o + 2];
     }
     return out;
-}
-
-DoubleDouble toDoubleDouble(const Real& v) {
-    const double hi = v.toDouble();
-    return {hi, (v - Real(hi)).toDouble()};
 }
 
 }  // namespace
@@ -646,14 +718,21 @@ ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows, con
     for (std::size_t e = 0; e < m.members.size(); ++e) {
         const MemberMatrices& mm = mats[e];
         std::array<ReferenceCell, 6>& row = out.endForce.emplace_back();
+        std::array<Real, 6> local;
         for (int p = 0; p < 6; ++p) {
-            Real fl = held[e][p];
+            Real& fl = local[p];
+            fl = held[e][p];
             for (int q = 0; q < 6; ++q) fl += mm.toLocal[p][q] * at(mm.eq[q]);
             row[p] = (p == 2 || p == 5 ? fl / Real(100) : fl).cell();
             if (mm.eq[p] >= 0) continue;
             const std::size_t node = static_cast<std::size_t>(p < 3 ? m.members[e].i : m.members[e].j);
             reaction[node][p % 3] += heldGlobal[e][p];
             for (int q = 0; q < 6; ++q) reaction[node][p % 3] += mm.global[p][q] * at(mm.eq[q]);
+        }
+        if (!loads[e].empty()) {
+            ReferenceResult::Span& span =
+                out.span.emplace_back(spanValues(loads[e], geometry(m, m.members[e]).L, local));
+            span.member = static_cast<int>(e) + 1;
         }
     }
     for (std::size_t k = 0; k < m.nodes; ++k) {

@@ -33,6 +33,19 @@ struct ReferenceResult {
     std::vector<std::array<ReferenceCell, 6>> endForce;      // per member: the member-force table's columns 2..7
     std::vector<std::array<ReferenceCell, 3>> reaction;      // per node; 0.00 where free
     std::vector<std::array<double, 3>> displacementValue;    // cm, cm, rad: for messages
+    // By member carrying loads, in member order: the values along it that no
+    // end shows, from its end forces and its loads by statics. The places
+    // the moment may peak (the ends, the point loads, and where the shear
+    // changes sign, found by bisection) are searched apart from the
+    // program's; of those printing the same largest |M|, the one nearest
+    // the I end.
+    struct Span {
+        int member = 0;  // 1-based
+        ReferenceCell position, largest, midspan;  // m, kN·m, kN·m, as the table prints them
+        DoubleDouble positionValue, largestValue, midspanValue;  // cm, kN·cm, kN·cm
+        int places = 0;  // how many places print that largest |M|
+    };
+    std::vector<Span> span;
     // The condition number of the stiffness of the free equations scaled to
     // a unit diagonal (power and inverse iteration at full precision).
     double condition = 0;
