@@ -129,6 +129,7 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit) {
 
 PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
     const PasteFit fit = pasteFit(grid, block);
+    const TextGrid::Walk walk(grid);
     const int top = grid.row();
     const int left = grid.col();
     for (std::size_t i = 0; i < block.size(); ++i) {
@@ -145,6 +146,7 @@ PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>&
 }
 
 void emptyCells(TextGrid& grid, int top, int left, int bottom, int right) {
+    const TextGrid::Walk walk(grid);
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             if (!grid.cell(r, c).empty()) grid.writeCell(r, c, "");
