@@ -8,6 +8,8 @@
 //   build/bench/ui/stall_bench            (offscreen)
 //   QT_QPA_PLATFORM=xcb DISPLAY=:41 build/bench/ui/stall_bench
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -23,7 +25,9 @@
 #include "files/model_file.h"
 #include "program/program.h"
 #include "support/grid_frames.h"
+#include "ui/cell_editor.h"
 #include "ui/main_window.h"
+#include "ui/node_input_window.h"
 #include "ui/qt_desktop.h"
 #include "ui/results_window.h"
 
@@ -53,6 +57,21 @@ std::string writeLargestGrid() {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     return path;
+}
+
+// The node table of the same frame with a heavier floor load, as a
+// spreadsheet puts it on the clipboard: a row a line, cells by tabs.
+QString nodeRowsToPaste() {
+    pf::test::GridFrame g;
+    g.lines = 100;
+    g.levels = 100;
+    g.gravity = "-25";
+    std::string text;
+    for (const auto& row : pf::test::gridFrameTexts(g).nodes) {
+        for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "\t" : "") + row[c];
+        text += "\r\n";
+    }
+    return QString::fromStdString(text);
 }
 
 struct Stall {
@@ -116,6 +135,13 @@ int main(int argc, char** argv) {
     const Command commands[] = {
         {"open (開く)", [&] { main.openAction->trigger(); }},
         {"open again", [&] { main.openAction->trigger(); }},
+        {"paste 10,000 node rows",
+         [&] {
+             QApplication::clipboard()->setText(nodeRowsToPaste());
+             program->tables.nodeGrid.moveTo(1, 1);
+             QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+             QApplication::sendEvent(main.main_inp()->cellEditor, &paste);
+         }},
         {"run (実行)", [&] { main.runAction->trigger(); }},
         {"run again", [&] { main.runAction->trigger(); }},
         {"export (結果出力)",

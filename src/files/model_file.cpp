@@ -67,12 +67,15 @@ void inBlocks(TextGrid& grid, int first, double bound, int& done, const std::fun
 template <class Buffer>
 void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer, int& done,
                const std::function<void(int)>& step) {
-    {
-        const TextGrid::Walk walk(grid);
-        for (int k = 1; k <= grid.rowsInUse(); ++k) {
+    int emptied = 0;
+    const auto emptiedStep = [&step, &done](int) {
+        if (step) step(done);
+    };
+    inBlocks(grid, 1, grid.rowsInUse(), emptied, emptiedStep, [&grid](int top, double last) {
+        for (int k = top; k <= last; ++k) {
             for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
         }
-    }
+    });
     countBox.setText(countText);
     inBlocks(grid, 1, rowBound(countText), done, step, [&grid, &buffer](int top, double last) {
         for (int k = top; k <= last; ++k) {

@@ -127,19 +127,27 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit) {
     return text;
 }
 
-PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block,
+                    const std::function<void(int)>& rowsDone) {
+    // About 20 ms of a paste with the windows shown.
+    constexpr std::size_t kRowsPerBlock = 1000;
     const PasteFit fit = pasteFit(grid, block);
-    const TextGrid::Walk walk(grid);
     const int top = grid.row();
     const int left = grid.col();
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const int r = top + static_cast<int>(i);
-        if (r >= grid.rowCount()) break;
-        for (std::size_t j = 0; j < block[i].size(); ++j) {
-            const int c = left + static_cast<int>(j);
-            if (c >= grid.colCount()) break;
-            grid.writeCell(r, c, block[i][j]);
+    for (std::size_t first = 0; first < block.size(); first += kRowsPerBlock) {
+        {
+            const TextGrid::Walk walk(grid);
+            for (std::size_t i = first; i < block.size() && i < first + kRowsPerBlock; ++i) {
+                const int r = top + static_cast<int>(i);
+                if (r >= grid.rowCount()) break;
+                for (std::size_t j = 0; j < block[i].size(); ++j) {
+                    const int c = left + static_cast<int>(j);
+                    if (c >= grid.colCount()) break;
+                    grid.writeCell(r, c, block[i][j]);
+                }
+            }
         }
+        if (rowsDone) rowsDone(static_cast<int>(std::min(block.size(), first + kRowsPerBlock)));
     }
     grid.moveTo(top, left);
     return fit;

@@ -238,7 +238,9 @@ void CellEditor::pasteClipboard() {
     {
         // The whole block is one step to undo.
         const OneEditStep paste(flags_);
-        fit = pasteBlock(cells_, block);
+        const int rows = static_cast<int>(block.size());
+        Progress progress(desktop_, "貼り付けています…", rows, rows, false);
+        fit = pasteBlock(cells_, block, [&progress](int done) { progress.step(done); });
     }
     flags_.GRID_BUSY = busyBefore;
     grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + fit.rows - fit.rowsLeftOut - 1,

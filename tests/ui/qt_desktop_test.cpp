@@ -264,11 +264,14 @@ TEST_F(QtDesktopTest, ProgressComesUpAfterAMomentAndIsCancelledOnlyWhereOffered)
         qtDesktop.stepProgress(done);
     };
 
-    qtDesktop.beginProgress("計算しています…", 30, true);
-    stepAfter(50, 1);
+    // Nearly done at once: a command over that soon shows nothing. (Qt's
+    // box also comes up early for a command whose steps foretell a long
+    // one.)
+    qtDesktop.beginProgress("計算しています…", 1000, true);
+    stepAfter(0, 999);
     ASSERT_NE(qtDesktop.progressDialog(), nullptr);
     EXPECT_FALSE(qtDesktop.progressDialog()->isVisible());
-    stepAfter(300, 2);
+    stepAfter(350, 1000);
     QProgressDialog& box = *qtDesktop.progressDialog();
     ASSERT_TRUE(box.isVisible());
     EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
