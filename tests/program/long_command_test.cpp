@@ -43,10 +43,6 @@ std::string bytesOf(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::vector<std::string> labels(const RecordingDesktop& d) {
     std::vector<std::string> out;
     for (const auto& p : d.progress) out.push_back(p.label);
@@ -139,20 +135,31 @@ TEST(LongCommands, ACancelledRunLeavesTheLastResultsAsTheyWere) {
     }
 }
 
-// A large model opened and saved again is the same file, byte for byte,
-// across the blocks the walks go in; each table's current cell ends on its
-// last row's last cell, where a walk cell by cell ends.
-TEST(LongCommands, ALargeModelOpenedAndSavedIsTheSameFile) {
+// A large model typed and saved is the file the model-file writer makes of
+// its texts; that file opened fills every cell of both tables, across the
+// blocks the walks go in, and each table's current cell ends on its last
+// row's last cell, where a walk cell by cell ends; saved again, it is the
+// same file byte for byte.
+TEST(LongCommands, ALargeModelSavedAndOpenedIsTheSameModel) {
     TempDir dir;
     const std::string bytes = largeFileBytes();
-    writeFile(dir.file("in.rix"), bytes);
+    {
+        ProgramUnderTest typed;
+        typeLarge(typed.tables);
+        typed.desktop.dialogAnswers = {dir.file("typed.rix")};
+        ASSERT_TRUE(typed.program->saveModelAs());
+        EXPECT_TRUE(bytesOf(dir.file("typed.rix")) == bytes);
+    }
     ProgramUnderTest q;
-    q.desktop.dialogAnswers = {dir.file("in.rix"), dir.file("out.rix")};
+    q.desktop.dialogAnswers = {dir.file("typed.rix"), dir.file("again.rix")};
     ASSERT_TRUE(q.program->openModel());
+    const GridTexts texts = gridFrameTexts(largeFrame());
+    EXPECT_TRUE(readRows(q.tables.nodeGrid, 700, 9) == texts.nodes);
+    EXPECT_TRUE(readRows(q.tables.memberGrid, 1345, 8) == texts.members);
     EXPECT_EQ(std::pair(q.tables.nodeGrid.row(), q.tables.nodeGrid.col()), std::pair(700, 9));
     EXPECT_EQ(std::pair(q.tables.memberGrid.row(), q.tables.memberGrid.col()), std::pair(1345, 8));
     ASSERT_TRUE(q.program->saveModelAs());
-    EXPECT_TRUE(bytesOf(dir.file("out.rix")) == bytes);
+    EXPECT_TRUE(bytesOf(dir.file("again.rix")) == bytes);
     EXPECT_EQ(labels(q.desktop), (std::vector<std::string>{"開いています…", "保存しています…"}));
 }
 
