@@ -42,8 +42,9 @@ void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     readRows(in, into.ne, "部材数", kMaxMembers, kMemberCols, into.MEMB_BUF);
 }
 
-// A block of rows of a walk: about 20 ms of it with the windows shown.
-constexpr int kRowsPerBlock = 1000;
+// A block of rows of a walk: about 5 ms of it with the windows shown,
+// so that the desktop may repaint every 20 ms or so between blocks.
+constexpr int kRowsPerBlock = 250;
 
 // Rows first..bound of a walk, block by block, each block one walk of the
 // grid; done counts the rows and step, when given, is told after each.

@@ -235,8 +235,8 @@ std::optional<RunRefusal> RunStages::refusalOf(const SolveResult& result) {
 
 void RunStages::writeResultTables(const std::function<void(int)>& written) {
     if (!solution_) return;
-    // About 20 ms of writing a block with the windows shown.
-    constexpr int kRowsPerBlock = 1000;
+    // About 5 ms of writing a block with the windows shown.
+    constexpr int kRowsPerBlock = 250;
     const PrintedResults& printed = solution_->printed;
     int rowsWritten = 0;
     const auto blockWritten = [&written, &rowsWritten](int rows) {

@@ -129,8 +129,8 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit) {
 
 PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block,
                     const std::function<void(int)>& rowsDone) {
-    // About 20 ms of a paste with the windows shown.
-    constexpr std::size_t kRowsPerBlock = 1000;
+    // About 5 ms of a paste with the windows shown.
+    constexpr std::size_t kRowsPerBlock = 250;
     const PasteFit fit = pasteFit(grid, block);
     const int top = grid.row();
     const int left = grid.col();

@@ -189,10 +189,16 @@ void QtDesktop::beginProgress(const std::string& label, int total, bool cancella
     if (!parent) parent = window(WindowName::MAIN);
     progress_ = std::make_unique<CommandProgress>(QString::fromStdString(label), cancellable, total, parent);
     progress_->setValue(0);  // the 0.3 s count from here
+    sinceRepaint_.invalidate();
 }
 
 void QtDesktop::stepProgress(int done) {
     if (!progress_) return;
+    // A repaint of three windows of tables can take 10 ms on a real
+    // display: the steps come every few milliseconds, the windows are
+    // given the time every 20.
+    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < 20) return;
+    sinceRepaint_.start();
     progress_->setValue(std::clamp(done, 0, progress_->maximum()));
     // The box, once shown, blocks the other windows; before it is, the keys
     // and clicks wait for the command to end. The box is shown by its own

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,7 @@ private:
 
     WindowLookup lookup_;
     std::unique_ptr<QProgressDialog> progress_;
+    QElapsedTimer sinceRepaint_;
 };
 
 }  // namespace pf
