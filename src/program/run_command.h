@@ -41,6 +41,8 @@ public:
     const std::vector<NodeMotion>& mechanismMotion() const { return stages_->mechanismMotion(); }
 
 private:
+    friend struct RunInternals;  // tests switch the check off in both stages
+
     enum class Outcome { Done, Cancelled };
     Outcome runOn(RunStages& stages, std::vector<RunRefusal>& refusals);
     void sayHowItWent(const std::vector<RunRefusal>& refusals, int startSeconds);
