@@ -7,6 +7,7 @@
 //   入力に誤りがあります。
 //   節点 2 の 荷重 Y「20kN」が読めません。
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +76,18 @@ public:
     // larger model left emptied first; the current cells end on the last
     // row of each table, column 1 of the member forces and column 3 of the
     // displacements. Without a solution it writes nothing.
-    void writeResultTables();
+    //
+    // The rows are written in blocks, each one walk of its grid (the views
+    // catch up once a block); written, when given, is told the rows of
+    // both tables written so far after each block, for a desktop to repaint
+    // between them.
+    void writeResultTables(const std::function<void(int)>& written = {});
+    // What the result tables hold, as another run left them: a command
+    // that runs on one of two sets of stages writes with the other's.
+    void rowsShownFrom(const RunStages& other) {
+        dispRowsShown_ = other.dispRowsShown_;
+        forceRowsShown_ = other.forceRowsShown_;
+    }
 
     // Counts stored by the last read; 0 before the first. A count above its
     // table's limit stays until the next read stores one, though its walk
