@@ -382,6 +382,10 @@ void FrameSolver::collectMemberLoads() {
     for (HeldMember& h : heldMembers_) {
         const BeamElement& e = elements_[h.member];
         h.local = fixedEndForces(h.loads, e.length(), members[h.member].ends);
+        if (fixedEndFault_ != 0) {
+            h.local[2] += fixedEndFault_;
+            h.local[5] += fixedEndFault_;
+        }
         h.global = toGlobal(h.local, e.c(), e.s());
         checkFinite(h.size, "a member load");
         const std::array<int, 6>& eq = memberEquations_[h.member];

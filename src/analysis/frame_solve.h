@@ -303,6 +303,7 @@ private:
     CellScreen screen_;
     bool checkResults_ = true;    // off only for benchmarks and the tests that show what it catches
     bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
+    double fixedEndFault_ = 0;    // kN·cm added to the fixed-end moments: only the tests that show the check catch it
 };
 
 }  // namespace pf
