@@ -438,3 +438,57 @@ TEST(MemberLoadSolve, LoadOnAMissingMemberIsRefused) {
 
 }  // namespace
 }  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// A 6 m beam as the check reads it: node 1 held, node 2 free along X
+// only, under 10 kN/m down.
+TypedFrame typedBeam(int type) {
+    TypedFrame t;
+    t.nf = 1;
+    t.nodes.push_back({"0", "0", {2, 3, 4}, {"0", "0", "0"}});
+    t.nodes.push_back({"6", "0", {1, 5, 6}, {"0", "0", "0"}});
+    t.members.push_back({1, 2, type, "20000", "100", "10000"});
+    t.loads.push_back({1, MemberLoadKind::Uniform, MemberLoadDirection::Local, "-10", "", ""});
+    return t;
+}
+
+struct SpanFault {
+    const char* name;
+    int type;      // 1 fixed at both ends, 4 pinned at both
+    Cells3 right;  // the span cells
+    Cells3 wrong;
+};
+
+void PrintTo(const SpanFault& f, std::ostream* os) { *os << f.name; }
+
+class SpanCheckTest : public ::testing::TestWithParam<SpanFault> {};
+
+// The check passes the span cells of the solution it formed and refuses
+// each of them made wrong: a cent off, the other sign, the other of two
+// ends that print the same largest moment, a place a centimetre off.
+TEST_P(SpanCheckTest, RefusesAWrongSpanCell) {
+    const SpanFault& f = GetParam();
+    const CheckedResults checked = solvePrecisely(typedBeam(f.type));
+    ASSERT_EQ(checked.outcome, CheckedResults::Outcome::PreciseCells);
+    PrintedCells cells = cellsOf(*checked.solution, true);
+    ASSERT_EQ(cells.span.size(), 1u);
+    EXPECT_EQ(cells.span[0], f.right);
+    EXPECT_TRUE(cellsHold(cells, *checked.solution));
+    cells.span[0] = f.wrong;
+    EXPECT_FALSE(cellsHold(cells, *checked.solution));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SpanCheckTest,
+    ::testing::Values(SpanFault{"MidspanOff", 1, {"0.00", "-30.00", "15.00"}, {"0.00", "-30.00", "15.01"}},
+                      SpanFault{"LargestOff", 1, {"0.00", "-30.00", "15.00"}, {"0.00", "-29.99", "15.00"}},
+                      SpanFault{"LargestSignFlipped", 1, {"0.00", "-30.00", "15.00"}, {"0.00", "30.00", "15.00"}},
+                      SpanFault{"TheOtherEnd", 1, {"0.00", "-30.00", "15.00"}, {"6.00", "-30.00", "15.00"}},
+                      SpanFault{"PeakAtMidspanMoved", 4, {"3.00", "45.00", "45.00"}, {"3.01", "45.00", "45.00"}},
+                      SpanFault{"PeakAtMidspanNamedAtAnEnd", 4, {"3.00", "45.00", "45.00"}, {"0.00", "45.00", "45.00"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pf::test
