@@ -268,7 +268,8 @@ const TypedFrame& FrameSolver::typedFrame() {
             {m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0), textOf(m.iText, m.I, 0)});
     }
     for (const MemberLoadInput& l : input_->memberLoads) {
-        typed_.loads.push_back({l.member, l.kind, l.direction, textOf(l.value1Text, l.value1, typedPowerOfValue1(l.kind)),
+        typed_.loads.push_back({l.member, l.kind, l.direction,
+                                textOf(l.value1Text, l.value1, typedPowerOfValue1(l.kind)),
                                 textOf(l.value2Text, l.value2, 2), textOf(l.aText, l.a, -2)});  // kN/cm, cm to m
     }
     typedReady_ = true;

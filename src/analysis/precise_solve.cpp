@@ -461,8 +461,8 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
                 const int end = p / 3 * 3;
                 r.value += held->fixedGlobal[p];
                 reactionSize[node][p % 3] += magnitude(held->fixedGlobal[p]);
-                reactionAbsolute[node][p % 3] += p % 3 == 2 ? held->fixedBound[p]
-                                                            : held->fixedBound[end] + held->fixedBound[end + 1];
+                reactionAbsolute[node][p % 3] +=
+                    p % 3 == 2 ? held->fixedBound[p] : held->fixedBound[end] + held->fixedBound[end + 1];
             }
         }
     }
@@ -511,27 +511,26 @@ void PreciseFrame::spanValues(PreciseSolution& s) const {
         const MemberSpan<DoubleDouble> span(m.length, force, ld.loads);
         const double L = m.length.toDouble();
         const double ofForces = std::max(f[2].bound + L * f[1].bound, f[5].bound + L * f[4].bound);
-        const double size = magnitude(force[2]) + magnitude(force[5]) +
-                            L * (magnitude(force[1]) + magnitude(force[4]) + magnitude(force[0]) + magnitude(force[3])) +
-                            ld.size * L;
+        const double size =
+            magnitude(force[2]) + magnitude(force[5]) +
+            L * (magnitude(force[1]) + magnitude(force[4]) + magnitude(force[0]) + magnitude(force[3])) + ld.size * L;
         const double points = static_cast<double>(ld.loads.points.size());
         const double bound = ofForces + (256 + 32 * points) * kRoundingFloor * size;
-        const double shearBound = std::max(f[1].bound, f[4].bound) +
-                                  (256 + 32 * points) * kRoundingFloor * (size / L + magnitude(force[1]));
+        const double shearBound =
+            std::max(f[1].bound, f[4].bound) + (256 + 32 * points) * kRoundingFloor * (size / L + magnitude(force[1]));
         PreciseSolution::Span& out = s.span.emplace_back();
         out.member = static_cast<int>(mi + 1);
         for (const DoubleDouble& x : span.momentCandidates()) {
             PreciseSolution::Span::Peak& peak = out.peaks.emplace_back();
             peak.x = x;
             peak.moment = {span.moment(x), bound};
-            const bool atPoint = std::any_of(ld.loads.points.begin(), ld.loads.points.end(),
-                                             [&](const auto& pl) { return pl.a == x; });
+            const bool atPoint =
+                std::any_of(ld.loads.points.begin(), ld.loads.points.end(), [&](const auto& pl) { return pl.a == x; });
             if (x == DoubleDouble() || x == m.length || atPoint) {
                 peak.xBound = 4 * kRoundingFloor * magnitude(x);
             } else {
                 const DoubleDouble q = ld.loads.q0 + (ld.loads.q1 - ld.loads.q0) * (x / m.length);
-                peak.xBound = q.hi == 0 ? HUGE_VAL
-                                        : 2 * shearBound / magnitude(q) + 256 * kRoundingFloor * L;
+                peak.xBound = q.hi == 0 ? HUGE_VAL : 2 * shearBound / magnitude(q) + 256 * kRoundingFloor * L;
             }
         }
         out.midspan = {span.midspanMoment(), bound};
@@ -567,7 +566,8 @@ BoundedValue typedLoadTotal(const TypedFrame& frame, int d) {
             const TypedFrame::Node& nj = frame.nodes[static_cast<std::size_t>(tm.j - 1)];
             const DoubleDouble dx = difference(nj.x, ni.x), dy = difference(nj.y, ni.y);
             const DoubleDouble L = sqrt(dx * dx + dy * dy);
-            if (!isFinite(L) || L.hi == 0) throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
+            if (!isFinite(L) || L.hi == 0)
+                throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
             geometry[m] = {L, dx / L, dy / L};
             loaded[m] = true;
         }
@@ -727,7 +727,8 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
         const std::size_t k = largestPrintedPeak(moments);
         const double x = sp.peaks.empty() ? 0.0 : (sp.peaks[k].x / 100.0).toDouble();
         const double largest = sp.peaks.empty() ? 0.0 : (sp.peaks[k].moment.value / 100.0).toDouble();
-        out.span.push_back({formatFixed2(x), formatFixed2(largest), formatFixed2((sp.midspan.value / 100.0).toDouble())});
+        out.span.push_back(
+            {formatFixed2(x), formatFixed2(largest), formatFixed2((sp.midspan.value / 100.0).toDouble())});
     }
     return out;
 }

@@ -62,8 +62,12 @@ struct Model {
 
 const std::array<int, 3> kFixed{1, 1, 1}, kPinned{1, 1, 0}, kFree{0, 0, 0};
 
-PrintedResults solved(const FrameInput& input) {
-    SolveResult r = solveFrame(input);
+// The cells a run prints; with `check` false, the solve in doubles alone,
+// which the check would otherwise correct.
+PrintedResults solved(const FrameInput& input, bool check = true) {
+    FrameSolver solver;
+    SolverProbe::checkResults(solver, check);
+    SolveResult r = solver.solve(input);
     EXPECT_TRUE(r.ok()) << r.detail;
     return r.ok() ? r.solution->printed : PrintedResults{};
 }
@@ -104,15 +108,19 @@ TEST_P(BeamCaseTest, PrintsTheBeamTablesAnswers) {
     } else {
         m.load(1, Kind::Uniform, Direction::Local, "-10");
     }
-    const PrintedResults p = solved(m.input);
-    ASSERT_EQ(p.member.size(), 1u);
-    EXPECT_EQ(p.member[0], c.member);
-    ASSERT_EQ(p.span.size(), 1u);
-    EXPECT_EQ(p.span[0].member, 1);
-    EXPECT_EQ(p.span[0].cells, c.span);
-    EXPECT_EQ(p.reaction[0], c.reaction[0]);
-    EXPECT_EQ(p.reaction[1], c.reaction[1]);
-    EXPECT_EQ(p.reactionTotal, c.total);
+    // The solve in doubles and the check each print them.
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "checked" : "in doubles alone");
+        const PrintedResults p = solved(m.input, check);
+        ASSERT_EQ(p.member.size(), 1u);
+        EXPECT_EQ(p.member[0], c.member);
+        ASSERT_EQ(p.span.size(), 1u);
+        EXPECT_EQ(p.span[0].member, 1);
+        EXPECT_EQ(p.span[0].cells, c.span);
+        EXPECT_EQ(p.reaction[0], c.reaction[0]);
+        EXPECT_EQ(p.reaction[1], c.reaction[1]);
+        EXPECT_EQ(p.reactionTotal, c.total);
+    }
 }
 
 // wL²/12 at fixed ends and wL²/24 at mid-span; the propped beam's 5wL/8,
@@ -122,72 +130,71 @@ TEST_P(BeamCaseTest, PrintsTheBeamTablesAnswers) {
 // turn, and a member pinned at that end.
 INSTANTIATE_TEST_SUITE_P(
     Beams, BeamCaseTest,
-    ::testing::Values(
-        BeamCase{"FixedEnded",
-                 EndCondition::RigidRigid,
-                 kFixed,
-                 {0, 1, 1},
-                 false,
-                 {"6.00", "0.00", "30.00", "30.00", "0.00", "30.00", "-30.00"},
-                 {"0.00", "-30.00", "15.00"},
-                 {Cells3{"0.00", "30.00", "30.00"}, Cells3{"0.00", "30.00", "-30.00"}},
-                 {"0.00", "60.00", "0.00"}},
-        BeamCase{"ProppedByItsNode",
-                 EndCondition::RigidRigid,
-                 kFixed,
-                 {1, 1, 0},
-                 false,
-                 {"6.00", "0.00", "37.50", "45.00", "0.00", "22.50", "0.00"},
-                 {"0.00", "-45.00", "22.50"},
-                 {Cells3{"0.00", "37.50", "45.00"}, Cells3{"0.00", "22.50", "0.00"}},
-                 {"0.00", "60.00", "45.00"}},
-        BeamCase{"PinnedAtJ",
-                 EndCondition::RigidPin,
-                 kFixed,
-                 {0, 1, 1},
-                 false,
-                 {"6.00", "0.00", "37.50", "45.00", "0.00", "22.50", "0.00"},
-                 {"0.00", "-45.00", "22.50"},
-                 {Cells3{"0.00", "37.50", "45.00"}, Cells3{"0.00", "22.50", "0.00"}},
-                 {"0.00", "60.00", "45.00"}},
-        BeamCase{"PinnedAtI",
-                 EndCondition::PinRigid,
-                 {0, 1, 1},
-                 kFixed,
-                 false,
-                 {"6.00", "0.00", "22.50", "0.00", "0.00", "37.50", "-45.00"},
-                 {"6.00", "-45.00", "22.50"},
-                 {Cells3{"0.00", "22.50", "0.00"}, Cells3{"0.00", "37.50", "-45.00"}},
-                 {"0.00", "60.00", "-45.00"}},
-        BeamCase{"SimplyUniform",
-                 EndCondition::PinPin,
-                 kFixed,
-                 {0, 1, 1},
-                 false,
-                 {"6.00", "0.00", "30.00", "0.00", "0.00", "30.00", "0.00"},
-                 {"3.00", "45.00", "45.00"},
-                 {Cells3{"0.00", "30.00", "0.00"}, Cells3{"0.00", "30.00", "0.00"}},
-                 {"0.00", "60.00", "0.00"}},
-        BeamCase{"SimplyPoint",
-                 EndCondition::PinPin,
-                 kFixed,
-                 {0, 1, 1},
-                 true,
-                 {"6.00", "0.00", "8.00", "0.00", "0.00", "4.00", "0.00"},
-                 {"2.00", "16.00", "12.00"},
-                 {Cells3{"0.00", "8.00", "0.00"}, Cells3{"0.00", "4.00", "0.00"}},
-                 {"0.00", "12.00", "0.00"}},
-        BeamCase{"FixedPoint",
-                 EndCondition::RigidRigid,
-                 kFixed,
-                 {0, 1, 1},
-                 true,
-                 // Pab²/L² = 10.67 and Pa²b/L² = 5.33; Q_I = Pb²(3a + b)/L³ = 8.89;
-                 // under the load 7.11, at mid-span 4.
-                 {"6.00", "0.00", "8.89", "10.67", "0.00", "3.11", "-5.33"},
-                 {"0.00", "-10.67", "4.00"},
-                 {Cells3{"0.00", "8.89", "10.67"}, Cells3{"0.00", "3.11", "-5.33"}},
-                 {"0.00", "12.00", "5.33"}}),
+    ::testing::Values(BeamCase{"FixedEnded",
+                               EndCondition::RigidRigid,
+                               kFixed,
+                               {0, 1, 1},
+                               false,
+                               {"6.00", "0.00", "30.00", "30.00", "0.00", "30.00", "-30.00"},
+                               {"0.00", "-30.00", "15.00"},
+                               {Cells3{"0.00", "30.00", "30.00"}, Cells3{"0.00", "30.00", "-30.00"}},
+                               {"0.00", "60.00", "0.00"}},
+                      BeamCase{"ProppedByItsNode",
+                               EndCondition::RigidRigid,
+                               kFixed,
+                               {1, 1, 0},
+                               false,
+                               {"6.00", "0.00", "37.50", "45.00", "0.00", "22.50", "0.00"},
+                               {"0.00", "-45.00", "22.50"},
+                               {Cells3{"0.00", "37.50", "45.00"}, Cells3{"0.00", "22.50", "0.00"}},
+                               {"0.00", "60.00", "45.00"}},
+                      BeamCase{"PinnedAtJ",
+                               EndCondition::RigidPin,
+                               kFixed,
+                               {0, 1, 1},
+                               false,
+                               {"6.00", "0.00", "37.50", "45.00", "0.00", "22.50", "0.00"},
+                               {"0.00", "-45.00", "22.50"},
+                               {Cells3{"0.00", "37.50", "45.00"}, Cells3{"0.00", "22.50", "0.00"}},
+                               {"0.00", "60.00", "45.00"}},
+                      BeamCase{"PinnedAtI",
+                               EndCondition::PinRigid,
+                               {0, 1, 1},
+                               kFixed,
+                               false,
+                               {"6.00", "0.00", "22.50", "0.00", "0.00", "37.50", "-45.00"},
+                               {"6.00", "-45.00", "22.50"},
+                               {Cells3{"0.00", "22.50", "0.00"}, Cells3{"0.00", "37.50", "-45.00"}},
+                               {"0.00", "60.00", "-45.00"}},
+                      BeamCase{"SimplyUniform",
+                               EndCondition::PinPin,
+                               kFixed,
+                               {0, 1, 1},
+                               false,
+                               {"6.00", "0.00", "30.00", "0.00", "0.00", "30.00", "0.00"},
+                               {"3.00", "45.00", "45.00"},
+                               {Cells3{"0.00", "30.00", "0.00"}, Cells3{"0.00", "30.00", "0.00"}},
+                               {"0.00", "60.00", "0.00"}},
+                      BeamCase{"SimplyPoint",
+                               EndCondition::PinPin,
+                               kFixed,
+                               {0, 1, 1},
+                               true,
+                               {"6.00", "0.00", "8.00", "0.00", "0.00", "4.00", "0.00"},
+                               {"2.00", "16.00", "12.00"},
+                               {Cells3{"0.00", "8.00", "0.00"}, Cells3{"0.00", "4.00", "0.00"}},
+                               {"0.00", "12.00", "0.00"}},
+                      BeamCase{"FixedPoint",
+                               EndCondition::RigidRigid,
+                               kFixed,
+                               {0, 1, 1},
+                               true,
+                               // Pab²/L² = 10.67 and Pa²b/L² = 5.33; Q_I = Pb²(3a + b)/L³ = 8.89;
+                               // under the load 7.11, at mid-span 4.
+                               {"6.00", "0.00", "8.89", "10.67", "0.00", "3.11", "-5.33"},
+                               {"0.00", "-10.67", "4.00"},
+                               {Cells3{"0.00", "8.89", "10.67"}, Cells3{"0.00", "3.11", "-5.33"}},
+                               {"0.00", "12.00", "5.33"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The propped beam's far end turns by wL³/(48EI) = 2.25·10⁻³ rad.
@@ -210,22 +217,24 @@ TEST(MemberLoadSolve, ProppedBeamsFreeEndTurnsByTheBeamTablesAngle) {
 // 80 kN/m³ on 250 cm².
 TEST(MemberLoadSolve, SlopedRafterLoadedPerMemberLength) {
     for (const bool selfWeight : {false, true}) {
-        Model m;
-        m.node("0", "0", kFixed);
-        m.node("4", "3", {0, 1, 1});
-        m.member(1, 2, EndCondition::PinPin, selfWeight ? "250" : "100");
-        if (selfWeight) {
-            m.load(1, Kind::SelfWeight, Direction::Local, "80");
-        } else {
-            m.load(1, Kind::Uniform, Direction::GlobalY, "-2");
+        for (const bool check : {false, true}) {
+            Model m;
+            m.node("0", "0", kFixed);
+            m.node("4", "3", {0, 1, 1});
+            m.member(1, 2, EndCondition::PinPin, selfWeight ? "250" : "100");
+            if (selfWeight) {
+                m.load(1, Kind::SelfWeight, Direction::Local, "80");
+            } else {
+                m.load(1, Kind::Uniform, Direction::GlobalY, "-2");
+            }
+            const PrintedResults p = solved(m.input, check);
+            SCOPED_TRACE(std::string(selfWeight ? "self-weight" : "uniform in global Y") + (check ? ", checked" : ""));
+            EXPECT_EQ(p.member[0], (Cells7{"5.00", "3.00", "4.00", "0.00", "3.00", "4.00", "0.00"}));
+            EXPECT_EQ(spanOf(p, 1), (Cells3{"2.50", "5.00", "5.00"}));
+            EXPECT_EQ(p.reaction[0], (Cells3{"0.00", "5.00", "0.00"}));
+            EXPECT_EQ(p.reaction[1], (Cells3{"0.00", "5.00", "0.00"}));
+            EXPECT_EQ(p.reactionTotal, (Cells3{"0.00", "10.00", "0.00"}));
         }
-        const PrintedResults p = solved(m.input);
-        SCOPED_TRACE(selfWeight ? "self-weight" : "uniform in global Y");
-        EXPECT_EQ(p.member[0], (Cells7{"5.00", "3.00", "4.00", "0.00", "3.00", "4.00", "0.00"}));
-        EXPECT_EQ(spanOf(p, 1), (Cells3{"2.50", "5.00", "5.00"}));
-        EXPECT_EQ(p.reaction[0], (Cells3{"0.00", "5.00", "0.00"}));
-        EXPECT_EQ(p.reaction[1], (Cells3{"0.00", "5.00", "0.00"}));
-        EXPECT_EQ(p.reactionTotal, (Cells3{"0.00", "10.00", "0.00"}));
     }
 }
 
@@ -487,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanFault{"LargestSignFlipped", 1, {"0.00", "-30.00", "15.00"}, {"0.00", "30.00", "15.00"}},
                       SpanFault{"TheOtherEnd", 1, {"0.00", "-30.00", "15.00"}, {"6.00", "-30.00", "15.00"}},
                       SpanFault{"PeakAtMidspanMoved", 4, {"3.00", "45.00", "45.00"}, {"3.01", "45.00", "45.00"}},
-                      SpanFault{"PeakAtMidspanNamedAtAnEnd", 4, {"3.00", "45.00", "45.00"}, {"0.00", "45.00", "45.00"}}),
+                      SpanFault{
+                          "PeakAtMidspanNamedAtAnEnd", 4, {"3.00", "45.00", "45.00"}, {"0.00", "45.00", "45.00"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
