@@ -401,34 +401,47 @@ TEST(MemberLoadSolve, EveryMemberAndTheFrameBalanceFromThePrintedCells) {
 // off at each end of every loaded member): the check of the cells finds
 // the printed ones wrong and prints the solution it formed from the typed
 // decimals, every cell as without the fault. Without the check the fault
-// shows.
+// shows. Two frames: a portal, whose nodes the fault moves, and a beam
+// between held nodes, which nothing moves: there only the fixed-end forces
+// carry the fault, and a look at the residual alone would see none.
 TEST(MemberLoadSolve, CheckReplacesCellsOfAWrongFixedEndForce) {
-    Model m;
-    m.node("0", "0", kFixed);
-    m.node("0", "4", kFree);
-    m.node("6", "4", kFree);
-    m.node("6", "0", kFixed);
-    m.member(1, 2);
-    m.member(2, 3);
-    m.member(3, 4);
-    m.load(2, Kind::Uniform, Direction::GlobalY, "-10");
-    const PrintedResults right = solved(m.input);
+    Model portal;
+    portal.node("0", "0", kFixed);
+    portal.node("0", "4", kFree);
+    portal.node("6", "4", kFree);
+    portal.node("6", "0", kFixed);
+    portal.member(1, 2);
+    portal.member(2, 3);
+    portal.member(3, 4);
+    portal.load(2, Kind::Uniform, Direction::GlobalY, "-10");
+    Model beam;
+    beam.node("0", "0", kFixed);
+    beam.node("6", "0", {0, 1, 1});
+    beam.member(1, 2);
+    beam.load(1, Kind::Uniform, Direction::GlobalY, "-10");
 
-    FrameSolver checked;
-    SolverProbe::distortFixedEndMoments(checked, 100);
-    const SolveResult r = checked.solve(m.input);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.solution->printed.member, right.member);
-    EXPECT_EQ(r.solution->printed.displacement, right.displacement);
-    EXPECT_EQ(r.solution->printed.reaction, right.reaction);
-    EXPECT_EQ(r.solution->printed.span[0].cells, right.span[0].cells);
+    for (const Model* m : {&portal, &beam}) {
+        SCOPED_TRACE(m == &portal ? "portal" : "beam");
+        const PrintedResults right = solved(m->input);
 
-    FrameSolver unchecked;
-    SolverProbe::distortFixedEndMoments(unchecked, 100);
-    SolverProbe::checkResults(unchecked, false);
-    const SolveResult wrong = unchecked.solve(m.input);
-    ASSERT_TRUE(wrong.ok());
-    EXPECT_NE(wrong.solution->printed.member, right.member);
+        FrameSolver checked;
+        SolverProbe::distortFixedEndMoments(checked, 100);
+        const SolveResult r = checked.solve(m->input);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.solution->printed.member, right.member);
+        EXPECT_EQ(r.solution->printed.displacement, right.displacement);
+        EXPECT_EQ(r.solution->printed.reaction, right.reaction);
+        EXPECT_EQ(r.solution->printed.reactionTotal, right.reactionTotal);
+        ASSERT_EQ(r.solution->printed.span.size(), 1u);
+        EXPECT_EQ(r.solution->printed.span[0].cells, right.span[0].cells);
+
+        FrameSolver unchecked;
+        SolverProbe::distortFixedEndMoments(unchecked, 100);
+        SolverProbe::checkResults(unchecked, false);
+        const SolveResult wrong = unchecked.solve(m->input);
+        ASSERT_TRUE(wrong.ok());
+        EXPECT_NE(wrong.solution->printed.member, right.member);
+    }
 }
 
 // A row naming a member the frame does not have (a frame built in code;
