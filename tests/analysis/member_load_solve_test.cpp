@@ -7,6 +7,7 @@
 
 #include "analysis/frame_solve.h"
 #include "support/solver_probe.h"
+#include "support/worked_examples.h"
 
 namespace pf::test {
 namespace {
@@ -512,6 +513,62 @@ INSTANTIATE_TEST_SUITE_P(
                       SpanFault{
                           "PeakAtMidspanNamedAtAnEnd", 4, {"3.00", "45.00", "45.00"}, {"0.00", "45.00", "45.00"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// The rows of a worked example as the solve takes them: every number
+// with its text, the end codes as the member table reads them.
+FrameInput inputOf(const LoadedWorkedExample& ex) {
+    Model m;
+    for (const auto& row : ex.frame.nodeRows) {
+        m.node(row[0], row[1], {std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[4])}, {row[5], row[6], row[7]});
+    }
+    for (const auto& row : ex.frame.memberRows) {
+        MemberInput& mi = m.input.members.emplace_back();
+        mi.ni = std::stoi(row[0]);
+        mi.nj = std::stoi(row[1]);
+        mi.ends = endConditionOf(std::stoi(row[2]), std::stoi(row[3]));
+        mi.E = std::stod(row[4]);
+        mi.A = std::stod(row[5]);
+        mi.I = std::stod(row[6]);
+        mi.eText = row[4];
+        mi.aText = row[5];
+        mi.iText = row[6];
+    }
+    for (const auto& row : ex.loadRows) {
+        m.load(std::stoi(row[0]), static_cast<Kind>(std::stoi(row[1])), static_cast<Direction>(std::stoi(row[2])),
+               row[3], row[4], row[5]);
+    }
+    return m.input;
+}
+
+class LoadedWorkedExampleTest : public ::testing::TestWithParam<LoadedWorkedExample> {};
+
+// Every result cell of the loaded frames checked by hand, from the solve
+// in doubles alone and checked.
+TEST_P(LoadedWorkedExampleTest, PrintsEveryResultCell) {
+    const LoadedWorkedExample& ex = GetParam();
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "checked" : "in doubles alone");
+        const PrintedResults p = solved(inputOf(ex), check);
+        Rows displacement, member, reaction, span;
+        for (const auto& d : p.displacement) displacement.push_back({d.begin(), d.end()});
+        for (const auto& f : p.member) member.push_back({f.begin(), f.end()});
+        for (const auto& r : p.reaction) reaction.push_back({r.begin(), r.end()});
+        for (const auto& c : p.span) span.push_back({std::to_string(c.member), c.cells[0], c.cells[1], c.cells[2]});
+        EXPECT_EQ(displacement, ex.frame.dispRows);
+        EXPECT_EQ(member, ex.frame.forceRows);
+        EXPECT_EQ(reaction, ex.reactionRows);
+        EXPECT_EQ(span, ex.spanRows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, LoadedWorkedExampleTest, ::testing::ValuesIn(loadedWorkedExamples()),
+                         [](const auto& info) { return info.param.frame.name; });
 
 }  // namespace
 }  // namespace pf::test
