@@ -114,7 +114,8 @@ struct FrameSolution {
     std::vector<std::array<double, 3>> reaction;
     // The reactions' 合計 row as printed (X and Y kN, M kN·m): the exact
     // sums of the exact reactions, rounded. X and Y are minus the typed
-    // loads' sums, which a frame in equilibrium gives whatever its solve.
+    // loads' sums, the member loads' whole weight included, which a frame
+    // in equilibrium gives whatever its solve.
     std::array<std::string, 3> reactionTotal;
     // By loaded member, in member order: the place of the largest |M| (cm
     // from the I end), that moment and the moment at mid-span (kN·cm), as

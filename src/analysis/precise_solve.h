@@ -56,7 +56,8 @@ struct PreciseSolution {
     std::vector<std::array<BoundedValue, 6>> endForce;      // per member, member axes: kN, kN, kN·cm at I, then J
     std::vector<std::array<BoundedValue, 3>> reaction;      // per node: kN, kN, kN·cm; zero where free
     // The reactions' moments summed over the nodes (kN·cm), the 合計 row's
-    // M. Its forces need no solve: they are minus the typed loads' sums.
+    // M. Its forces need no solve: they are minus the typed loads' sums
+    // (typedLoadTotal).
     BoundedValue momentTotal;
     // Every member's end forces in global axes (X, Y, moment at I, then J),
     // the terms the reactions sum, for a caller that sums them itself.
