@@ -171,11 +171,14 @@ inline const std::vector<LoadedWorkedExample>& loadedWorkedExamples() {
         // its beam under 10 kN/m. Symmetric, so it does not sway; at a top
         // corner the stiffnesses 4EI/h of the column and 2EI/L of the beam
         // (the other end turns back) share wL²/12 = 30 kN·m: 3/4 of it, 22.5,
-        // to the column and half of that, 11.25, to its base. The beam's
+        // to the column and half of that, 11.25, to its base; the corner
+        // turns by 30 kN·m / (4EI/h + 2EI/L) = 0.01125 rad. The beam's
         // mid-span moment is wL²/8 − 22.5 = 22.5, as large as its end
         // moments: the span cells name its I end. The columns' shear (22.5
-        // + 11.25)/4 = 8.4375 pushes the bases apart; their shortening,
-        // 30 kN · 4 m / EA = 0.006 cm, lowers the corners.
+        // + 11.25)/4 = 8.4375 is the thrust at the bases and the beam's
+        // compression. The members are 1 m² in section, so that their
+        // shortening (the hand numbers leave it out) moves no moment by
+        // 10⁻⁴ kN·m: with 100 cm² it would move them by 0.06.
         {{"PortalWithLoadedBeam",
           "4",
           "3",
@@ -183,10 +186,10 @@ inline const std::vector<LoadedWorkedExample>& loadedWorkedExamples() {
            {"0", "4", "0", "0", "0", "0", "0", "0"},
            {"6", "4", "0", "0", "0", "0", "0", "0"},
            {"6", "0", "1", "1", "1", "0", "0", "0"}},
-          {{"1", "2", "1", "1", "20000", "100", "10000"},
-           {"2", "3", "1", "1", "20000", "100", "10000"},
-           {"4", "3", "1", "1", "20000", "100", "10000"}},
-          {{"0.00", "0.00", "0.00"}, {"0.00", "-0.01", "0.00"}, {"0.00", "-0.01", "0.00"}, {"0.00", "0.00", "0.00"}},
+          {{"1", "2", "1", "1", "20000", "10000", "1000"},
+           {"2", "3", "1", "1", "20000", "10000", "1000"},
+           {"4", "3", "1", "1", "20000", "10000", "1000"}},
+          {{"0.00", "0.00", "0.00"}, {"0.00", "0.00", "-0.01"}, {"0.00", "0.00", "0.01"}, {"0.00", "0.00", "0.00"}},
           {{"4.00", "30.00", "-8.44", "-11.25", "-30.00", "8.44", "-22.50"},
            {"6.00", "8.44", "30.00", "22.50", "-8.44", "30.00", "-22.50"},
            {"4.00", "30.00", "8.44", "11.25", "-30.00", "-8.44", "22.50"}}},
