@@ -83,8 +83,11 @@ namespace pf {
 // Loads on members. A frame that has any is left to the full check: its
 // fixed-end forces and the moments along its members would each need a
 // bound of their own here, and the full check forms them from the typed
-// decimals anyway. What that costs is measured in
-// bench/analysis (a 100 × 100 grid with every beam uniformly loaded).
+// decimals anyway. What that costs (bench/analysis, BM_SolveGridMemberLoads
+// against BM_SolveGrid, processor time): the 100 × 100 grid with every
+// beam under 10 kN/m solves and is checked in 466 ms, against 306 ms for
+// the grid loaded at its nodes and cleared here; the 10 × 10 grid in
+// 1.2 ms against 0.21 ms.
 namespace {
 
 constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
