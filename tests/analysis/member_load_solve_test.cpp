@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/frame_solve.h"
+#include "support/reference_solver.h"
 #include "support/solver_probe.h"
 #include "support/worked_examples.h"
 
@@ -540,8 +541,12 @@ FrameInput inputOf(const LoadedWorkedExample& ex) {
         mi.iText = row[6];
     }
     for (const auto& row : ex.loadRows) {
-        m.load(std::stoi(row[0]), static_cast<Kind>(std::stoi(row[1])), static_cast<Direction>(std::stoi(row[2])),
-               row[3], row[4], row[5]);
+        // Cells left of the remark that a row leaves out are empty.
+        auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string(); };
+        const auto kind = static_cast<Kind>(std::stoi(row[1]));
+        m.load(std::stoi(row[0]), kind,
+               kind == Kind::SelfWeight ? Direction::GlobalY : static_cast<Direction>(std::stoi(row[2])), row[3],
+               cell(4), cell(5));
     }
     return m.input;
 }
@@ -569,6 +574,116 @@ TEST_P(LoadedWorkedExampleTest, PrintsEveryResultCell) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, LoadedWorkedExampleTest, ::testing::ValuesIn(loadedWorkedExamples()),
                          [](const auto& info) { return info.param.frame.name; });
+
+}  // namespace
+}  // namespace pf::test
+
+namespace pf::test {
+namespace {
+
+// Frames with every kind of load, direction and end condition, every
+// printed cell against the reference solve at 96 digits, whose held end
+// forces come by its own route (tests/support/reference_solver.h).
+struct ReferenceCase {
+    const char* name;
+    Rows nodes, members, loads;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
+class MemberLoadReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(MemberLoadReferenceTest, EveryCellAsTheReferencePrintsIt) {
+    const ReferenceCase& c = GetParam();
+    const ReferenceResult ref = referenceSolve(c.nodes, c.members, c.loads);
+    ASSERT_FALSE(ref.mechanism);
+    LoadedWorkedExample ex;
+    ex.frame.nodeRows = c.nodes;
+    ex.frame.memberRows = c.members;
+    ex.loadRows = c.loads;
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "checked" : "in doubles alone");
+        const PrintedResults p = solved(inputOf(ex), check);
+        Rows displacement, member;
+        for (const auto& d : p.displacement) displacement.push_back({d.begin(), d.end()});
+        for (const auto& f : p.member) member.push_back({f.begin(), f.end()});
+        const CellComparison cells = compareCells(ref, displacement, member);
+        EXPECT_EQ(cells.wrong, 0) << cells.firstWrong;
+        ASSERT_EQ(p.reaction.size(), ref.reaction.size());
+        for (std::size_t k = 0; k < p.reaction.size(); ++k) {
+            for (std::size_t d = 0; d < 3; ++d) {
+                EXPECT_TRUE(ref.reaction[k][d].accepts(p.reaction[k][d]))
+                    << "reaction " << k + 1 << " " << d << ": " << p.reaction[k][d] << ", exact "
+                    << ref.reaction[k][d].nearest;
+            }
+        }
+        ASSERT_EQ(p.span.size(), ref.span.size());
+        for (std::size_t k = 0; k < p.span.size(); ++k) {
+            const auto& s = ref.span[k];
+            EXPECT_EQ(p.span[k].member, s.member);
+            EXPECT_TRUE(s.position.accepts(p.span[k].cells[0]))
+                << p.span[k].cells[0] << ", exact " << s.position.nearest;
+            EXPECT_TRUE(s.largest.accepts(p.span[k].cells[1])) << p.span[k].cells[1] << ", exact " << s.largest.nearest;
+            EXPECT_TRUE(s.midspan.accepts(p.span[k].cells[2])) << p.span[k].cells[2] << ", exact " << s.midspan.nearest;
+        }
+    }
+}
+
+const Rows kPortalNodes = {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                           {"0", "4", "0", "0", "0", "12.5", "0", "0"},
+                           {"6", "4", "0", "0", "0", "0", "-20", "0"},
+                           {"6", "0", "1", "1", "1", "0", "0", "0"}};
+
+INSTANTIATE_TEST_SUITE_P(Frames, MemberLoadReferenceTest,
+                         ::testing::Values(
+                             // The portal of the worked example as an engineer sizes it (100 cm²,
+                             // so the shortening counts), pushed sideways, its beam under 10
+                             // kN/m and its right column under a point load.
+                             ReferenceCase{"PortalWithLoadedBeam",
+                                           kPortalNodes,
+                                           {{"1", "2", "1", "1", "20500", "100", "10000"},
+                                            {"2", "3", "1", "1", "20500", "100", "10000"},
+                                            {"4", "3", "1", "1", "20500", "100", "10000"}},
+                                           {{"2", "1", "1", "-10"}, {"3", "2", "1", "7.5", "", "1.3"}}},
+                             // A gable frame: rafters loaded per length in global Y, self-weight
+                             // everywhere, wind as a linearly varying load across a column, a
+                             // point load in global X on a rafter pinned at the ridge.
+                             ReferenceCase{"GableFrame",
+                                           {{"0", "0", "1", "1", "1", "0", "0", "0"},
+                                            {"0", "4.5", "0", "0", "0", "0", "0", "0"},
+                                            {"7.5", "6.3", "0", "0", "0", "0", "0", "0"},
+                                            {"15", "4.5", "0", "0", "0", "0", "0", "0"},
+                                            {"15", "0", "1", "1", "0", "0", "0", "0"}},
+                                           {{"1", "2", "1", "1", "20500", "84.3", "11700"},
+                                            {"2", "3", "1", "1", "20500", "63.5", "20000"},
+                                            {"3", "4", "0", "1", "20500", "63.5", "20000"},
+                                            {"5", "4", "1", "1", "20500", "84.3", "11700"}},
+                                           {{"2", "1", "3", "-4.2"},
+                                            {"3", "1", "3", "-4.2"},
+                                            {"1", "3", "1", "-1.8", "-0.6"},
+                                            {"3", "2", "2", "3.3", "", "2.9"},
+                                            {"1", "4", "3", "77"},
+                                            {"2", "4", "3", "77"},
+                                            {"3", "4", "3", "77"},
+                                            {"4", "4", "3", "77"}}},
+                             // A beam over three supports, the second span pinned at its far
+                             // end, with a triangle, points and a uniform load together, and a
+                             // bar carrying its own weight.
+                             ReferenceCase{"ContinuousBeamAndBar",
+                                           {{"0", "0", "1", "1", "0", "0", "0", "0"},
+                                            {"5", "0", "0", "1", "0", "0", "0", "0"},
+                                            {"12", "0", "0", "1", "1", "0", "0", "0"},
+                                            {"5", "-3", "1", "1", "1", "0", "0", "0"}},
+                                           {{"1", "2", "1", "1", "20500", "50", "8000"},
+                                            {"2", "3", "1", "0", "20500", "50", "8000"},
+                                            {"4", "2", "0", "0", "20500", "20", "100"}},
+                                           {{"1", "3", "1", "0", "-12"},
+                                            {"1", "2", "3", "-30", "", "1.7"},
+                                            {"2", "1", "1", "-6"},
+                                            {"2", "2", "1", "-25", "", "7"},
+                                            {"2", "2", "2", "8", "", "0"},
+                                            {"3", "4", "3", "78.5"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pf::test
