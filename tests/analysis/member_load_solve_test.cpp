@@ -446,6 +446,22 @@ TEST(MemberLoadSolve, CheckReplacesCellsOfAWrongFixedEndForce) {
     }
 }
 
+// The 合計 row's Y is the whole load, 0.125 kN here, exactly on a rounding
+// boundary: it prints as the exact value does, 0.13, where a sum in
+// doubles, 0.025 / 100 · 500 or a rafter's length by a square root, cannot
+// tell 0.125 from its neighbours.
+TEST(MemberLoadSolve, LoadTotalOnARoundingBoundaryPrintsAsTheExactOne) {
+    for (const char* top : {"0", "3"}) {
+        Model m;
+        m.node("0", "0", kFixed);
+        m.node("4", top, {0, 1, 1});
+        m.member(1, 2, EndCondition::PinPin);
+        m.load(1, Kind::Uniform, Direction::GlobalY, top == std::string("0") ? "-0.03125" : "-0.025");
+        SCOPED_TRACE(top);
+        EXPECT_EQ(solved(m.input).reactionTotal[1], "0.13");
+    }
+}
+
 // A row naming a member the frame does not have (a frame built in code;
 // the table reader refuses it first) stops the solve, named.
 TEST(MemberLoadSolve, LoadOnAMissingMemberIsRefused) {
