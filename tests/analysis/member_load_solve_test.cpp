@@ -446,19 +446,24 @@ TEST(MemberLoadSolve, CheckReplacesCellsOfAWrongFixedEndForce) {
     }
 }
 
-// The 合計 row's Y is the whole load, 0.125 kN here, exactly on a rounding
-// boundary: it prints as the exact value does, 0.13, where a sum in
-// doubles, 0.025 / 100 · 500 or a rafter's length by a square root, cannot
-// tell 0.125 from its neighbours.
+// The 合計 row's Y is the whole load, exactly on a rounding boundary here:
+// it prints as the exact value does, away from zero. In doubles the
+// rafter's 1.1 kN/100 · 500 cm comes to 0.05499999999999999, which would
+// print 0.05.
 TEST(MemberLoadSolve, LoadTotalOnARoundingBoundaryPrintsAsTheExactOne) {
-    for (const char* top : {"0", "3"}) {
+    struct Case {
+        const char* top;
+        const char* w;
+        const char* total;
+    };
+    for (const Case& c : {Case{"0", "-0.03125", "0.13"}, Case{"3", "-0.011", "0.06"}}) {
         Model m;
         m.node("0", "0", kFixed);
-        m.node("4", top, {0, 1, 1});
+        m.node("4", c.top, {0, 1, 1});
         m.member(1, 2, EndCondition::PinPin);
-        m.load(1, Kind::Uniform, Direction::GlobalY, top == std::string("0") ? "-0.03125" : "-0.025");
-        SCOPED_TRACE(top);
-        EXPECT_EQ(solved(m.input).reactionTotal[1], "0.13");
+        m.load(1, Kind::Uniform, Direction::GlobalY, c.w);
+        SCOPED_TRACE(c.w);
+        EXPECT_EQ(solved(m.input).reactionTotal[1], c.total);
     }
 }
 
