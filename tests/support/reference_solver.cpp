@@ -365,7 +365,8 @@ std::vector<SpanLoads> readSpanLoads(const Model& m, const Rows& memberLoadRows)
         const Model::Member& mem = m.members[static_cast<std::size_t>(e)];
         const Geometry g = geometry(m, mem);
         const int kind = whole(row.at(1));
-        const int direction = whole(row.at(2));
+        // 方向 means nothing to a self-weight, which may leave it empty.
+        const int direction = kind == 4 ? 3 : whole(row.at(2));
         Real gx, gy;  // the direction in global axes; across the member for 1
         if (kind == 4 || direction == 3) {
             gy = Real(1);
