@@ -120,6 +120,7 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
         }
         m.c = dx / m.length;
         m.s = dy / m.length;
+        m.area = in.A;  // a self-weight's load
         members.push_back(m);
     }
     return members;
@@ -189,6 +190,19 @@ ReportTable forceTable(const TextGrid& grid, const PrintedResults& printed) {
     for (const auto& row : printed.member) cells.emplace_back(row.begin(), row.end());
     ReportTable t = resultTable("部材端力", grid, kForceCols - 1, cells);
     t.note = kForceSignNote;
+    return t;
+}
+
+// The values along the loaded members, a row each, labelled by member:
+// the span grid's headings, the run's printed cells.
+ReportTable spanTable(const TextGrid& grid, const PrintedResults& printed) {
+    ReportTable t;
+    t.title = "部材途中の曲げモーメント";
+    for (int c = 1; c < kSpanCols; ++c) t.headings.push_back(trimmed(grid.cell(0, c)));
+    for (const PrintedResults::SpanCells& s : printed.span) {
+        t.rows.push_back({std::to_string(s.member), s.cells[0], s.cells[1], s.cells[2]});
+    }
+    t.note = "最大M位置は I端からの距離、最大M は部材内で |M| が最大の値、中央M は部材中央の値です。";
     return t;
 }
 
@@ -320,6 +334,7 @@ CalculationReport calculationReport(const Program& program, const DiagramTitle& 
     if (const std::optional<RunFigures> run = currentResults(program)) {
         report.tables.push_back(displacementTable(t.dispGrid, run->frame.printed));
         report.tables.push_back(forceTable(t.forceGrid, run->frame.printed));
+        if (!run->frame.printed.span.empty()) report.tables.push_back(spanTable(t.spanGrid, run->frame.printed));
         report.tables.push_back(reactionsTable(run->frame, run->reactions));
     } else {
         report.titleBlock.push_back(reportNote(program.resultsState()));

@@ -55,8 +55,12 @@ const PrintedResults::SpanCells* FrameResult::spanCells(int member) const {
 void addMemberLoads(FrameResult& frame, const std::vector<MemberLoadInput>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const MemberLoadInput& in = rows[k];
-        if (in.member < 1 || static_cast<std::size_t>(in.member) > frame.members.size()) continue;
-        MemberResult& m = frame.members[static_cast<std::size_t>(in.member - 1)];
+        // By number: the load panel's frame leaves out members it cannot
+        // draw, so a member's place need not be its number.
+        const auto it = std::lower_bound(frame.members.begin(), frame.members.end(), in.member,
+                                         [](const MemberResult& m, int number) { return m.number < number; });
+        if (it == frame.members.end() || it->number != in.member) continue;
+        MemberResult& m = *it;
         m.typedLoads.push_back({static_cast<int>(k) + 1, in});
         addMemberLoad(m.loads, in.kind, in.direction, in.value1, in.value2, in.a, m.c, m.s, m.area);
     }

@@ -99,9 +99,10 @@ struct FrameResult {
     const PrintedResults::SpanCells* spanCells(int member) const;
 };
 
-// The members' loads from the 部材荷重 rows, onto members already in the
-// frame (geometry and A set); a row naming no member of it is passed by,
-// as a model typed so far may hold one.
+// The members' loads from the 部材荷重 rows (row k of the table at k − 1),
+// onto the frame's members, found by number (in increasing order, their
+// geometry and A set); a row naming no member of it is passed by, as a
+// model typed so far may hold one.
 void addMemberLoads(FrameResult& frame, const std::vector<MemberLoadInput>& rows);
 
 // The frame of a solve: the end forces and reactions are the solution's own,
