@@ -1038,10 +1038,7 @@ private:
                 ti = (3 * chord - tj) / 2;
             }
             const int n = steps(sm);
-            if (ownLoads && sm.m->loaded()) {
-                loadedShape(*sm.m, {ui, vi, uj, vj}, c, s, n, pts, out);
-                continue;
-            }
+            if (ownLoads && sm.m->loaded() && loadedShape(*sm.m, {ui, vi, uj, vj}, c, s, n, pts, out)) continue;
             for (int k = 0; k <= n; ++k) {
                 const Wide xi = Wide(k) / n;
                 const Wide h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
@@ -1182,6 +1179,12 @@ private:
             for (const double v : forceAtEnds(kind, *sm.m)) biggest = std::max(biggest, std::abs(v));
             if (!sm.m->loaded()) continue;
             samples_[e] = spanSamples(*sm.m, spanValue(kind), curveSteps(sm));
+            // Values past double's range along the member (the ends' are
+            // finite) leave it drawn between its ends, as before loads.
+            if (!std::all_of(samples_[e].begin(), samples_[e].end(),
+                             [](const SpanSample& v) { return std::isfinite(v.value); })) {
+                samples_[e].clear();
+            }
             for (const SpanSample& v : samples_[e]) biggest = std::max(biggest, std::abs(v.value));
         }
         const double room = std::clamp(0.3 * shortestPx_, 18.0, 60.0);
@@ -1399,16 +1402,22 @@ private:
     // A loaded member's moved shape: the displacements of its ends along
     // its axes and its own bending and stretching under its loads, which
     // the cubic of the end motions alone leaves out (a fixed-ended beam
-    // under its load would show straight).
-    void loadedShape(const MemberResult& m, const std::array<Wide, 4>& ends, Wide c, Wide s, int n,
+    // under its load would show straight). It is worked out in doubles: a
+    // member whose curve leaves their range (loads of 1e300 kN on a member
+    // of 1e-300 cm⁴) is drawn from its ends alone, and false says so.
+    bool loadedShape(const MemberResult& m, const std::array<Wide, 4>& ends, Wide c, Wide s, int n,
                      std::vector<std::array<Wide, 2>>& pts, Curves& out) const {
         const MemberSpan<double> span = m.span();
         const double ui = static_cast<double>(ends[0]), vi = static_cast<double>(ends[1]);
         const double uj = static_cast<double>(ends[2]), vj = static_cast<double>(ends[3]);
+        std::vector<std::array<double, 2>> local;
         for (int k = 0; k <= n; ++k) {
             const double x = m.length * k / n;
-            const Wide u(span.axialDisplacement(x, ui, uj, m.EA));
-            const Wide v(span.deflection(x, vi, vj, m.EI));
+            local.push_back({span.axialDisplacement(x, ui, uj, m.EA), span.deflection(x, vi, vj, m.EI)});
+            if (!std::isfinite(local.back()[0]) || !std::isfinite(local.back()[1])) return false;
+        }
+        for (int k = 0; k <= n; ++k) {
+            const Wide u(local[static_cast<std::size_t>(k)][0]), v(local[static_cast<std::size_t>(k)][1]);
             const std::array<Wide, 2> g = {c * u - s * v, s * u + c * v};
             pts.push_back(g);
             if (k == 0 || k == n) continue;
@@ -1417,6 +1426,7 @@ private:
                 if (fabs(comp) > fabs(out.biggestBetween)) out.biggestBetween = comp;
             }
         }
+        return true;
     }
 
     // The 部材荷重 rows as arrows in the blue of the loads: a distributed
