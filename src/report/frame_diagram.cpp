@@ -1246,7 +1246,7 @@ private:
             // The member-force table's row: Q at I is the shear along the
             // member, N at J the axial force with tension positive.
             const std::array<std::string, 7>& row = f_.memberCells(sm.m->number);
-            if (kind != PanelKind::Moment && sm.m->loaded()) {
+            if (kind != PanelKind::Moment && !samples_[static_cast<std::size_t>(&sm - members_.data())].empty()) {
                 loadedEndValues(kind, sm, offset, row);
                 continue;
             }
@@ -1353,7 +1353,6 @@ private:
     void loadedEndValues(PanelKind kind, const SheetMember& sm, const Offset& offset,
                          const std::array<std::string, 7>& row) {
         const std::vector<SpanSample>& samples = samples_[static_cast<std::size_t>(&sm - members_.data())];
-        if (samples.empty()) return;
         const Point n = positiveSide(kind, sm);
         const char* key = kind == PanelKind::Shear ? "Q" : "N";
         const std::size_t first = kind == PanelKind::Shear ? 2 : 1;
