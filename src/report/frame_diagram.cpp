@@ -1306,8 +1306,8 @@ private:
             label((1.0 / first.count) * anchorSum, dir.x == 0 && dir.y == 0 ? first.dir : dir, 3, kValueSize,
                   first.text, std::move(first.attributes));
         }
-        for (const SheetMember& sm : members_) {
-            if (sm.m->loaded()) spanMomentValues(sm, offset);
+        for (std::size_t e = 0; e < members_.size(); ++e) {
+            if (!samples_[e].empty()) spanMomentValues(members_[e], offset);
         }
     }
 
