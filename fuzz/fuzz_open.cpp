@@ -19,13 +19,29 @@
 
 namespace {
 
-// The model part of the tables: both count texts and every data cell.
+// The model part of the tables: the count texts and every data cell. A
+// 荷重数 that names no row is not saved (a model without member loads is
+// written as before they existed), so it stands as an empty box.
 std::string modelOf(const pf::Tables& t) {
-    std::string s = t.nodeCountText.text() + '\x01' + t.memberCountText.text() + '\x01';
-    for (const pf::TextGrid* g : {&t.nodeGrid, &t.memberGrid}) {
-        for (int r = 1; r < g->rowCount(); ++r) {
-            for (int c = 1; c < g->colCount(); ++c) s += g->cell(r, c) + '\x01';
+    const std::string& nl = t.loadCountText.text();
+    std::string s = t.nodeCountText.text() + '\x01' + t.memberCountText.text() + '\x01' +
+                    (pf::loadRowBound(nl) >= 1 ? nl : std::string()) + '\x01';
+    for (const pf::TextGrid* g : {&t.nodeGrid, &t.memberGrid, &t.memberLoadGrid}) {
+        // The load table's 40,000 rows up to the last holding text: the
+        // two programs' tables have held text in different rows before.
+        const bool loads = g == &t.memberLoadGrid;
+        const int rows = loads ? g->rowsInUse() + 1 : g->rowCount();
+        std::size_t lastText = s.size();
+        for (int r = 1; r < rows; ++r) {
+            bool any = false;
+            for (int c = 1; c < g->colCount(); ++c) {
+                s += g->cell(r, c) + '\x01';
+                any = any || !g->cell(r, c).empty();
+            }
+            if (any) lastText = s.size();
         }
+        if (loads) s.resize(lastText);
+        s += '\x02';
     }
     return s;
 }

@@ -66,7 +66,7 @@ struct MemberLoads {
 
 // Adds one row to a member's loads. value1, value2 and a in the units of
 // MemberLoadInput; c and s are the member's direction cosines (local x in
-// global axes), area its A (cm², for 自重), length its length (cm).
+// global axes), area its A (cm², for 自重).
 template <class T>
 void addMemberLoad(MemberLoads<T>& loads, MemberLoadKind kind, MemberLoadDirection direction, const T& value1,
                    const T& value2, const T& a, const T& c, const T& s, const T& area);
@@ -115,6 +115,9 @@ public:
     T deflection(const T& x, const T& vI, const T& vJ, const T& EI) const;
 
 private:
+    // Whether x is nearer the J end, whose forces the values there start from.
+    bool fromJ(const T& x) const;
+
     T length_;
     std::array<T, 6> force_;
     MemberLoads<T> loads_;

@@ -1,6 +1,9 @@
 #include "analysis/table_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "tables/cell_value.h"
@@ -57,13 +60,47 @@ CellFault::Why unreadable(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+const char* tableName(CellFault::Table table) {
+    switch (table) {
+        case CellFault::Table::Nodes: return "節点";
+        case CellFault::Table::Members: return "部材";
+        case CellFault::Table::Loads: return "部材荷重";
+    }
+    return "";
+}
+
+const char* countName(CellFault::Table table) {
+    switch (table) {
+        case CellFault::Table::Nodes: return "節点数";
+        case CellFault::Table::Members: return "部材数";
+        case CellFault::Table::Loads: return "荷重数";
+    }
+    return "";
+}
+
+std::string formatOf(CellFault::Table table) {
+    switch (table) {
+        case CellFault::Table::Nodes: return nodeGridFormat();
+        case CellFault::Table::Members: return memberGridFormat();
+        case CellFault::Table::Loads: return memberLoadGridFormat();
+    }
+    return {};
+}
+
+// The load table's columns.
+constexpr int kLoadMember = 1, kLoadKind = 2, kLoadDirection = 3, kLoadValue1 = 4, kLoadValue2 = 5, kLoadA = 6;
+
+}  // namespace
+
 std::string describe(const CellFault& f) {
     using Why = CellFault::Why;
-    const bool nodes = f.table == CellFault::Table::Nodes;
-    const std::string table = nodes ? "節点" : "部材";
+    const bool loads = f.table == CellFault::Table::Loads;
+    const std::string table = tableName(f.table);
     const std::string quoted = "「" + f.text + "」";
     if (f.row == 0) {
-        const std::string count = table + "数";
+        const std::string count = countName(f.table);
         switch (f.why) {
             case Why::Empty: return count + "が空欄です";
             case Why::CountRange: {
@@ -76,16 +113,35 @@ std::string describe(const CellFault& f) {
         }
     }
     const std::string row = table + " " + std::to_string(f.row);
-    const std::string col = heading(nodes ? nodeGridFormat() : memberGridFormat(), f.col);
+    const std::string col = heading(formatOf(f.table), f.col);
     switch (f.why) {
         case Why::Empty: return row + " の " + col + " が空欄です";
         case Why::EmptyRow: return row + " が空欄です";
         case Why::TooLarge: return row + " の " + col + quoted + "は大きすぎます";
-        case Why::NotACode: return row + " の " + col + quoted + "は 0 でも 1 でもありません";
+        case Why::NotACode:
+            if (loads) {
+                const char* codes = f.col == kLoadKind ? "1〜4" : "1〜3";
+                return row + " の " + col + quoted + "は " + codes + " のどれでもありません";
+            }
+            return row + " の " + col + quoted + "は 0 でも 1 でもありません";
         case Why::NoSuchNode: {
             std::string line = row + " の " + col + ": 節点 " + f.text + " はありません";
             if (f.nodeCount > 0) line += "（節点数 " + std::to_string(f.nodeCount) + "）";
             return line;
+        }
+        case Why::NoSuchMember: {
+            std::string line = row + " の " + col + ": 部材 " + f.text + " はありません";
+            if (f.memberCount > 0) line += "（部材数 " + std::to_string(f.memberCount) + "）";
+            return line;
+        }
+        case Why::NotUsed:
+            if (f.col == kLoadA) return row + " の " + col + quoted + "は 集中（種類 2）にしか使えません";
+            return row + " の " + col + quoted + "は 台形（種類 3）にしか使えません";
+        case Why::PointOutside: {
+            const std::optional<double> a = realOf(f.text);
+            if (a && *a < 0) return row + " の " + col + quoted + "が負です（I 端からの距離）";
+            return row + " の " + col + quoted + "は部材 " + std::to_string(f.member) + " の長さ " + f.lengthText +
+                   " m を超えています";
         }
         case Why::ZeroLength:
             if (f.ni == f.nj) return row + " の両端が同じ節点 " + std::to_string(f.ni) + " です";
@@ -98,6 +154,11 @@ std::string describe(const CellFault& f) {
 CountRead readCount(CellFault::Table table, const std::string& text) {
     CountRead read;
     const auto fault = [&](CellFault::Why why) { return CellFault{table, 0, 0, why, text}; };
+    // Most models carry no member loads: the box is left as it opens.
+    if (table == CellFault::Table::Loads && blankCell(text)) {
+        read.value = 0;
+        return read;
+    }
     const std::optional<double> v = realOf(text);
     if (!v) {
         read.fault = fault(unreadable(text));
@@ -110,16 +171,81 @@ CountRead readCount(CellFault::Table table, const std::string& text) {
     } catch (const Failure&) {
     }
     const double n = roundHalfEven(*v);
+    // The load table's 40,000 rows lie beyond the 16-bit whole numbers of
+    // the other cells: a count within its table is its value.
+    if (!read.value && n >= 0 && n <= tableLimit(table)) read.value = static_cast<int>(n);
     if (n < 0 || n > tableLimit(table)) read.fault = fault(CellFault::Why::CountRange);
     return read;
 }
 
-int tableLimit(CellFault::Table table) { return table == CellFault::Table::Nodes ? kMaxNodes : kMaxMembers; }
+int tableLimit(CellFault::Table table) {
+    switch (table) {
+        case CellFault::Table::Nodes: return kMaxNodes;
+        case CellFault::Table::Members: return kMaxMembers;
+        case CellFault::Table::Loads: return kMaxMemberLoads;
+    }
+    return 0;
+}
 
 std::optional<int> nodesInTable(const Tables& tables) {
     const CountRead count = readCount(CellFault::Table::Nodes, tables.nodeCountText.text());
     if (!count.value || count.fault) return std::nullopt;
     return count.value;
+}
+
+std::optional<int> membersInTable(const Tables& tables) {
+    const CountRead count = readCount(CellFault::Table::Members, tables.memberCountText.text());
+    if (!count.value || count.fault) return std::nullopt;
+    return count.value;
+}
+
+namespace {
+
+// A whole number as the readers take node and member numbers: rounded half
+// to even, within the 16-bit range they have always had.
+std::optional<int> wholeNumber(double v) {
+    if (const double r = roundHalfEven(v); r >= -32768.0 && r <= 32767.0) return static_cast<int>(r);
+    return std::nullopt;
+}
+
+// The node a member end names, read in place; nothing when it does not read
+// or names no node.
+std::optional<int> endNodeInPlace(const Tables& tables, int m, int col, int nodeCount) {
+    const std::optional<double> v = realOf(tables.memberGrid.cell(m, col));
+    if (!v) return std::nullopt;
+    const std::optional<int> k = wholeNumber(*v);
+    if (!k || *k < 1 || *k > nodeCount) return std::nullopt;
+    return k;
+}
+
+// The length in m as the member table prints it, with more decimals when
+// two would make a point just beyond it seem on it (5.999 against 6).
+std::string lengthText(const ExactDecimal& squared, double a) {
+    const double length = std::sqrt(squared.toDouble());
+    char text[64];
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, length);
+        if (std::strtod(text, nullptr) < a) break;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<ExactDecimal> squaredLength(const Tables& tables, int m) {
+    const std::optional<int> nodes = nodesInTable(tables);
+    const std::optional<int> members = membersInTable(tables);
+    if (!nodes || !members || m < 1 || m > std::min(*members, kMaxMembers)) return std::nullopt;
+    const std::optional<int> ni = endNodeInPlace(tables, m, 1, std::min(*nodes, kMaxNodes));
+    const std::optional<int> nj = endNodeInPlace(tables, m, 2, std::min(*nodes, kMaxNodes));
+    if (!ni || !nj) return std::nullopt;
+    const auto coordinate = [&](int k, int col) { return ExactDecimal::parse(tables.nodeGrid.cell(k, col)); };
+    const std::optional<ExactDecimal> xi = coordinate(*ni, 1), yi = coordinate(*ni, 2);
+    const std::optional<ExactDecimal> xj = coordinate(*nj, 1), yj = coordinate(*nj, 2);
+    if (!xi || !yi || !xj || !yj) return std::nullopt;
+    const ExactDecimal dx = *xj - *xi;
+    const ExactDecimal dy = *yj - *yi;
+    return dx * dx + dy * dy;
 }
 
 TableReader::TableReader(TextGrid& grid, CellFault::Table table, std::vector<CellFault>& faults)
@@ -186,8 +312,7 @@ std::optional<int> TableReader::endNode(int row, int col, std::optional<int> nod
     }
     // The whole value as wholeCellValue() gives it, from the value just
     // read rather than from the text read again.
-    std::optional<int> k;
-    if (const double r = roundHalfEven(*v); r >= -32768.0 && r <= 32767.0) k = static_cast<int>(r);
+    const std::optional<int> k = wholeNumber(*v);
     if (!k || (nodeCount && (*k < 1 || *k > *nodeCount))) {
         refuse(row, col, CellFault::Why::NoSuchNode, text, nodeCount.value_or(0));
         return std::nullopt;
@@ -253,6 +378,131 @@ bool TableReader::member(int m, MemberInput& mi, std::optional<int> nodeCount) {
         }
         if (stop()) return false;
     }
+    return faults_.size() == before;
+}
+
+// A kind (1-4) or a direction (1-3), whole like the other codes.
+std::optional<int> TableReader::loadCode(int row, int col, int last) {
+    const std::string& text = cell(row, col);
+    const std::optional<double> v = realOf(text);
+    if (!v) {
+        refuse(row, col, unreadable(text), text);
+        return std::nullopt;
+    }
+    const double c = roundHalfEven(*v);
+    if (c < 1 || c > last) {
+        refuse(row, col, CellFault::Why::NotACode, text);
+        return std::nullopt;
+    }
+    return static_cast<int>(c);
+}
+
+std::optional<int> TableReader::loadedMember(int row, int col, std::optional<int> memberCount) {
+    const std::string& text = cell(row, col);
+    const std::optional<double> v = realOf(text);
+    if (!v) {
+        refuse(row, col, unreadable(text), text);
+        return std::nullopt;
+    }
+    const std::optional<int> m = wholeNumber(*v);
+    if (!m || *m < 1 || (memberCount && *m > *memberCount)) {
+        CellFault f{table_, row, col, CellFault::Why::NoSuchMember, text};
+        f.memberCount = memberCount.value_or(0);
+        faults_.push_back(std::move(f));
+        return std::nullopt;
+    }
+    return m;
+}
+
+// 値2 of a load that is not 台形, a of one that is not 集中: a value there
+// was meant for another kind (w2 typed with 種類 1 left from the row
+// above), and the load it was meant for is not the one that would be
+// solved.
+bool TableReader::unused(int row, int col, std::string& text) {
+    text = cell(row, col);
+    if (blankCell(text)) {
+        text.clear();
+        return true;
+    }
+    const std::optional<double> v = realOf(text);
+    if (!v) {
+        refuse(row, col, CellFault::Why::NotANumber, text);
+        return false;
+    }
+    if (*v != 0) {
+        refuse(row, col, CellFault::Why::NotUsed, text);
+        return false;
+    }
+    return true;
+}
+
+// Loads are typed per metre (kN/m), unit weights per cubic metre (kN/m³)
+// and the point's place in m; the analysis has them per cm and cm³.
+bool TableReader::memberLoad(int r, MemberLoadInput& load, const Tables& tables) {
+    const std::size_t before = faults_.size();
+    const auto stop = [&] { return walked_ && faults_.size() > before; };
+    const std::optional<int> m = loadedMember(r, kLoadMember, membersInTable(tables));
+    if (m) load.member = *m;
+    if (stop()) return false;
+    const std::optional<int> kindCode = loadCode(r, kLoadKind, 4);
+    if (stop()) return false;
+    const MemberLoadKind kind = kindCode ? static_cast<MemberLoadKind>(*kindCode) : MemberLoadKind::Uniform;
+    if (kindCode) load.kind = kind;
+    if (kind == MemberLoadKind::SelfWeight) {
+        // Self-weight acts in −Y whatever the cell says.
+        if (kindCode) load.direction = MemberLoadDirection::GlobalY;
+    } else if (const std::optional<int> d = loadCode(r, kLoadDirection, 3)) {
+        load.direction = static_cast<MemberLoadDirection>(*d);
+    }
+    if (stop()) return false;
+
+    // Divided rather than multiplied by 0.01: -10 kN/m is then the double
+    // nearest -0.1 kN/cm, as the decimal typed means.
+    const double per = kind == MemberLoadKind::Point ? 1 : kind == MemberLoadKind::SelfWeight ? 1e6 : 100;
+    if (const auto v = real(r, kLoadValue1, 1)) {
+        load.value1 = *v / per;
+        load.value1Text = grid_.cell(r, kLoadValue1);
+    }
+    if (stop()) return false;
+
+    if (kind == MemberLoadKind::Trapezoid) {
+        if (const auto v = real(r, kLoadValue2, 1)) {
+            load.value2 = *v / 100;
+            load.value2Text = grid_.cell(r, kLoadValue2);
+        }
+    } else if (unused(r, kLoadValue2, load.value2Text)) {
+        load.value2 = 0;
+    }
+    if (stop()) return false;
+
+    if (kind != MemberLoadKind::Point) {
+        if (unused(r, kLoadA, load.aText)) load.a = 0;
+        return faults_.size() == before;
+    }
+    const std::optional<double> a = real(r, kLoadA, 100);
+    if (!a) return false;
+    const std::string& text = grid_.cell(r, kLoadA);
+    // Beyond the member only when the typed decimals say so: a² against
+    // dx² + dy², both exact.
+    bool outside = *a < 0;
+    std::string length;
+    if (!outside && m) {
+        if (const std::optional<ExactDecimal> squared = squaredLength(tables, *m)) {
+            if (const std::optional<ExactDecimal> typed = ExactDecimal::parse(text)) {
+                outside = compare(*typed * *typed, *squared) > 0;
+                if (outside) length = lengthText(*squared, *a / 100);
+            }
+        }
+    }
+    if (outside) {
+        CellFault f{table_, r, kLoadA, CellFault::Why::PointOutside, text};
+        f.member = m.value_or(0);
+        f.lengthText = length;
+        faults_.push_back(std::move(f));
+        return false;
+    }
+    load.a = *a;
+    load.aText = text;
     return faults_.size() == before;
 }
 

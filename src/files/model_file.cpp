@@ -1,5 +1,6 @@
 #include "files/model_file.h"
 
+#include "analysis/table_reader.h"
 #include "files/cp932.h"
 #include "files/item_reader.h"
 #include "files/item_writer.h"
@@ -16,10 +17,11 @@ namespace {
 // more rows than the tables have, makes the file one the program cannot
 // have written, and the detail of the failure says which count.
 template <class Buffer>
-void readRows(ItemReader& in, const std::string& count, const char* which, int maxRows, int colCount, Buffer& buffer) {
+void readRows(ItemReader& in, const std::string& count, const char* which, int maxRows, int colCount, Buffer& buffer,
+              double (*bound)(const std::string&) = rowBound) {
     double lastRow = 0;
     try {
-        lastRow = rowBound(count);
+        lastRow = bound(count);
     } catch (const Failure&) {
         throw Failure(FailureKind::File, std::string(which) + "「" + count + "」が読めません");
     }
@@ -38,6 +40,16 @@ void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     readRows(in, into.np, "節点数", kMaxNodes, kNodeCols, into.NODE_BUF);
     into.ne = in.next();
     readRows(in, into.ne, "部材数", kMaxMembers, kMemberCols, into.MEMB_BUF);
+    // The member loads, when the file has them. Past an empty count (a
+    // blank line some editors leave at the end) nothing is read.
+    into.nl.clear();
+    if (in.atEnd()) return;
+    into.nl = in.next();
+    if (blankCell(into.nl)) {
+        into.nl.clear();
+        return;
+    }
+    readRows(in, into.nl, "荷重数", kMaxMemberLoads, kLoadCols, into.LOAD_BUF, loadRowBound);
 }
 
 // Empties the rows of a model table that hold text, sets its count and
@@ -45,12 +57,13 @@ void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
 // that ever held text are empty already: a table of 10,000 rows is not
 // walked to empty a model of 20.
 template <class Buffer>
-void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer) {
+void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer,
+               double (*bound)(const std::string&) = rowBound) {
     for (int k = 1; k <= grid.rowsInUse(); ++k) {
         for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
     }
     countBox.setText(countText);
-    const double rows = rowBound(countText);
+    const double rows = bound(countText);
     for (int k = 1; k <= rows; ++k) {
         for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, buffer(k, c));
     }
@@ -59,6 +72,8 @@ void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, 
 }  // namespace
 
 double rowBound(const std::string& countText) { return realCellValue(countText); }
+
+double loadRowBound(const std::string& countText) { return blankCell(countText) ? 0 : rowBound(countText); }
 
 void parseModel(std::string_view bytes, ModelTexts& into) {
     const std::string text = decodeCp932(bytes);
@@ -80,6 +95,10 @@ std::string modelFileBytes(const ModelTexts& texts) {
     writeRows(out, 1, rowBound(texts.np), kMaxNodes, 1, kNodeCols, texts.NODE_BUF);
     out.writeLine({texts.ne});
     writeRows(out, 1, rowBound(texts.ne), kMaxMembers, 1, kMemberCols, texts.MEMB_BUF);
+    if (const double loads = loadRowBound(texts.nl); loads >= 1) {
+        out.writeLine({texts.nl});
+        writeRows(out, 1, loads, kMaxMemberLoads, 1, kLoadCols, texts.LOAD_BUF);
+    }
     return encodeCp932(out.text());
 }
 
@@ -88,11 +107,14 @@ void takeModel(Tables& tables, ModelTexts& into) {
     copyRows(tables.nodeGrid, 1, rowBound(into.np), 1, into.NODE_BUF);
     into.ne = tables.memberCountText.text();
     copyRows(tables.memberGrid, 1, rowBound(into.ne), 1, into.MEMB_BUF);
+    into.nl = tables.loadCountText.text();
+    copyRows(tables.memberLoadGrid, 1, loadRowBound(into.nl), 1, into.LOAD_BUF);
 }
 
 void putModel(const ModelTexts& texts, Tables& tables) {
     fillTable(tables.nodeGrid, tables.nodeCountText, texts.np, texts.NODE_BUF);
     fillTable(tables.memberGrid, tables.memberCountText, texts.ne, texts.MEMB_BUF);
+    fillTable(tables.memberLoadGrid, tables.loadCountText, texts.nl, texts.LOAD_BUF, loadRowBound);
 }
 
 }  // namespace pf

@@ -4,7 +4,9 @@ namespace pf {
 
 namespace {
 
-bool isCount(EditedText where) { return where == EditedText::NodeCount || where == EditedText::MemberCount; }
+bool isCount(EditedText where) {
+    return where == EditedText::NodeCount || where == EditedText::MemberCount || where == EditedText::LoadCount;
+}
 
 }  // namespace
 

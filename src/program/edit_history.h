@@ -9,9 +9,9 @@
 
 namespace pf {
 
-// The texts of the model the user edits: the two entry tables and their
+// The texts of the model the user edits: the three entry tables and their
 // counts. The result tables are the run's, never the user's.
-enum class EditedText { Nodes, Members, NodeCount, MemberCount };
+enum class EditedText { Nodes, Members, NodeCount, MemberCount, Loads, LoadCount };
 
 // One text changed: a cell of a table (row, col from 1), or a count (0, 0).
 struct TextEdit {

@@ -25,11 +25,15 @@ Program::Program(Desktop& d)
     };
     nodeToken_ = tables.nodeGrid.cellTextReplaced.connect(cellStored(EditedText::Nodes, tables.nodeGrid));
     memberToken_ = tables.memberGrid.cellTextReplaced.connect(cellStored(EditedText::Members, tables.memberGrid));
+    loadToken_ = tables.memberLoadGrid.cellTextReplaced.connect(cellStored(EditedText::Loads, tables.memberLoadGrid));
     npToken_ = tables.nodeCountText.replaced.connect([this](const std::string& before) {
         textStored(EditedText::NodeCount, 0, 0, before, tables.nodeCountText.text());
     });
     neToken_ = tables.memberCountText.replaced.connect([this](const std::string& before) {
         textStored(EditedText::MemberCount, 0, 0, before, tables.memberCountText.text());
+    });
+    nlToken_ = tables.loadCountText.replaced.connect([this](const std::string& before) {
+        textStored(EditedText::LoadCount, 0, 0, before, tables.loadCountText.text());
     });
 }
 
@@ -38,6 +42,8 @@ Program::~Program() {
     tables.memberGrid.cellTextReplaced.disconnect(memberToken_);
     tables.nodeCountText.replaced.disconnect(npToken_);
     tables.memberCountText.replaced.disconnect(neToken_);
+    tables.memberLoadGrid.cellTextReplaced.disconnect(loadToken_);
+    tables.loadCountText.replaced.disconnect(nlToken_);
 }
 
 // Every text of the model stored, whoever stores it, goes into the history:
@@ -93,7 +99,7 @@ public:
         const int busyBefore = tables_.flags.GRID_BUSY;
         tables_.flags.GRID_BUSY = 1;
         for (std::size_t i = 0; i < kGrids; ++i) {
-            if (i < 2 && stayOn_[i]) continue;
+            if (i < kEntryGrids && stayOn_[i]) continue;
             grid(i).moveTo(cells_[i][0], cells_[i][1]);
         }
         tables_.flags.GRID_BUSY = busyBefore;
@@ -102,21 +108,24 @@ public:
     // a count box leaves no cell to see).
     void failed(const std::vector<CellFault>& faults) {
         for (const CellFault& f : faults) {
-            if (f.row > 0) stayOn_[f.table == CellFault::Table::Nodes ? 0 : 1] = true;
+            if (f.row > 0) stayOn_[static_cast<std::size_t>(f.table)] = true;
         }
     }
 
 private:
-    static constexpr std::size_t kGrids = 4;
-    // The entry tables first: only their cells are read.
+    static constexpr std::size_t kGrids = 5;
+    static constexpr std::size_t kEntryGrids = 3;
+    // The entry tables first, in CellFault::Table's order: only their cells
+    // are read.
     TextGrid& grid(std::size_t i) {
-        TextGrid* grids[kGrids] = {&tables_.nodeGrid, &tables_.memberGrid, &tables_.dispGrid, &tables_.forceGrid};
+        TextGrid* grids[kGrids] = {&tables_.nodeGrid, &tables_.memberGrid, &tables_.memberLoadGrid, &tables_.dispGrid,
+                                   &tables_.forceGrid};
         return *grids[i];
     }
 
     Tables& tables_;
     std::array<std::array<int, 2>, kGrids> cells_{};
-    std::array<bool, 2> stayOn_{};
+    std::array<bool, kEntryGrids> stayOn_{};
 };
 
 }  // namespace
@@ -129,6 +138,11 @@ bool Program::confirmNodes() {
 bool Program::confirmMembers() {
     storeEdits();
     return runCommand.confirmMembers();
+}
+
+bool Program::confirmLoads() {
+    storeEdits();
+    return runCommand.confirmLoads();
 }
 
 bool Program::mayDiscardChanges() {
@@ -234,6 +248,8 @@ std::optional<EditedText> Program::replay(bool undo) {
             case EditedText::Members: tables.memberGrid.writeCell(e.row, e.col, text); break;
             case EditedText::NodeCount: tables.nodeCountText.setText(text); break;
             case EditedText::MemberCount: tables.memberCountText.setText(text); break;
+            case EditedText::Loads: tables.memberLoadGrid.writeCell(e.row, e.col, text); break;
+            case EditedText::LoadCount: tables.loadCountText.setText(text); break;
         }
     };
     // Written as a command writes, without the cell editor taking the
@@ -251,6 +267,7 @@ std::optional<EditedText> Program::replay(bool undo) {
     const TextEdit& first = edits.front();
     if (first.where == EditedText::Nodes) tables.nodeGrid.moveTo(first.row, first.col);
     if (first.where == EditedText::Members) tables.memberGrid.moveTo(first.row, first.col);
+    if (first.where == EditedText::Loads) tables.memberLoadGrid.moveTo(first.row, first.col);
     const EditedText where = first.where;
     replaying_ = false;
     tables.flags.GRID_BUSY = busyBefore;

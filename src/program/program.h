@@ -20,8 +20,8 @@ enum class ResultsState {
     Edited,   // the last run's, but the model has been edited since
 };
 
-// Everything the program holds for its whole life: the four tables and the
-// two count boxes, the flags, the run and the file buffers. The windows
+// Everything the program holds for its whole life: the six tables and the
+// three count boxes, the flags, the run and the file buffers. The windows
 // are views onto it. Large (the analysis arrays): allocate it on the heap.
 class Program {
 public:
@@ -36,10 +36,11 @@ public:
     void storeEdits() { editsDue(); }
     Signal<> editsDue;
 
-    // 確定終了 of the node and member windows: true when the table read
-    // cleanly and the window is to hide.
+    // 確定終了 of the node, member and member-load windows: true when the
+    // table read cleanly and the window is to hide.
     bool confirmNodes();
     bool confirmMembers();
+    bool confirmLoads();
 
     // ファイル > 開く: asks first about unsaved changes; a model opened
     // empties the result tables. True when a model was opened.
@@ -128,8 +129,8 @@ private:
     // While a command fills the tables it is not the user who edits them.
     bool filling_ = false;
     bool changedWhileFilling_ = false;
-    Signal<int, int, const std::string&>::Token nodeToken_, memberToken_;
-    Signal<const std::string&>::Token npToken_, neToken_;
+    Signal<int, int, const std::string&>::Token nodeToken_, memberToken_, loadToken_;
+    Signal<const std::string&>::Token npToken_, neToken_, nlToken_;
 };
 
 }  // namespace pf

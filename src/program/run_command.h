@@ -23,6 +23,7 @@ public:
     // it read cleanly and the window is to hide.
     bool confirmNodes();
     bool confirmMembers();
+    bool confirmLoads();
 
     RunStages& stages() { return stages_; }
     const RunStages& stages() const { return stages_; }

@@ -107,10 +107,11 @@ void RunStages::forgetLastRun() {
 std::vector<RunRefusal> RunStages::readTables() {
     forgetLastRun();
     // A solve on arrays that a failed reader left half-filled would print
-    // numbers for a model nobody typed: both readers run, and the loads
-    // only after both.
+    // numbers for a model nobody typed: every reader runs, and the nodal
+    // loads only after all of them.
     if (const std::optional<RunRefusal> r = readNodeTable()) refusals_.push_back(*r);
     if (const std::optional<RunRefusal> r = readMemberTable()) refusals_.push_back(*r);
+    if (const std::optional<RunRefusal> r = readLoadTable()) refusals_.push_back(*r);
     if (refusals_.empty()) {
         try {
             loadFault_ = readLoads();
@@ -158,6 +159,27 @@ std::optional<RunRefusal> RunStages::readMemberTable() {
         TableReader reader(tables_.memberGrid, CellFault::Table::Members, faults);
         for (int m = 1; m <= std::min(memberCount_, kMaxMembers); ++m) {
             if (!reader.member(m, input_.members[static_cast<std::size_t>(m - 1)], nodes)) {
+                return inputError(faults.front());
+            }
+        }
+        if (count.fault) return inputError(count.fault);
+        return std::nullopt;
+    } catch (const Failure&) {
+        return inputError(std::nullopt);
+    }
+}
+
+std::optional<RunRefusal> RunStages::readLoadTable() {
+    std::vector<CellFault> faults;
+    try {
+        const CountRead count = readCount(CellFault::Table::Loads, tables_.loadCountText.text());
+        if (!count.value) return inputError(count.fault);
+        loadCount_ = *count.value;
+        if (loadCount_ < 0) return inputError(count.fault);
+        input_.memberLoads.assign(rowsFor(loadCount_, kMaxMemberLoads), MemberLoadInput{});
+        TableReader reader(tables_.memberLoadGrid, CellFault::Table::Loads, faults);
+        for (int r = 1; r <= std::min(loadCount_, kMaxMemberLoads); ++r) {
+            if (!reader.memberLoad(r, input_.memberLoads[static_cast<std::size_t>(r - 1)], tables_)) {
                 return inputError(faults.front());
             }
         }

@@ -55,8 +55,8 @@ public:
     // made from the solution's printed cells alone.
     std::vector<RunRefusal> readAndSolve();
 
-    // Both entry tables, so that each reports its own input error; then the
-    // loads, when both read. A load that does not read is the solve's to
+    // The three entry tables, so that each reports its own input error;
+    // then the nodal loads, when all three read. A load that does not read is the solve's to
     // tell: an unstable frame is said to be one before any load is blamed.
     std::vector<RunRefusal> readTables();
     // The node table's places and supports (not its loads: a bad load does
@@ -65,6 +65,9 @@ public:
     // so a walk that fails keeps what it stored before the failure.
     std::optional<RunRefusal> readNodeTable();
     std::optional<RunRefusal> readMemberTable();
+    // The 部材荷重 table, its members and points checked against the node
+    // and member tables as they stand; an empty 荷重数 is no loads.
+    std::optional<RunRefusal> readLoadTable();
     // The frame as read, solved; on a refusal there is no solution and the
     // result tables stay as they were.
     std::optional<RunRefusal> solve();
@@ -84,6 +87,7 @@ public:
     // failed.
     int nodeCount() const { return nodeCount_; }
     int memberCount() const { return memberCount_; }
+    int loadCount() const { return loadCount_; }
     // The model as the readers left it and the last solve's solution, or
     // null when the last solve was refused or none ran.
     const FrameInput& input() const { return input_; }
@@ -108,6 +112,7 @@ private:
     FrameInput input_;
     int nodeCount_ = 0;
     int memberCount_ = 0;
+    int loadCount_ = 0;
     // Kept for the life of the program, so that its work arrays are reused.
     FrameSolver solver_;
     std::optional<FrameSolution> solution_;

@@ -22,8 +22,10 @@ std::string forceGridFormat() {
     return "部材> |部材長(m)|I端 N(kN)|I端 Q(kN)|I端 M(kN・m)|J端 N(kN)|J端 Q(kN)|J端 M(kN・m); 部材 ";
 }
 
+// The values and a take a load's decimals ("-12.345"), the remark a word
+// or two ("2階 床荷重"): the blanks make the columns as wide.
 std::string memberLoadGridFormat() {
-    return "荷重> | 部材 | 種類 | 方向 |  値1  |  値2  | a (m) |  備考    ; 荷重 ";
+    return "荷重> |  部材  |  種類  |  方向  |    値1    |    値2    |   a (m)   |       備考         ; 荷重 ";
 }
 
 std::string spanGridFormat() { return "> |部材|最大M位置(m)|最大M(kN・m)|中央M(kN・m); "; }

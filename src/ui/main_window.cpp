@@ -23,6 +23,7 @@
 #include "ui/edit_stack.h"
 #include "ui/figure_window.h"
 #include "ui/member_input_window.h"
+#include "ui/member_load_window.h"
 #include "ui/node_input_window.h"
 #include "ui/program_settings.h"
 #include "ui/results_window.h"
@@ -87,6 +88,8 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     nodeTableAction = addEntry(nodeMenu, "NODE_SET", QStringLiteral("設定(&S)"));
     memberMenu = addMenu(bar, "MEMB", QStringLiteral("部材(&M)"));
     memberTableAction = addEntry(memberMenu, "MEMB_SET", QStringLiteral("設定(&S)"));
+    loadMenu = addMenu(bar, "LOAD", QStringLiteral("部材荷重(&L)"));
+    loadTableAction = addEntry(loadMenu, "LOAD_SET", QStringLiteral("設定(&S)"));
     calcMenu = addMenu(bar, "CALC", QStringLiteral("計算(&C)"));
     runAction = addEntry(calcMenu, "CALC_EXE", QStringLiteral("実行(&R)"), QKeySequence(Qt::Key_F5));
     viewMenu = addMenu(bar, "DISP", QStringLiteral("表示(&V)"));
@@ -123,6 +126,10 @@ MainWindow::MainWindow(Program& program) : program_(program) {
     connect(memberTableAction, &QAction::triggered, this, [this] {
         program_.storeEdits();
         present(memberInputWindow());
+    });
+    connect(loadTableAction, &QAction::triggered, this, [this] {
+        program_.storeEdits();
+        present(memberLoadWindow());
     });
     connect(runAction, &QAction::triggered, this, &MainWindow::runAnalysis);
     connect(resultsAction, &QAction::triggered, this, [this] {
@@ -221,6 +228,7 @@ QUndoStack& MainWindow::undoStack() { return edits_->stack(); }
 bool MainWindow::openAtStart(const QString& path) {
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     CommandWindow owner(this);
     return program_.openAtStart(path.toStdString());
 }
@@ -243,6 +251,11 @@ NodeInputWindow& MainWindow::nodeInputWindow() {
 MemberInputWindow& MainWindow::memberInputWindow() {
     if (!main_memb_) main_memb_ = std::make_unique<MemberInputWindow>(program_);
     return *main_memb_;
+}
+
+MemberLoadWindow& MainWindow::memberLoadWindow() {
+    if (!main_load_) main_load_ = std::make_unique<MemberLoadWindow>(program_);
+    return *main_load_;
 }
 
 ResultsWindow& MainWindow::resultsWindow() {
@@ -274,7 +287,11 @@ QList<QRect> availableAreas() {
 // minimized, and the menu entry would seem to do nothing.
 void MainWindow::present(QWidget& window) {
     const bool first = !placed_.contains(&window);
-    placeChildren(window);
+    if (&window == main_load_.get()) {
+        placeLoadWindow();
+    } else {
+        placeChildren(window);
+    }
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
@@ -415,6 +432,33 @@ void MainWindow::placeChildren(QWidget& window) {
     window.move(frame.topLeft());
 }
 
+// The member-load window is typed in beside the member table it refers
+// to: the first time it stands over the member window's place, one title
+// bar lower and to the right, so that both titles show; afterwards where
+// the user left it, in this run or the last.
+void MainWindow::placeLoadWindow() {
+    QWidget& window = *main_load_;
+    if (placed_.contains(&window)) return;
+    if (!screen() && !QGuiApplication::primaryScreen()) return;
+    const QList<QRect> areas = availableAreas();
+    const QMargins edges = frameEdges();
+    QRect frame;
+    if (const std::optional<settings::WindowPlace> place = settings::windowPlace(window.objectName())) {
+        frame = QRect(place->frame.topLeft(), place->client.expandedTo(window.minimumSize()).grownBy(edges));
+    } else {
+        const Desk desk = childDesk();
+        const std::size_t member = 1;  // childDesk's order: nodes, members, results, figure
+        const QRect memberFrame = desk.windows[member].standing ? *desk.windows[member].standing
+                                                                : planWindows(desk)[member];
+        const int step = std::max(edges.top(), 1);
+        frame = QRect(memberFrame.topLeft() + QPoint(step, step), window.size().grownBy(edges));
+    }
+    frame = keepOnScreen(frame, areas, window.minimumSize().grownBy(edges));
+    placed_.insert(&window);
+    window.resize(frame.size().shrunkBy(edges));
+    window.move(frame.topLeft());
+}
+
 // Each window's place, for the next run: MAIN's and those of the child
 // windows shown in this one.
 void MainWindow::rememberPlaces() {
@@ -429,18 +473,20 @@ void MainWindow::rememberPlaces() {
 // next keys go on in the node table, not in MAIN.
 QWidget* MainWindow::commandOrigin() {
     QWidget* active = QApplication::activeWindow();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_exe_.get(), main_fig_.get()}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{main_inp_.get(), main_memb_.get(), main_load_.get(),
+                                                      main_exe_.get(), main_fig_.get()}) {
         if (w && w == active) return w;
     }
     return this;
 }
 
-// The model file commands fill or read both entry tables: their windows
-// exist from now on, hidden until a menu shows them.
+// The model file commands fill or read the entry tables: their windows
+// exist from now on, hidden until a menu shows them, so that each cell
+// editor follows its table's walk.
 bool MainWindow::modelFileCommand(const std::function<bool()>& command) {
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     CommandWindow owner(commandOrigin());
     return command();
 }
@@ -471,10 +517,15 @@ void MainWindow::redoEdit() {
 // selected as after any move.
 void MainWindow::showReplayed(EditedText where) {
     const bool nodes = where == EditedText::Nodes || where == EditedText::NodeCount;
-    EntryWindow& window = nodes ? static_cast<EntryWindow&>(nodeInputWindow()) : memberInputWindow();
+    const bool loads = where == EditedText::Loads || where == EditedText::LoadCount;
+    EntryWindow& window = nodes   ? static_cast<EntryWindow&>(nodeInputWindow())
+                          : loads ? static_cast<EntryWindow&>(memberLoadWindow())
+                                  : memberInputWindow();
     present(window);
-    if (where == EditedText::NodeCount || where == EditedText::MemberCount) {
-        QLineEdit* count = nodes ? static_cast<QLineEdit*>(main_inp_->countBox) : main_memb_->countBox;
+    if (where == EditedText::NodeCount || where == EditedText::MemberCount || where == EditedText::LoadCount) {
+        QLineEdit* count = nodes   ? static_cast<QLineEdit*>(main_inp_->countBox)
+                           : loads ? static_cast<QLineEdit*>(main_load_->countBox)
+                                   : main_memb_->countBox;
         count->setFocus(Qt::OtherFocusReason);
         count->selectAll();
     } else {
@@ -484,9 +535,10 @@ void MainWindow::showReplayed(EditedText where) {
 }
 
 void MainWindow::runAnalysis() {
-    // The run reads both entry tables and writes both result tables.
+    // The run reads the entry tables and writes both result tables.
     nodeInputWindow();
     memberInputWindow();
+    memberLoadWindow();
     resultsWindow();
     CommandWindow owner(commandOrigin());
     program_.run();
@@ -506,7 +558,8 @@ void MainWindow::endProgram() {
     ending_ = true;
     rememberPlaces();
     for (QWidget* child : {windowNamed(WindowName::main_inp), windowNamed(WindowName::main_memb),
-                           windowNamed(WindowName::main_exe), static_cast<QWidget*>(main_fig_.get())}) {
+                           static_cast<QWidget*>(main_load_.get()), windowNamed(WindowName::main_exe),
+                           static_cast<QWidget*>(main_fig_.get())}) {
         if (child) child->hide();
     }
     hide();

@@ -20,6 +20,7 @@ class CommonDialog;
 class EditStack;
 class FigureWindow;
 class MemberInputWindow;
+class MemberLoadWindow;
 class NodeInputWindow;
 class Program;
 class ResultsWindow;
@@ -47,6 +48,8 @@ public:
     QAction* nodeTableAction = nullptr;
     QMenu* memberMenu = nullptr;
     QAction* memberTableAction = nullptr;
+    QMenu* loadMenu = nullptr;  // 部材荷重
+    QAction* loadTableAction = nullptr;
     QMenu* calcMenu = nullptr;
     QAction* runAction = nullptr;
     QMenu* viewMenu = nullptr;
@@ -57,6 +60,7 @@ public:
     // Null until first referred to.
     NodeInputWindow* main_inp() const { return main_inp_.get(); }
     MemberInputWindow* main_memb() const { return main_memb_.get(); }
+    MemberLoadWindow* main_load() const { return main_load_.get(); }
     ResultsWindow* main_exe() const { return main_exe_.get(); }
     FigureWindow* main_fig() const { return main_fig_.get(); }
     // The window of that name, or null when it does not exist yet.
@@ -65,6 +69,7 @@ public:
     // Created on first reference, hidden.
     NodeInputWindow& nodeInputWindow();
     MemberInputWindow& memberInputWindow();
+    MemberLoadWindow& memberLoadWindow();
     ResultsWindow& resultsWindow();
     FigureWindow& figureWindow();
 
@@ -108,6 +113,7 @@ private:
     void placeMain();
     QMargins frameEdges() const;
     void placeChildren(QWidget& window);
+    void placeLoadWindow();
     void rememberPlaces();
     void showModelFile();
     void noteModelFile();
@@ -123,6 +129,7 @@ private:
     QRect planMain_;
     std::unique_ptr<NodeInputWindow> main_inp_;
     std::unique_ptr<MemberInputWindow> main_memb_;
+    std::unique_ptr<MemberLoadWindow> main_load_;
     std::unique_ptr<ResultsWindow> main_exe_;
     std::unique_ptr<FigureWindow> main_fig_;
 };

@@ -168,6 +168,10 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
     WorkedExample badLoad = workedExamples()[0];
     badLoad.nodeRows[1][6] = "-10kN";
     saveModel(badLoad, dir.file("load.rix"));
+    // The cantilever's file with a member-load part whose point lies past
+    // the member's tip.
+    writeBytes(dir.file("member_load.rix"), readBytes(dir.file("good.rix")) +
+                                                "\"1\"\r\n\"1\",\"2\",\"3\",\"-5\",\"\",\"2.5\",\"\"\r\n");
 
     struct Case {
         const char* name;
@@ -189,6 +193,10 @@ TEST(Batch, FailuresExitWithOneAndLeaveTheResultsFile) {
          dir.file("load.rix"),
          dir.file("out.csv"),
          {"入力に誤りがあります。", "節点 2 の 荷重 Y「-10kN」が読めません。"}},
+        {"point past its member",
+         dir.file("member_load.rix"),
+         dir.file("out.csv"),
+         {"入力に誤りがあります。", "部材荷重 1 の a (m)「2.5」は部材 1 の長さ 2.00 m を超えています。"}},
         {"results cannot be written",
          dir.file("good.rix"),
          dir.file("no/such/out.csv"),

@@ -168,6 +168,101 @@ TEST_F(ModelFile, OpenAFileWithFewerRowsEmptiesTheRest) {
     EXPECT_EQ(std::pair(p.tables.memberGrid.row(), p.tables.memberGrid.col()), std::pair(3, 8));
 }
 
+// The rows of member_loads.rix: a portal frame under floor, point, wind
+// and self-weight loads, remarks in Japanese, a quote in one.
+const Rows kPortalLoads = {
+    {"2", "1", "3", "-10", "", "", "床荷重"},
+    {"2", "2", "3", "-20", "", "3", "集中 中央"},
+    {"1", "3", "2", "0", "5", "", "風 台形"},
+    {"3", "4", "", "77", "", "", "自重 \"鋼\""},
+    {"2", "1", "1", "-1.5", "0", "0", ""},
+};
+
+void typePortalWithLoads(Tables& t) {
+    typeModel(t, "4",
+              {{"0", "0", "1", "1", "1", "0", "0", "0", "柱脚"},
+               {"0", "4", "0", "0", "0", "10", "0", "0", ""},
+               {"6", "4", "0", "0", "0", "0", "0", "0", ""},
+               {"6", "0", "1", "1", "1", "0", "0", "0", "柱脚"}},
+              "3",
+              {{"1", "2", "1", "1", "20500", "84.12", "10800", "柱 H-300×150"},
+               {"2", "3", "1", "1", "20500", "84.12", "18700", "梁"},
+               {"4", "3", "1", "1", "20500", "84.12", "10800", "柱"}});
+    t.loadCountText.setText("5");
+    typeRows(t.memberLoadGrid, kPortalLoads);
+}
+
+// The member loads follow the members: the 荷重数 line, then a line of
+// seven items a row, and they come back cell for cell.
+TEST_F(ModelFile, MemberLoadsFollowTheMembersAndComeBack) {
+    typePortalWithLoads(p.tables);
+    // A row past the count is not part of the model.
+    typeRows(p.tables.memberLoadGrid, {{}, {}, {}, {}, {}, {"9", "9", "9", "9", "9", "9", "not saved"}});
+    ASSERT_TRUE(save(dir.file("loads.rix")));
+    EXPECT_EQ(readBytes(dir.file("loads.rix")), readBytes(fixture("member_loads.rix")));
+    EXPECT_EQ(std::pair(p.tables.memberLoadGrid.row(), p.tables.memberLoadGrid.col()), std::pair(5, 7));
+
+    ProgramUnderTest other;
+    other.tables.loadCountText.setText("1");
+    typeRows(other.tables.memberLoadGrid, {{"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1", "", "", "", "", "", "seventh"}});
+    other.desktop.dialogAnswers.push_back(fixture("member_loads.rix"));
+    ASSERT_TRUE(other.files.openModel().has_value());
+    EXPECT_TRUE(other.desktop.messages.empty());
+    EXPECT_EQ(other.tables.loadCountText.text(), "5");
+    Rows loads = kPortalLoads;
+    loads.push_back(std::vector<std::string>(7));
+    loads.push_back(std::vector<std::string>(7));
+    EXPECT_EQ(readRows(other.tables.memberLoadGrid, 7, 7), loads);
+    EXPECT_EQ(other.tables.memberGrid.cell(1, 8), "柱 H-300×150");
+}
+
+// Without member loads a file is what it was before the table existed, and
+// a file without the part empties the table and its count.
+TEST_F(ModelFile, WithoutMemberLoadsTheFileIsAsBefore) {
+    for (const char* count : {"", "0", "0.5", "-2"}) {
+        SCOPED_TRACE(std::string("荷重数 ") + count);
+        ProgramUnderTest q;
+        typeModel(q.tables, "3", kMixedNodes, " 2.5 ", kMixedMembers);
+        q.tables.loadCountText.setText(count);
+        typeRows(q.tables.memberLoadGrid, {{"1", "1", "1", "-10", "", "", "not a row"}});
+        q.desktop.dialogAnswers.push_back(dir.file("mixed.rix"));
+        ASSERT_TRUE(q.files.saveModelAs().has_value());
+        EXPECT_EQ(readBytes(dir.file("mixed.rix")), readBytes(fixture("model_mixed.rix")));
+    }
+
+    typePortalWithLoads(p.tables);
+    ASSERT_TRUE(open(fixture("model_mixed.rix")));
+    EXPECT_EQ(p.tables.loadCountText.text(), "");
+    EXPECT_EQ(readRows(p.tables.memberLoadGrid, 6, 7), Rows(6, std::vector<std::string>(7)));
+
+    // The largest model of the benchmarks, opened and saved, is the same
+    // bytes.
+    const std::string largest = std::string(PLANEFRAME_FIXTURES) + "/../../bench/models/largest.rix";
+    ASSERT_TRUE(open(largest));
+    ASSERT_TRUE(save(dir.file("largest.rix")));
+    EXPECT_EQ(readBytes(dir.file("largest.rix")), readBytes(largest));
+}
+
+// An empty line after the members, as an editor may leave, is no loads;
+// a count that does not read is the file's fault, named.
+TEST_F(ModelFile, WhatFollowsTheMembersIsReadAsLoadsOrNothing) {
+    const std::string model = "\"1\"\r\n\"0\",\"0\",\"1\",\"1\",\"1\",\"0\",\"0\",\"0\",\"\"\r\n\"0\"\r\n";
+    writeBytes(dir.file("blank.rix"), model + "\r\n");
+    typePortalWithLoads(p.tables);
+    ASSERT_TRUE(open(dir.file("blank.rix")));
+    EXPECT_EQ(p.tables.loadCountText.text(), "");
+    EXPECT_EQ(p.tables.memberLoadGrid.cell(1, 1), "");
+
+    writeBytes(dir.file("bad.rix"), model + "\"x\"\r\n");
+    EXPECT_FALSE(open(dir.file("bad.rix")));
+    ASSERT_EQ(p.desktop.details.size(), 1u);
+    EXPECT_NE(p.desktop.details[0].find("荷重数「x」が読めません"), std::string::npos);
+
+    // A row short of items runs out of the file.
+    writeBytes(dir.file("short.rix"), model + "\"1\"\r\n\"1\",\"1\",\"1\"\r\n");
+    EXPECT_FALSE(open(dir.file("short.rix")));
+}
+
 TEST_F(ModelFile, ALineWithTooFewItemsShiftsEveryLaterItem) {
     const std::string shifted =
         "\"2\"\r\n\"a1\",\"a2\",\"a3\",\"a4\",\"a5\",\"a6\",\"a7\",\"a8\"\r\n"
@@ -586,17 +681,24 @@ TEST(ModelFileLimits, AFileAtTheLimitsReadsAndOneRowMoreIsRefused) {
         }
         return text;
     };
+    const auto loadsFor = [](int loads) {
+        std::string text = "\"" + std::to_string(loads) + "\"\r\n";
+        for (int r = 1; r <= loads; ++r) text += "\"1\",\"2\",\"3\",\"-5\",\"\",\"0.5\",\"\"\r\n";
+        return text;
+    };
     const struct {
-        int nodes, members;
+        int nodes, members, loads;
         const char* cause;  // none: it reads
     } cases[] = {
-        {10000, 20000, nullptr},
-        {10001, 20000, "節点数「10001」は上限の 10000 を超えています"},
-        {10000, 20001, "部材数「20001」は上限の 20000 を超えています"},
+        {10000, 20000, 40000, nullptr},
+        {10001, 20000, 0, "節点数「10001」は上限の 10000 を超えています"},
+        {10000, 20001, 0, "部材数「20001」は上限の 20000 を超えています"},
+        {10000, 20000, 40001, "荷重数「40001」は上限の 40000 を超えています"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.nodes) + " nodes, " + std::to_string(c.members) + " members");
-        const std::string bytes = bytesFor(c.nodes, c.members);
+        SCOPED_TRACE(std::to_string(c.nodes) + " nodes, " + std::to_string(c.members) + " members, " +
+                     std::to_string(c.loads) + " loads");
+        const std::string bytes = bytesFor(c.nodes, c.members) + (c.loads ? loadsFor(c.loads) : std::string());
         const auto texts = std::make_unique<ModelTexts>();
         if (c.cause) {
             try {
@@ -610,6 +712,7 @@ TEST(ModelFileLimits, AFileAtTheLimitsReadsAndOneRowMoreIsRefused) {
         parseModel(bytes, *texts);
         EXPECT_EQ(texts->NODE_BUF(10000, 1), "10000");
         EXPECT_EQ(texts->MEMB_BUF(20000, 8), "20000");
+        EXPECT_EQ(texts->LOAD_BUF(40000, 6), "0.5");
         EXPECT_EQ(modelFileBytes(*texts), bytes);
     }
 }

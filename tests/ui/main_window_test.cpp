@@ -32,6 +32,7 @@ TEST_F(MainWindowTest, MenusStandInOrderWithExactlyTheirEntries) {
         {"EDIT", "編集(&E)", {{"EDIT_UNDO", "元に戻す(&U)", "Ctrl+Z"}, {"EDIT_REDO", "やり直し(&R)", "Ctrl+Y"}}},
         {"NODE", "節点(&N)", {{"NODE_SET", "設定(&S)"}}},
         {"MEMB", "部材(&M)", {{"MEMB_SET", "設定(&S)"}}},
+        {"LOAD", "部材荷重(&L)", {{"LOAD_SET", "設定(&S)"}}},
         {"CALC", "計算(&C)", {{"CALC_EXE", "実行(&R)", "F5"}}},
         {"DISP", "表示(&V)", {{"CALC_PRT", "計算結果(&R)"}, {"CALC_FIG", "図"}}},
     };
