@@ -21,6 +21,7 @@ namespace {
 constexpr int kNodePlaceCols = 5;
 constexpr int kNodeLoadCols = 3;
 constexpr int kMemberReadCols = 7;
+constexpr int kLoadReadCols = 6;  // 部材, 種類, 方向, 値1, 値2, a
 
 int lastTypedRow(const TextGrid& grid, int lastCol) {
     for (int r = grid.rowsInUse(); r >= 1; --r) {
@@ -124,6 +125,26 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
         members.push_back(m);
     }
     return members;
+}
+
+// The 部材荷重 rows as a run would read them, row k at k − 1; a row that
+// does not read is listed and stays empty (member 0), so that its member is
+// drawn without it while the others' loads show.
+std::vector<MemberLoadInput> readMemberLoads(const Tables& tables, std::vector<UnreadCell>& unread) {
+    const auto T = UnreadCell::Table::Loads;
+    const TextGrid& g = tables.memberLoadGrid;
+    const int rows = rowsOf(tables.loadCountText, g, kLoadReadCols, T, unread);
+    std::vector<MemberLoadInput> loads(static_cast<std::size_t>(std::max(rows, 0)));
+    TableReader reader(g, T, unread);
+    for (int r = 1; r <= rows; ++r) {
+        if (rowIsBlank(g, r, kLoadReadCols)) {
+            unread.push_back({T, r, 0, UnreadCell::Why::EmptyRow, ""});
+            continue;
+        }
+        MemberLoadInput in;
+        if (reader.memberLoad(r, in, tables)) loads[static_cast<std::size_t>(r - 1)] = in;
+    }
+    return loads;
 }
 
 const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
@@ -252,6 +273,7 @@ TypedModel typedModel(const Tables& tables) {
     TypedModel model;
     const NodesByRow nodes = readNodes(tables, model.unread);
     model.frame.members = readMembers(tables, nodes, model.unread);
+    addMemberLoads(model.frame, readMemberLoads(tables, model.unread));
     for (const auto& n : nodes) {
         if (n) model.frame.nodes.push_back(*n);
     }
