@@ -1286,14 +1286,19 @@ private:
                         " 部材おきに表示（重なるため）");
             return;
         }
+        // The ends at each node, in order: a joint has a few, and a scan of
+        // all ends for each (the grid of 10,000 nodes has 39,600) took
+        // seconds.
+        std::vector<std::vector<std::size_t>> atNode(nodes_.size());
+        for (std::size_t p = 0; p < ends.size(); ++p) atNode[ends[p].node].push_back(p);
         std::vector<bool> merged(ends.size());
         for (std::size_t p = 0; p < ends.size(); ++p) {
             if (merged[p]) continue;
             EndValue& first = ends[p];
             std::string shared;
             Point anchorSum = first.anchor, dirSum = first.dir;
-            for (std::size_t q = p + 1; q < ends.size(); ++q) {
-                if (merged[q] || ends[q].node != first.node || ends[q].text != first.text) continue;
+            for (const std::size_t q : atNode[first.node]) {
+                if (q <= p || merged[q] || ends[q].text != first.text) continue;
                 merged[q] = true;
                 if (!shared.empty()) shared += ' ';
                 shared += ends[q].shared;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -50,14 +52,21 @@ public:
 
 private:
     bool free(const Box& b) const;
-    bool clearOfLines(const Box& b, bool softToo) const;
-    std::optional<Point> search(Point anchor, double dx, double dy, double gap, double hw, double hh, bool soft,
-                                int rings);
+    // Which lines pass through b: none, soft ones only, or a hard one.
+    enum class Crossing { None, Soft, Hard };
+    Crossing crossing(const Box& b) const;
+    bool crossesAny(const std::vector<std::vector<int>>& buckets, const Box& b) const;
+    // Whether a member surely passes through b, by the raster below; false
+    // says nothing.
+    bool surelyHard(const Box& b) const;
+    void rasterise();
     void add(const Box& b);
     // The buckets a box touches, clamped to the panel (a box outside it is
     // refused before any bucket is read).
     int column(double x) const;
     int row(double y) const;
+    int lineColumn(double x) const;
+    int lineRow(double y) const;
 
     Box panel_;
     int columns_ = 1, rows_ = 1;
@@ -65,10 +74,25 @@ private:
     std::vector<std::vector<int>> buckets_;  // row-major, columns_ × rows_
     struct Segment {
         Point a, b;
-        bool hard = false;
+        Box bounds;
     };
     std::vector<Segment> segments_;
-    std::vector<std::vector<int>> segmentBuckets_;  // as buckets_
+    int lineColumns_ = 1, lineRows_ = 1;
+    // The lines by kind, each bucket holding indices into segments_;
+    // row-major, lineColumns_ × lineRows_.
+    std::vector<std::vector<int>> hardBuckets_, softBuckets_;
+    std::vector<int> hard_;  // the hard lines, in segments_
+    // The cells of a fine raster over the panel that a hard line surely
+    // passes through, summed from the top-left corner: a box that holds a
+    // marked cell whole holds a piece of a member. Made when the first
+    // text is placed after a member was added; shared by copies of the
+    // placer, which a new raster leaves as they were.
+    struct Raster {
+        int columns = 0, rows = 0;
+        std::vector<std::int32_t> sums;  // (columns + 1) × (rows + 1)
+    };
+    std::shared_ptr<const Raster> raster_;
+    std::size_t rasterised_ = 0;  // hard lines in raster_
 };
 
 }  // namespace pf

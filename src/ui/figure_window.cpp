@@ -1,5 +1,6 @@
 #include "ui/figure_window.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDate>
@@ -13,11 +14,20 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
+#include <QScrollBar>
+#include <QStyle>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "program/program.h"
 #include "tables/failure.h"
@@ -213,45 +223,319 @@ void layTextUnder(QPainter& p, const std::vector<DrawnText>& texts, const QRectF
 
 // --- FigureView --------------------------------------------------------------
 
+namespace {
+
+// One step of Ctrl+wheel or Ctrl+plus/minus: two steps double the size.
+const double kZoomStep = std::sqrt(2.0);
+// How long the hand rests before the moved picture is rendered sharp.
+constexpr int kSharpenMs = 150;
+// px the drawing moves for a notch of the wheel or an arrow key.
+constexpr double kWheelPx = 48;
+
+}  // namespace
+
 FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_unique<QSvgRenderer>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab and by a click, so that its keys work.
+    setFocusPolicy(Qt::StrongFocus);
+    hBar_ = new QScrollBar(Qt::Horizontal, this);
+    vBar_ = new QScrollBar(Qt::Vertical, this);
+    hBar_->setObjectName(QStringLiteral("HScroll1"));
+    vBar_->setObjectName(QStringLiteral("VScroll1"));
+    hBar_->hide();
+    vBar_->hide();
+    connect(hBar_, &QScrollBar::valueChanged, this, &FigureView::barMoved);
+    connect(vBar_, &QScrollBar::valueChanged, this, &FigureView::barMoved);
+    sharpen_.setSingleShot(true);
+    sharpen_.setInterval(kSharpenMs);
+    connect(&sharpen_, &QTimer::timeout, this, [this] {
+        moving_ = false;
+        cache_ = QPixmap();
+        update();
+    });
 }
 
-FigureView::~FigureView() = default;
+// A document read on a worker thread: the renderer it makes, handed over
+// once read.
+struct FigureView::Reading {
+    std::future<std::unique_ptr<QSvgRenderer>> renderer;
+};
 
+FigureView::~FigureView() {
+    // The worker posts its news before it hands the renderer over, so once
+    // that is done it touches nothing of ours or of Qt's.
+    if (reading_) reading_->renderer.wait();
+}
+
+// A document below backgroundBytes is read at once, as before. A larger one
+// (the largest grid's 20 MB sheet takes Qt's renderer seconds) is read on a
+// worker thread while the window stays responsive and shows white with a
+// note; the picture follows once it is read.
 void FigureView::setSvg(const std::string& svg) {
-    renderer_->load(QByteArray::fromStdString(svg));
+    ++generation_;
+    reading_.reset();
+    if (svg.size() >= backgroundBytes) {
+        renderer_ = std::make_unique<QSvgRenderer>();
+        auto reading = std::make_shared<Reading>();
+        std::promise<std::unique_ptr<QSvgRenderer>> promise;
+        reading->renderer = promise.get_future();
+        reading_ = reading;
+        QThread* gui = thread();
+        QPointer<FigureView> view(this);
+        std::thread([promise = std::move(promise), bytes = QByteArray::fromStdString(svg), gui, view,
+                     generation = generation_]() mutable {
+            auto renderer = std::make_unique<QSvgRenderer>(bytes);
+            renderer->moveToThread(gui);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [view, generation] {
+                    if (view) view->finishReading(generation);
+                },
+                Qt::QueuedConnection);
+            promise.set_value(std::move(renderer));
+        }).detach();
+    } else {
+        renderer_->load(QByteArray::fromStdString(svg));
+    }
+    showRead();
+}
+
+QSvgRenderer& FigureView::renderer() {
+    finishReading(generation_);
+    return *renderer_;
+}
+
+void FigureView::finishReading(int generation) {
+    if (!reading_ || generation != generation_) return;
+    renderer_ = reading_->renderer.get();
+    reading_.reset();
+    showRead();
+    emit drawingRead();
+}
+
+void FigureView::showRead() {
     cache_ = QPixmap();
+    sharpen_.stop();
+    moving_ = false;
+    zoom_ = 1;
+    centre_ = renderer_->viewBoxF().center();
+    syncBars();
     update();
 }
 
-bool FigureView::hasDrawing() const { return renderer_->isValid(); }
+bool FigureView::hasDrawing() const { return reading_ || renderer_->isValid(); }
+
+bool FigureView::shown() const { return renderer_->isValid(); }
+
+QRectF FigureView::room() const { return QRectF(rect()).adjusted(4, 4, -4, -4); }
+
+double FigureView::fitScale() const {
+    const QSizeF sheet = renderer_->viewBoxF().size();
+    if (sheet.isEmpty() || room().isEmpty()) return 1;
+    return std::min(room().width() / sheet.width(), room().height() / sheet.height());
+}
+
+QPointF FigureView::toWidget(QPointF sheet) const { return QRectF(rect()).center() + (sheet - centre_) * scale(); }
+
+QPointF FigureView::toSheet(QPointF widget) const { return centre_ + (widget - QRectF(rect()).center()) / scale(); }
 
 QRectF FigureView::drawingRect() const {
-    if (!hasDrawing()) return {};
-    return fitted(renderer_->viewBoxF().size(), QRectF(rect()).adjusted(4, 4, -4, -4));
+    if (!shown()) return {};
+    const QRectF box = renderer_->viewBoxF();
+    return QRectF(toWidget(box.topLeft()), box.size() * scale());
+}
+
+// The sheet covers the room where it is larger than it, and stands in its
+// middle where it is not: no panning into white beyond its edges.
+void FigureView::clampCentre() {
+    const QRectF box = renderer_->viewBoxF();
+    const QSizeF half = QSizeF(room().size()) / (2 * scale());
+    auto clamp = [](double v, double lo, double hi, double middle) { return lo <= hi ? std::clamp(v, lo, hi) : middle; };
+    centre_.setX(clamp(centre_.x(), box.left() + half.width(), box.right() - half.width(), box.center().x()));
+    centre_.setY(clamp(centre_.y(), box.top() + half.height(), box.bottom() - half.height(), box.center().y()));
+}
+
+void FigureView::viewMoved() {
+    clampCentre();
+    syncBars();
+    moving_ = true;
+    sharpen_.start();
+    update();
+    emit viewChanged();
+}
+
+void FigureView::zoomBy(double factor, QPointF about) {
+    if (!shown() || !(factor > 0)) return;
+    const QPointF fixed = toSheet(about);
+    zoom_ = std::clamp(zoom_ * factor, 1.0, kMaxZoom);
+    // The sheet's point under about stays there.
+    centre_ = fixed - (about - QRectF(rect()).center()) / scale();
+    viewMoved();
+}
+
+void FigureView::zoomIn() { zoomBy(kZoomStep, QRectF(rect()).center()); }
+
+void FigureView::zoomOut() { zoomBy(1 / kZoomStep, QRectF(rect()).center()); }
+
+void FigureView::fitSheet() {
+    if (!shown()) return;
+    zoom_ = 1;
+    centre_ = renderer_->viewBoxF().center();
+    viewMoved();
+}
+
+void FigureView::panBy(QPointF px) {
+    if (!shown()) return;
+    centre_ -= px / scale();
+    viewMoved();
+}
+
+// The bars count widget px along the drawing at the current zoom; shown
+// only where the drawing is larger than the room.
+void FigureView::syncBars() {
+    syncing_ = true;
+    const QRectF drawn = drawingRect();
+    const QRectF r = room();
+    const int thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool h = shown() && drawn.width() > r.width() + 0.5;
+    const bool v = shown() && drawn.height() > r.height() + 0.5;
+    hBar_->setVisible(h);
+    vBar_->setVisible(v);
+    hBar_->setGeometry(0, height() - thick, width() - (v ? thick : 0), thick);
+    vBar_->setGeometry(width() - thick, 0, thick, height() - (h ? thick : 0));
+    if (h) {
+        hBar_->setRange(0, static_cast<int>(std::lround(drawn.width() - r.width())));
+        hBar_->setPageStep(static_cast<int>(r.width()));
+        hBar_->setSingleStep(static_cast<int>(kWheelPx));
+        hBar_->setValue(static_cast<int>(std::lround(r.left() - drawn.left())));
+        barX_ = hBar_->value();
+    }
+    if (v) {
+        vBar_->setRange(0, static_cast<int>(std::lround(drawn.height() - r.height())));
+        vBar_->setPageStep(static_cast<int>(r.height()));
+        vBar_->setSingleStep(static_cast<int>(kWheelPx));
+        vBar_->setValue(static_cast<int>(std::lround(r.top() - drawn.top())));
+        barY_ = vBar_->value();
+    }
+    syncing_ = false;
+}
+
+void FigureView::barMoved() {
+    if (syncing_ || !shown()) return;
+    // By as much as the bar moved: its value is whole px, the drawing's
+    // place need not be.
+    const QPointF by(hBar_->isVisible() ? barX_ - hBar_->value() : 0, vBar_->isVisible() ? barY_ - vBar_->value() : 0);
+    if (!by.isNull()) panBy(by);
 }
 
 void FigureView::resizeEvent(QResizeEvent* event) {
     cache_ = QPixmap();
     QWidget::resizeEvent(event);
+    clampCentre();
+    syncBars();
+}
+
+void FigureView::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        zoomBy(std::pow(kZoomStep, angle.y() / 120.0), event->position());
+    } else {
+        QPointF by = event->pixelDelta().isNull() ? QPointF(angle) / 120.0 * kWheelPx : QPointF(event->pixelDelta());
+        // Shift turns the wheel's scroll sideways, as elsewhere.
+        if (event->modifiers() & Qt::ShiftModifier) by = QPointF(by.y(), by.x());
+        panBy(by);
+    }
+    event->accept();
+}
+
+void FigureView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    dragFrom_ = event->position().toPoint();
+    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void FigureView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    panBy(at - dragFrom_);
+    dragFrom_ = at;
+    event->accept();
+}
+
+void FigureView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    dragging_ = false;
+    unsetCursor();
+    event->accept();
+}
+
+void FigureView::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const double step = kWheelPx;
+    switch (event->key()) {
+        // Ctrl+; is Ctrl++ on a Japanese keyboard, where + is Shift+;.
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+        case Qt::Key_Semicolon:
+            if (!ctrl) break;
+            zoomIn();
+            return;
+        case Qt::Key_Minus:
+            if (!ctrl) break;
+            zoomOut();
+            return;
+        case Qt::Key_0:
+            if (!ctrl) break;
+            fitSheet();
+            return;
+        case Qt::Key_Left: panBy({step, 0}); return;
+        case Qt::Key_Right: panBy({-step, 0}); return;
+        case Qt::Key_Up: panBy({0, step}); return;
+        case Qt::Key_Down: panBy({0, -step}); return;
+        default: break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FigureView::paintEvent(QPaintEvent*) {
     ++paints_;
     const qreal dpr = devicePixelRatioF();
-    if (cache_.isNull() || cache_.size() != size() * dpr) {
-        cache_ = QPixmap(size() * dpr);
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::white);
-        if (hasDrawing()) {
-            QPainter p(&cache_);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            renderer_->render(&p, drawingRect());
-        }
-    }
+    const QRectF target = drawingRect();
     QPainter p(this);
+    if (reading_) {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::darkGray);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("図を読み込んでいます…"));
+        return;
+    }
+    if (!cache_.isNull() && cache_.size() == size() * dpr && cachedRect_ == target) {
+        p.drawPixmap(0, 0, cache_);
+        return;
+    }
+    if (moving_ && !cache_.isNull() && cachedRect_.width() > 0) {
+        // The kept picture moved and scaled where the drawing now stands,
+        // until the sharp one is rendered.
+        const double k = target.width() / cachedRect_.width();
+        p.fillRect(rect(), Qt::white);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(target.topLeft() - cachedRect_.topLeft() * k, QSizeF(size()) * k), cache_,
+                     QRectF(QPointF(0, 0), QSizeF(cache_.size())));
+        return;
+    }
+    cache_ = QPixmap(size() * dpr);
+    cache_.setDevicePixelRatio(dpr);
+    cache_.fill(Qt::white);
+    cachedRect_ = target;
+    if (shown()) {
+        QPainter c(&cache_);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setRenderHint(QPainter::TextAntialiasing);
+        c.setClipRect(rect());
+        renderer_->render(&c, target);
+        ++renders_;
+    }
     p.drawPixmap(0, 0, cache_);
 }
 
@@ -264,11 +548,13 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     resize(openingSize());
     // The buttons keep their places; below them everything grows with the
     // window.
-    setMinimumSize(twips(3720 + kGap), twips(kDrawingTop + 2400));
+    setMinimumSize(twips(4920 + kGap), twips(kDrawingTop + 2400));
 
     backButton = makeButton(this, "Command1", QStringLiteral("戻る"), 120, 120, 975, 495);
     saveButton = makeButton(this, "Command2", QStringLiteral("図の保存"), 1320, 120, 975, 495);
     printButton = makeButton(this, "Command3", QStringLiteral("印刷"), 2520, 120, 975, 495);
+    fitButton = makeButton(this, "Command4", QStringLiteral("全体表示"), 3720, 120, 975, 495);
+    fitButton->setToolTip(QStringLiteral("Ctrl+0"));
     drawingView = new FigureView(this);
     drawingView->setObjectName(QStringLiteral("Picture1"));
     aloneNote = new QLabel(this);
@@ -282,6 +568,8 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     fileDialog = new CommonDialog(this);
     setTabOrder(backButton, saveButton);
     setTabOrder(saveButton, printButton);
+    setTabOrder(printButton, fitButton);
+    setTabOrder(fitButton, drawingView);
 
     runPrintDialog = [](QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -301,6 +589,7 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     connect(backButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(saveButton, &QPushButton::clicked, this, &FigureWindow::saveFigure);
     connect(printButton, &QPushButton::clicked, this, &FigureWindow::print);
+    connect(fitButton, &QPushButton::clicked, drawingView, &FigureView::fitSheet);
     layOut();
 }
 
@@ -360,6 +649,7 @@ void FigureWindow::redraw() {
     for (const std::string& line : sheet_.unread) List1->addItem(QString::fromStdString(line));
     saveButton->setEnabled(drawingView->hasDrawing());
     printButton->setEnabled(drawingView->hasDrawing());
+    fitButton->setEnabled(drawingView->hasDrawing());
     layOut();
     ++redraws_;
     emit redrawn();
@@ -393,6 +683,21 @@ void FigureWindow::layOut() {
 void FigureWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+// The view's zoom keys work wherever the focus is in the window.
+void FigureWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal:
+            case Qt::Key_Semicolon:
+            case Qt::Key_Minus:
+            case Qt::Key_0: QApplication::sendEvent(drawingView, event); return;
+            default: break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FigureWindow::showEvent(QShowEvent* event) {

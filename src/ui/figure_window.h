@@ -15,6 +15,7 @@ class QListWidget;
 class QPagedPaintDevice;
 class QPrintDialog;
 class QPushButton;
+class QScrollBar;
 class QSvgRenderer;
 
 namespace pf {
@@ -22,9 +23,24 @@ namespace pf {
 class CommonDialog;
 class Program;
 
-// The drawing, scaled to fit the widget with its proportions kept, on
-// white. The picture at the widget's size is kept between paints: other
-// windows passing over it cost a copy, not a new rendering.
+// The drawing on white, at first scaled to fit the widget with its
+// proportions kept. Ctrl+wheel and Ctrl+plus/minus zoom it (about the
+// pointer, or the centre for the keys) up to 64 times the fit, a drag with
+// the left button, the wheel, the arrow keys and the scroll bars move it,
+// and Ctrl+0 fits it again.
+//
+// The texts zoom with the drawing: they were placed on the sheet so that
+// none overlaps another or a member, and a uniform scale keeps that true
+// at every zoom, while a zoomed-in view makes the small figures of a
+// crowded frame readable. Placing the labels again for each zoom would
+// show more of them, but the sheet is the one the files, the print and
+// the report hold: the view shows that sheet, never another.
+//
+// The picture at the current zoom is kept between paints: other windows
+// passing over it cost a copy, not a new rendering. While the user zooms
+// or drags, the kept picture is shown moved and scaled at once, and the
+// drawing is rendered sharp again once the hand rests (a large frame's
+// sheet takes far longer to render than a paint may).
 class FigureView : public QWidget {
     Q_OBJECT
 
@@ -32,23 +48,87 @@ public:
     explicit FigureView(QWidget* parent);
     ~FigureView() override;
 
-    // Loads an SVG document; empty text shows white.
+    static constexpr double kMaxZoom = 64;
+
+    // Loads an SVG document; empty text shows white. The view fits again.
     void setSvg(const std::string& svg);
+    // Whether there is a drawing, shown or still being read.
     bool hasDrawing() const;
-    QSvgRenderer& renderer() { return *renderer_; }
-    // Where the drawing stands within the widget.
+    // Whether a large document is still being read (on a worker thread).
+    bool reading() const { return reading_ != nullptr; }
+    // The renderer of the document; one still being read is waited for.
+    QSvgRenderer& renderer();
+    // Documents of this many bytes and more are read on a worker thread.
+    static inline std::size_t backgroundBytes = std::size_t{4} << 20;
+    // Where the whole drawing stands within the widget, at the current
+    // zoom (parts of it may lie outside).
     QRectF drawingRect() const;
+    // Times the fit: 1 shows the whole sheet.
+    double zoom() const { return zoom_; }
+    // A point of the sheet (in its own px) where it stands in the widget,
+    // and back.
+    QPointF toWidget(QPointF sheet) const;
+    QPointF toSheet(QPointF widget) const;
+
+    void zoomBy(double factor, QPointF about);
+    void zoomIn();
+    void zoomOut();
+    void fitSheet();
+    // Moves the drawing by so many px across the widget.
+    void panBy(QPointF px);
+
     // Paints so far, for the tests and the benchmark to wait on.
     int paintCount() const { return paints_; }
+    // Sharp renderings of the drawing so far.
+    int renderCount() const { return renders_; }
+    // Whether the picture shown is a moved or scaled copy awaiting its
+    // sharp rendering.
+    bool sharpening() const { return sharpen_.isActive(); }
+
+signals:
+    void viewChanged();
+    // A document read on a worker thread is shown.
+    void drawingRead();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Reading;
+    bool shown() const;
+    void finishReading(int generation);
+    void showRead();
+    double fitScale() const;
+    double scale() const { return fitScale() * zoom_; }
+    QRectF room() const;
+    void clampCentre();
+    void viewMoved();
+    void syncBars();
+    void barMoved();
+
     std::unique_ptr<QSvgRenderer> renderer_;
     QPixmap cache_;
+    QRectF cachedRect_;  // drawingRect() when cache_ was rendered
+    QTimer sharpen_;
+    bool moving_ = false;  // the view changes under the user's hand
+    double zoom_ = 1;
+    QPointF centre_;  // the sheet's point at the widget's centre
+    QPoint dragFrom_;
+    bool dragging_ = false;
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
+    bool syncing_ = false;
+    int barX_ = 0, barY_ = 0;  // the bars' values as last set
     int paints_ = 0;
+    int renders_ = 0;
+    std::shared_ptr<Reading> reading_;
+    int generation_ = 0;  // of the document last given
 };
 
 // 表示 > 図: the frame as a picture. While the user types, the load panel
@@ -73,6 +153,7 @@ public:
     QPushButton* backButton = nullptr;   // 戻る
     QPushButton* saveButton = nullptr;   // 図の保存
     QPushButton* printButton = nullptr;  // 印刷
+    QPushButton* fitButton = nullptr;    // 全体表示
     FigureView* drawingView = nullptr;   // the drawing
     QLabel* aloneNote = nullptr;         // why the load panel stands alone
     QListWidget* List1 = nullptr;        // the cells that do not read
@@ -103,6 +184,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void scheduleRedraw();

@@ -3,7 +3,10 @@
 // Stays up for the given milliseconds (default 5000) so that the screen can
 // be grabbed, e.g. under Xvfb with ImageMagick's import. With "typing" as a
 // second argument, a coordinate is then mistyped: the load panel alone, the
-// note and the list of what does not read.
+// note and the list of what does not read. With a model file instead
+// (MODEL.rix [ZOOM]), that model is opened and run, the window fills a
+// 1366 × 768 screen, and the sheet is zoomed ZOOM times about a point left
+// of and above its centre.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,8 +33,15 @@ int main(int argc, char** argv) {
     main.move(10, 10);
     main.show();
 
-    for (const auto& ex : pf::test::workedExamples()) {
-        if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
+    const QString model = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool fromFile = model.endsWith(QLatin1String(".rix"));
+    if (fromFile) {
+        desktop.dialogAnswers.push_back(model.toStdString());
+        main.openAction->trigger();
+    } else {
+        for (const auto& ex : pf::test::workedExamples()) {
+            if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
+        }
     }
     // "loaded": the beam under 10 kN/m and the left column pushed by 5 kN
     // half way up, for the pictures of the loads on members.
@@ -48,6 +58,25 @@ int main(int argc, char** argv) {
     figure.move(60, 40);
     figure.resize(1180, 800);
     main.figureAction->trigger();
+    if (fromFile) {
+        figure.move(0, 0);
+        figure.resize(1360, 730);
+        QApplication::processEvents();
+    }
+    if (fromFile && argc > 3) {
+        pf::FigureView& view = *figure.drawingView;
+        const double zoom = QString::fromLocal8Bit(argv[3]).toDouble();
+        auto zoomIn = [&view, zoom] {
+            const QRectF sheet = view.drawingRect();
+            view.zoomBy(zoom, sheet.center() - QPointF(sheet.width() / 5, sheet.height() / 5));
+        };
+        // A large sheet is still being read: zoomed once it is shown.
+        if (view.reading()) {
+            QObject::connect(&view, &pf::FigureView::drawingRead, &view, zoomIn);
+        } else {
+            zoomIn();
+        }
+    }
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("typing")) {
         program->tables.nodeGrid.writeCell(3, 2, "3..0");
         program->tables.nodeGrid.writeCell(2, 6, "35");

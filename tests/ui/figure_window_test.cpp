@@ -7,10 +7,14 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "report/label_placer.h"
 #include "support/worked_examples.h"
 #include "ui/figure_window.h"
 #include "ui_fixture.h"
@@ -472,6 +476,234 @@ TEST_F(FigureWindowTest, PrintsTheReportOnA4) {
     figure.printButton->click();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+}
+
+
+// --- Zoom and pan ------------------------------------------------------------
+
+class FigureZoomTest : public FigureWindowTest {
+protected:
+    // The largest model of the benchmarks (100 nodes), opened and run: the
+    // whole sheet, in a window of a laptop's size.
+    FigureView& sheetOfLargest() {
+        desktop.dialogAnswers.push_back(std::string(PLANEFRAME_SOURCE_DIR) + "/bench/models/largest.rix");
+        main->openAction->trigger();
+        main->runAction->trigger();
+        FigureWindow& figure = showFigure();
+        figure.resize(1000, 700);
+        settle();
+        EXPECT_TRUE(figure.sheet().withResults);
+        return *figure.drawingView;
+    }
+
+    static void wheel(FigureView& view, QPointF at, int notches, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    }
+
+    // The rectangle r scaled by f about p.
+    static QRectF scaledAbout(const QRectF& r, double f, QPointF p) {
+        return QRectF(p + (r.topLeft() - p) * f, r.size() * f);
+    }
+
+    static void expectRect(const QRectF& got, const QRectF& want) {
+        EXPECT_NEAR(got.left(), want.left(), 0.01);
+        EXPECT_NEAR(got.top(), want.top(), 0.01);
+        EXPECT_NEAR(got.width(), want.width(), 0.01);
+        EXPECT_NEAR(got.height(), want.height(), 0.01);
+    }
+};
+
+// Ctrl+wheel about the pointer keeps the sheet's point under it (two
+// notches double the size, as far as the sheet reaches past the view on
+// every side); Ctrl+plus and minus about the centre; the limits are the
+// fit and 64 times it; 全体表示 and Ctrl+0 fit again from anywhere.
+TEST_F(FigureZoomTest, ZoomsAboutThePointerAndFitsAgain) {
+    FigureView& view = sheetOfLargest();
+    FigureWindow& figure = *main->main_fig();
+    const QRectF fit = view.drawingRect();
+    ASSERT_FALSE(fit.isEmpty());
+    const QPointF pointer = fit.topLeft() + QPointF(0.4 * fit.width(), 0.55 * fit.height());
+
+    wheel(view, pointer, 2, Qt::ControlModifier);
+    expectRect(view.drawingRect(), scaledAbout(fit, 2, pointer));
+    wheel(view, pointer, 4, Qt::ControlModifier);
+    expectRect(view.drawingRect(), scaledAbout(fit, 8, pointer));
+    wheel(view, pointer, -4, Qt::ControlModifier);
+    expectRect(view.drawingRect(), scaledAbout(fit, 2, pointer));
+    wheel(view, pointer, -2, Qt::ControlModifier);
+    expectRect(view.drawingRect(), fit);
+
+    const QPointF centre = QRectF(view.rect()).center();
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    expectRect(view.drawingRect(), scaledAbout(fit, 2, centre));
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    expectRect(view.drawingRect(), scaledAbout(fit, std::sqrt(2.0), centre));
+
+    // No further than 64 times, no smaller than the fit.
+    wheel(view, centre, 40, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.zoom(), FigureView::kMaxZoom);
+    wheel(view, centre, -60, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.zoom(), 1);
+    expectRect(view.drawingRect(), fit);
+
+    wheel(view, pointer, 6, Qt::ControlModifier);
+    figure.fitButton->click();
+    expectRect(view.drawingRect(), fit);
+    // Ctrl+0 with the focus on a button, as after a click on one.
+    wheel(view, pointer, 6, Qt::ControlModifier);
+    QTest::keyClick(figure.saveButton, Qt::Key_0, Qt::ControlModifier);
+    expectRect(view.drawingRect(), fit);
+    EXPECT_EQ(view.focusPolicy(), Qt::StrongFocus);
+}
+
+// A drag with the left button, the wheel, the arrow keys and the scroll
+// bars move the drawing by as much as the hand did; never past the
+// sheet's edges, and not at all while the whole sheet is shown.
+TEST_F(FigureZoomTest, DragWheelKeysAndBarsPan) {
+    FigureView& view = sheetOfLargest();
+    const QRectF fit = view.drawingRect();
+    QTest::mouseMove(&view, QPoint(500, 300));
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(500, 300));
+    QTest::mouseMove(&view, QPoint(400, 250));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(400, 250));
+    expectRect(view.drawingRect(), fit);  // the whole sheet stays put
+
+    const QPointF centre = QRectF(view.rect()).center();
+    wheel(view, centre, 4, Qt::ControlModifier);  // 4 times
+    const QRectF zoomed = view.drawingRect();
+    auto moved = [&](QPointF by) { expectRect(view.drawingRect(), zoomed.translated(by)); };
+
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(500, 300));
+    QTest::mouseMove(&view, QPoint(450, 280));
+    QTest::mouseMove(&view, QPoint(380, 240));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(380, 240));
+    moved({-120, -60});
+    wheel(view, centre, -1, Qt::NoModifier);  // a notch down: the drawing goes up
+    moved({-120, -108});
+    wheel(view, centre, 1, Qt::ShiftModifier);  // sideways
+    moved({-72, -108});
+    QTest::keyClick(&view, Qt::Key_Right);
+    moved({-120, -108});
+    QTest::keyClick(&view, Qt::Key_Up);
+    moved({-120, -60});
+
+    auto* across = view.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    auto* down = view.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    ASSERT_TRUE(across && down);
+    EXPECT_TRUE(across->isVisible() && down->isVisible());
+    across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    moved({-168, -60});
+    down->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    moved({-168, -12});
+    // The bar follows a drag: at its end after one past the sheet's end.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(500, 300));
+    QTest::mouseMove(&view, QPoint(500 - 20000, 300));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(500 - 20000, 300));
+    EXPECT_EQ(across->value(), across->maximum());
+    EXPECT_NEAR(view.drawingRect().right(), view.width() - 4, 0.01);
+
+    view.fitSheet();
+    EXPECT_FALSE(across->isVisible());
+}
+
+// The picture follows the hand at once from the kept one, rendered sharp
+// once the hand rests; a repaint of an unchanged view renders nothing.
+// Every text of the sheet, boxed as it stands on the screen at a zoom, is
+// clear of every other: the view scales the sheet, whose texts the placer
+// kept apart, and so never sets one over another.
+TEST_F(FigureZoomTest, ShowsTheKeptPictureMovedAndNoTwoTextsOverlapAtAnyZoom) {
+    FigureView& view = sheetOfLargest();
+    auto rest = [&] {
+        for (int waited = 0; view.sharpening() && waited < 3000; waited += 10) QTest::qWait(10);
+        view.repaint();
+    };
+    view.repaint();
+    const int first = view.renderCount();
+    view.repaint();
+    EXPECT_EQ(view.renderCount(), first);
+    const QImage whole = view.grab().toImage();
+
+    const std::vector<DrawnText>& texts = main->main_fig()->sheet().texts;
+    ASSERT_GT(texts.size(), 100u);
+    for (const int notches : {0, 3, 8, 12}) {
+        view.fitSheet();
+        rest();
+        if (notches > 0) {
+            const int renders = view.renderCount();
+            wheel(view, QRectF(view.rect()).center() + QPointF(-150, 80), notches, Qt::ControlModifier);
+            view.repaint();
+            EXPECT_EQ(view.renderCount(), renders) << "rendered before the hand rested";
+            EXPECT_TRUE(view.sharpening());
+            rest();
+            EXPECT_EQ(view.renderCount(), renders + 1);
+            EXPECT_NE(view.grab().toImage(), whole);
+        }
+        const double scale = view.drawingRect().width() / view.renderer().viewBoxF().width();
+        std::vector<Box> shown;
+        for (const DrawnText& t : texts) {
+            const QPointF at = view.toWidget(QPointF(t.centre.x, t.centre.y));
+            Box b = textBox({at.x(), at.y()}, t.content, t.size * scale);
+            if (t.anchor == TextAnchor::End) {  // ends at its point
+                const double w = b.x1 - b.x0;
+                b.x0 -= w / 2;
+                b.x1 -= w / 2;
+            }
+            if (b.x1 < 0 || b.y1 < 0 || b.x0 > view.width() || b.y0 > view.height()) continue;
+            for (const Box& o : shown) {
+                ASSERT_FALSE(o.overlaps(b)) << notches << " notches: " << t.content;
+            }
+            shown.push_back(b);
+        }
+        EXPECT_GT(shown.size(), 0u);  // some were looked at
+    }
+}
+
+// A large document is read on a worker thread: the window answers (it
+// paints, says it is reading) while it is read, and then shows the sheet
+// fitted. 図の保存 in the meantime waits for it rather than failing, and a
+// newer sheet given while one is read is the one shown.
+TEST_F(FigureZoomTest, LargeSheetIsReadWhileTheWindowPaints) {
+    const std::size_t was = FigureView::backgroundBytes;
+    FigureView::backgroundBytes = 0;  // every sheet counts as large
+    FigureView& view = sheetOfLargest();
+    FigureWindow& figure = *main->main_fig();
+    for (int waited = 0; view.reading() && waited < 5000; waited += 10) QTest::qWait(10);
+    ASSERT_FALSE(view.reading());
+    const QRectF fit = view.drawingRect();
+    const QSizeF sheet = view.renderer().viewBoxF().size();
+    EXPECT_NEAR(fit.width() / fit.height(), sheet.width() / sheet.height(), 0.01);
+
+    // The same sheet again: read on a worker, painted meanwhile.
+    view.setSvg(figure.sheet().svg);
+    EXPECT_TRUE(view.reading());
+    EXPECT_TRUE(view.hasDrawing());
+    const int paints = view.paintCount();
+    view.repaint();
+    EXPECT_EQ(view.paintCount(), paints + 1);
+    QSignalSpy read(&view, &FigureView::drawingRead);
+    ASSERT_TRUE(read.wait(5000));
+    view.repaint();
+    EXPECT_FALSE(view.reading());
+    EXPECT_EQ(view.drawingRect(), fit);
+
+    // A save while reading waits for the document.
+    view.setSvg(figure.sheet().svg);
+    const std::string png = figure.fileBytes(FigureFormat::Png);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_FALSE(view.reading());
+
+    // Two sheets one after the other: the later one is shown.
+    view.setSvg(figure.sheet().svg);
+    const std::string small =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100"><rect width="200" height="100"/></svg>)";
+    view.setSvg(small);
+    QTest::qWait(200);
+    for (int waited = 0; view.reading() && waited < 5000; waited += 10) QTest::qWait(10);
+    EXPECT_EQ(view.renderer().viewBoxF().size(), QSizeF(200, 100));
+    FigureView::backgroundBytes = was;
 }
 
 }  // namespace

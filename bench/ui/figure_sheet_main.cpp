@@ -1,0 +1,102 @@
+// The figure window's cost on one model, phase by phase, as the desktop
+// pays it after a run: the run's figures gathered, the sheet drawn (labels placed, SVG written), the
+// SVG read by Qt's renderer, the first picture at the window's size, a
+// repaint from the kept picture, and a sharp picture at 8 times the fit.
+// Each phase's CPU time, once in a fresh process; run it a few times.
+//
+//   build/bench/grids/grid_frame 100 100 /tmp/g100.rix
+//   build/bench/ui/figure_sheet /tmp/g100.rix
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "program/figure_source.h"
+#include "program/program.h"
+#include "ui/figure_window.h"
+
+namespace {
+
+class OpenOnly : public pf::Desktop {
+public:
+    explicit OpenOnly(std::string path) : path_(std::move(path)) {}
+    void showMessage(const std::string& text, pf::Icon) override { last = text; }
+    void setBusyPointer(pf::WindowName, bool) override {}
+    std::optional<std::string> askFile(pf::DialogOwner, const pf::FileDialogSpec&) override { return path_; }
+    pf::TimeOfDay clock() override { return {}; }
+    std::string last;
+
+private:
+    std::string path_;
+};
+
+// The process's CPU time so far: on a loaded machine the wall clock
+// mostly says how long the process waited for a core.
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: figure_sheet MODEL.rix\n", stderr);
+        return 2;
+    }
+    OpenOnly desktop(argv[1]);
+    auto program = std::make_unique<pf::Program>(desktop);
+    if (!program->files.openModel() || !program->run()) {
+        std::fprintf(stderr, "figure_sheet: the model did not run: %s\n", desktop.last.c_str());
+        return 1;
+    }
+    double c0 = cpuMs();
+    const std::optional<pf::RunFigures> run = pf::currentResults(*program);
+    if (!run) {
+        std::fputs("figure_sheet: no results to draw\n", stderr);
+        return 1;
+    }
+    const double gathered = cpuMs() - c0;
+    c0 = cpuMs();
+    const pf::FrameDrawing sheet = pf::frameDiagram(run->frame, run->reactions, {});
+    const double drawn = cpuMs() - c0;
+
+    pf::FigureView view(nullptr);
+    view.resize(1340, 600);  // the window at 1366 × 768, less its buttons and frame
+    view.show();
+    QApplication::processEvents();
+    c0 = cpuMs();
+    view.setSvg(sheet.svg);
+    view.renderer();  // a large sheet is read on a worker: waited for here
+    const double read = cpuMs() - c0;
+    c0 = cpuMs();
+    view.repaint();
+    const double first = cpuMs() - c0;
+    c0 = cpuMs();
+    view.repaint();
+    const double kept = cpuMs() - c0;
+    // Zoomed: the moved picture at once, then the sharp one.
+    view.zoomBy(8, QRectF(view.rect()).center());
+    c0 = cpuMs();
+    view.repaint();
+    const double moved = cpuMs() - c0;
+    QSvgRenderer& r = view.renderer();
+    QImage sharp(view.size(), QImage::Format_ARGB32_Premultiplied);
+    c0 = cpuMs();
+    {
+        QPainter p(&sharp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(sharp.rect());
+        r.render(&p, view.drawingRect());
+    }
+    const double zoomed = cpuMs() - c0;
+    std::printf("%s: %zu bytes, %zu texts\n", argv[1], sheet.svg.size(), sheet.texts.size());
+    std::printf("CPU: results gathered %.0f ms, sheet drawn %.0f ms, read %.0f ms, first picture %.0f ms, repaint %.1f ms, "
+                "moved picture %.1f ms, sharp at 8x %.0f ms\n",
+                gathered, drawn, read, first, kept, moved, zoomed);
+    return 0;
+}
