@@ -126,6 +126,34 @@ void BM_SolveGrid(benchmark::State& state) {
     state.counters["factor"] = static_cast<double>(solver.structure().factorEntries());
 }
 
+// The same grid with its floors loaded on the beams instead: 10 kN/m down
+// on every beam as a member load (its text typed), the nodes keeping the
+// wind. Such a frame skips the first look in doubles and goes to the full
+// check of its cells (cell_screen.cpp): this is what that costs.
+void BM_SolveGridMemberLoads(benchmark::State& state) {
+    FrameInput in = grid(static_cast<int>(state.range(0)));
+    for (NodeInput& n : in.nodes) n.load[1] = 0;
+    for (std::size_t m = 0; m < in.members.size(); ++m) {
+        if (in.nodes[static_cast<std::size_t>(in.members[m].ni - 1)].y !=
+            in.nodes[static_cast<std::size_t>(in.members[m].nj - 1)].y)
+            continue;
+        MemberLoadInput& l = in.memberLoads.emplace_back();
+        l.member = static_cast<int>(m + 1);
+        l.kind = MemberLoadKind::Uniform;
+        l.direction = MemberLoadDirection::GlobalY;
+        l.value1 = -0.1;
+        l.value1Text = "-10";
+    }
+    FrameSolver solver;
+    SolveResult r = solver.solve(in);
+    if (!r.ok()) {
+        state.SkipWithError(("the grid does not solve: " + r.detail).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(solver.solve(in).ok());
+    state.counters["loads"] = static_cast<double>(in.memberLoads.size());
+}
+
 // The re-solve in double-double from the typed decimals, with its check of
 // every cell, on the grid: what a frame the check in doubles cannot clear
 // costs.
@@ -173,6 +201,7 @@ BENCHMARK(BM_FrameSolveRing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSolve)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MechanismTest)->Args({10, 10, 100})->Args({5, 20, 100})->Args({2, 5, 12})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveGridMemberLoads)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveFrameGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreciseSolveGrid)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 

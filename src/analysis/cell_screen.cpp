@@ -79,6 +79,15 @@ namespace pf {
 // away. Left out, the correction and the probe together let 8 and 15
 // wrong cells of two random trusses through. The screen costs about 12 µs
 // on the largest model, against 130 µs for the readers and the solve.
+//
+// Loads on members. A frame that has any is left to the full check: its
+// fixed-end forces and the moments along its members would each need a
+// bound of their own here, and the full check forms them from the typed
+// decimals anyway. What that costs (bench/analysis, BM_SolveGridMemberLoads
+// against BM_SolveGrid, processor time): the 100 × 100 grid with every
+// beam under 10 kN/m solves and is checked in 466 ms, against 306 ms for
+// the grid loaded at its nodes and cleared here; the 10 × 10 grid in
+// 1.2 ms against 0.21 ms.
 namespace {
 
 constexpr double kUnit = 1.1102230246251565e-16;  // 2^-53
@@ -190,6 +199,10 @@ int cellsNearBoundary(const double* value, const double* bound, std::size_t coun
 bool CellScreen::holds(const FrameInput& input, const FrameSolution& solution, const std::vector<BeamElement>& elements,
                        const std::vector<Matrix6>& stiffness, const LdltFactor<double>& factor) {
     report_ = Report{};
+    // A frame with loads on its members goes to the full check, which forms
+    // their fixed-end forces and the values along the members from the
+    // typed decimals (see the top of this file).
+    if (!input.memberLoads.empty()) return false;
     const int nf = solution.nf;
     const std::size_t nodes = input.nodes.size(), members = input.members.size();
     if (nf < 1 || elements.size() != members || stiffness.size() != members || solution.members.size() != members ||

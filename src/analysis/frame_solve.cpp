@@ -59,7 +59,24 @@ PrintedCells printedCells(const FrameSolution& s) {
     for (const auto& row : r.member) p.endForce.push_back({row[1], row[2], row[3], row[4], row[5], row[6]});
     p.reaction = r.reaction;
     p.momentTotal = r.reactionTotal[2];
+    p.span.reserve(r.span.size());
+    for (const PrintedResults::SpanCells& c : r.span) p.span.push_back(c.cells);
     return p;
+}
+
+// A row's 値1 as the analysis holds it (kN/cm, kN, kN/cm³) against its
+// typed unit (kN/m, kN, kN/m³): the power of ten between them.
+int typedPowerOfValue1(MemberLoadKind kind) {
+    switch (kind) {
+        case MemberLoadKind::Point: return 0;
+        case MemberLoadKind::SelfWeight: return 6;
+        default: return 2;
+    }
+}
+
+// Member forces turned from the member's axes into global ones.
+Vector6 toGlobal(const std::array<double, 6>& f, double c, double s) {
+    return {c * f[0] - s * f[1], s * f[0] + c * f[1], f[2], c * f[3] - s * f[4], s * f[3] + c * f[4], f[5]};
 }
 
 void checkFinite(double v, const char* what) {
@@ -134,6 +151,9 @@ void FrameSolver::start(const FrameInput& input) {
     solution_.members.clear();
     solution_.reaction.clear();
     solution_.reactionTotal = {};
+    solution_.span.clear();
+    held_.clear();
+    heldMembers_.clear();
 }
 
 void FrameSolver::numberEquations() {
@@ -247,6 +267,11 @@ const TypedFrame& FrameSolver::typedFrame() {
         typed_.members.push_back(
             {m.ni, m.nj, endType(m.ends), textOf(m.eText, m.E, 0), textOf(m.aText, m.A, 0), textOf(m.iText, m.I, 0)});
     }
+    for (const MemberLoadInput& l : input_->memberLoads) {
+        typed_.loads.push_back({l.member, l.kind, l.direction,
+                                textOf(l.value1Text, l.value1, typedPowerOfValue1(l.kind)),
+                                textOf(l.value2Text, l.value2, 2), textOf(l.aText, l.a, -2)});  // kN/cm, cm to m
+    }
     typedReady_ = true;
     return typed_;
 }
@@ -276,6 +301,19 @@ void FrameSolver::checkResults() {
         }
     }
     solution_.reactionTotal[2] = formatFixed2((p.momentTotal.value / 100.0).toDouble());
+    solution_.span.clear();
+    for (const PreciseSolution::Span& sp : p.span) {
+        std::vector<double> moments;
+        for (const auto& peak : sp.peaks) moments.push_back(peak.moment.value.toDouble());
+        const std::size_t k = largestPrintedPeak(moments);
+        FrameSolution::Span& out = solution_.span.emplace_back();
+        out.member = sp.member;
+        if (!sp.peaks.empty()) {
+            out.position = sp.peaks[k].x.toDouble();
+            out.largest = sp.peaks[k].moment.value.toDouble();
+        }
+        out.midspan = sp.midspan.value.toDouble();
+    }
     // The cells as the tables will format them from these doubles.
     if (!cellsHold(printedCells(solution_), p)) {
         throw SolveError(SolveFailure::Unprintable, "the higher-precision cells do not hold once formatted");
@@ -303,6 +341,61 @@ void FrameSolver::collectLoads() {
             // support; the equations never see it.
             const int e = eq[3 * k + d];
             if (e <= nf_) load_[static_cast<std::size_t>(e)] = v;
+        }
+    }
+    if (!input_->memberLoads.empty()) collectMemberLoads();
+}
+
+// Loads in global directions act along the member's direction as the
+// solve holds it; the check forms them again on the typed coordinates'
+// exact differences (precise_solve.cpp).
+void FrameSolver::collectMemberLoads() {
+    const auto& members = input_->members;
+    held_.assign(members.size(), -1);
+    for (const MemberLoadInput& l : input_->memberLoads) {
+        if (l.member < 1 || static_cast<std::size_t>(l.member) > members.size()) {
+            throw SolveError(SolveFailure::EndNodeOutsideModel,
+                             "a member load on member " + std::to_string(l.member) + ", which is not in the model");
+        }
+        const std::size_t m = static_cast<std::size_t>(l.member - 1);
+        if (held_[m] < 0) {
+            held_[m] = static_cast<int>(heldMembers_.size());
+            heldMembers_.emplace_back().member = m;
+        }
+        HeldMember& h = heldMembers_[static_cast<std::size_t>(held_[m])];
+        const BeamElement& e = elements_[m];
+        // The cells a kind does not use count as zero, whatever they hold.
+        const double value2 = l.kind == MemberLoadKind::Trapezoid ? l.value2 : 0.0;
+        const double a = l.kind == MemberLoadKind::Point ? l.a : 0.0;
+        checkFinite(l.value1, "a member load");
+        checkFinite(value2, "a member load");
+        checkFinite(a, "a member load");
+        addMemberLoad(h.loads, l.kind, l.direction, l.value1, value2, a, e.c(), e.s(), members[m].A);
+        const double L = e.length();
+        switch (l.kind) {
+            case MemberLoadKind::Point: h.size += std::fabs(l.value1); break;
+            case MemberLoadKind::Trapezoid: h.size += (std::fabs(l.value1) + std::fabs(value2)) / 2 * L; break;
+            case MemberLoadKind::SelfWeight: h.size += std::fabs(l.value1) * std::fabs(members[m].A) * L; break;
+            default: h.size += std::fabs(l.value1) * L; break;
+        }
+        ++h.rows;
+    }
+    for (HeldMember& h : heldMembers_) {
+        const BeamElement& e = elements_[h.member];
+        h.local = fixedEndForces(h.loads, e.length(), members[h.member].ends);
+        if (fixedEndFault_ != 0) {
+            h.local[2] += fixedEndFault_;
+            h.local[5] += fixedEndFault_;
+        }
+        h.global = toGlobal(h.local, e.c(), e.s());
+        checkFinite(h.size, "a member load");
+        const std::array<int, 6>& eq = memberEquations_[h.member];
+        for (std::size_t p = 0; p < 6; ++p) {
+            checkFinite(h.local[p], "a fixed-end force");
+            checkFinite(h.global[p], "a fixed-end force");
+            // The nodes carry what the held ends would: the fixed-end
+            // forces' opposite.
+            if (eq[p] <= nf_) load_[static_cast<std::size_t>(eq[p])] -= h.global[p];
         }
     }
 }
@@ -362,6 +455,44 @@ void FrameSolver::endForces() {
         s.lengthCell = lengthCell(m);
         s.global = f.global;
         s.local = f.local;
+        if (!held_.empty() && held_[m] >= 0) {
+            const HeldMember& h = heldMembers_[static_cast<std::size_t>(held_[m])];
+            for (std::size_t p = 0; p < 6; ++p) {
+                s.global[p] += h.global[p];
+                s.local[p] += h.local[p];
+                checkFinite(s.global[p], "an end force");
+                checkFinite(s.local[p], "an end force");
+            }
+        }
+    }
+    spanValues();
+}
+
+// Where the moment peaks along each loaded member and its value at
+// mid-span, in member order, from the end forces just formed. The peak
+// named is the first, from the I end, of those that print the largest |M|:
+// the two ends of a symmetric fixed beam print the same moment, and the
+// cell names the I end.
+void FrameSolver::spanValues() {
+    solution_.span.clear();
+    for (std::size_t m = 0; m < held_.size(); ++m) {
+        if (held_[m] < 0) continue;
+        const HeldMember& h = heldMembers_[static_cast<std::size_t>(held_[m])];
+        const MemberSpan<double> span(elements_[m].length(), solution_.members[m].local, h.loads);
+        const std::vector<double> places = span.momentCandidates();
+        std::vector<double> moments;
+        moments.reserve(places.size());
+        for (const double x : places) moments.push_back(span.moment(x));
+        FrameSolution::Span& out = solution_.span.emplace_back();
+        out.member = static_cast<int>(m + 1);
+        if (!places.empty()) {
+            const std::size_t k = largestPrintedPeak(moments);
+            out.position = places[k];
+            out.largest = moments[k];
+        }
+        out.midspan = span.midspanMoment();
+        checkFinite(out.largest, "a moment along a member");
+        checkFinite(out.midspan, "a moment along a member");
     }
 }
 
@@ -417,7 +548,16 @@ std::string FrameSolver::lengthCell(std::size_t m) {
 // Minus the sum of the loads typed in direction d (0 X, 1 Y), over every
 // node. In doubles each load is within 2.01·2^-53 of its text and the sum
 // adds one rounding a term.
+//
+// With member loads the total adds each loaded member's, in the member's
+// direction as the solve holds it: within (8ρ + (40 + 8 a row)·2^-53) of
+// what the member's loads weigh in all, ρ the geometry's relative error
+// (cell_screen.cpp). Where that does not settle the cell, the sum is
+// formed again in double-double on the typed decimals, the lengths and
+// directions from their exact differences (precise_solve.h), and checked
+// as the other cells are: the lengths' square roots leave no exact sum.
 std::string FrameSolver::loadTotalCell(std::size_t d) {
+    if (!heldMembers_.empty()) return loadTotalWithMembersCell(d);
     const auto& nodes = input_->nodes;
     double sum = 0, size = 0;
     for (const NodeInput& n : nodes) {
@@ -436,6 +576,50 @@ std::string FrameSolver::loadTotalCell(std::size_t d) {
         exact = exact - *load;
     }
     return exact.fixed2();
+}
+
+std::string FrameSolver::loadTotalWithMembersCell(std::size_t d) {
+    const auto& nodes = input_->nodes;
+    double sum = 0, size = 0, bound = 0;
+    for (const NodeInput& n : nodes) {
+        sum -= n.load[d];
+        size += std::fabs(n.load[d]);
+        bound += 2.01 * kUnit * std::fabs(n.load[d]);
+    }
+    for (const HeldMember& h : heldMembers_) {
+        const BeamElement& e = elements_[h.member];
+        const double L = e.length();
+        double along = (h.loads.p0 + h.loads.p1) * L / 2, across = (h.loads.q0 + h.loads.q1) * L / 2;
+        for (const auto& point : h.loads.points) {
+            along += point.px;
+            across += point.py;
+        }
+        sum -= d == 0 ? e.c() * along - e.s() * across : e.s() * along + e.c() * across;
+        const MemberInput& mi = input_->members[h.member];
+        const NodeInput& a = nodes[static_cast<std::size_t>(mi.ni - 1)];
+        const NodeInput& b = nodes[static_cast<std::size_t>(mi.nj - 1)];
+        const double rho = (coordinateError(a.x, a.xText) + coordinateError(a.y, a.yText) +
+                            coordinateError(b.x, b.xText) + coordinateError(b.y, b.yText)) /
+                               L +
+                           2 * kUnit;
+        bound += (8 * rho + (40 + 8 * h.rows) * kUnit) * h.size;
+        size += h.size;
+    }
+    const double terms = static_cast<double>(nodes.size() + 4 * heldMembers_.size()) + 2;
+    bound = (bound + terms * kUnit * size) * (1 + 1e-9) + 1e-300 * terms;
+    if (std::isfinite(bound)) {
+        if (const std::optional<long long> k =
+                settledHundredths(sum * 100, bound * 100 + kUnit * std::fabs(sum * 100))) {
+            return hundredthsText(*k);
+        }
+    }
+    try {
+        const BoundedValue total = typedLoadTotal(typedFrame(), static_cast<int>(d));
+        const std::string cell = formatFixed2(total.value.toDouble());
+        if (cellHolds(cell, total)) return cell;
+    } catch (const Failure&) {
+    }
+    throw SolveError(SolveFailure::Unprintable, "the loads' total is unprintable");
 }
 
 // The one place a result number becomes the text every output shows:
@@ -470,6 +654,15 @@ void fillPrintedResults(const FrameSolution& s, PrintedResults& p) {
         formatFixed2(r[2] / 100, p.reaction[k][2]);
     }
     p.reactionTotal = s.reactionTotal;
+    p.span.resize(s.span.size());
+    for (std::size_t k = 0; k < s.span.size(); ++k) {
+        const FrameSolution::Span& v = s.span[k];
+        PrintedResults::SpanCells& c = p.span[k];
+        c.member = v.member;
+        formatFixed2(v.position / 100, c.cells[0]);  // cm to m
+        formatFixed2(v.largest / 100, c.cells[1]);
+        formatFixed2(v.midspan / 100, c.cells[2]);
+    }
 }
 }  // namespace
 
@@ -491,6 +684,7 @@ FrameSolution FrameSolver::takeSolution() {
     solution_.members.clear();
     solution_.reaction.clear();
     solution_.reactionTotal = {};
+    solution_.span.clear();
     solution_.nf = s.nf;
     solution_.equation.assign(s.equation.begin(), s.equation.end());
     return s;

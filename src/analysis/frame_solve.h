@@ -114,8 +114,17 @@ struct FrameSolution {
     std::vector<std::array<double, 3>> reaction;
     // The reactions' 合計 row as printed (X and Y kN, M kN·m): the exact
     // sums of the exact reactions, rounded. X and Y are minus the typed
-    // loads' sums, which a frame in equilibrium gives whatever its solve.
+    // loads' sums, the member loads' whole weight included, which a frame
+    // in equilibrium gives whatever its solve.
     std::array<std::string, 3> reactionTotal;
+    // By loaded member, in member order: the place of the largest |M| (cm
+    // from the I end), that moment and the moment at mid-span (kN·cm), as
+    // PrintedResults::span prints them.
+    struct Span {
+        int member = 0;  // 1-based
+        double position = 0, largest = 0, midspan = 0;
+    };
+    std::vector<Span> span;
     // The cells above as printed; filled when the solution is taken.
     PrintedResults printed;
 };
@@ -228,10 +237,16 @@ private:
     void assemble();
     // Whether the frame is a mechanism, from its geometry (stability.cpp).
     void decideStability();
+    // The nodal loads, then each loaded member's fixed-end forces, less,
+    // on the free equations.
     void collectLoads();
+    void collectMemberLoads();
     // L·D·Lᵀ of the stiffness without pivoting, and the displacements.
     void eliminate();
+    // k·d, plus the fixed-end forces of a loaded member; then the values
+    // along the loaded members.
     void endForces();
+    void spanValues();
     void reactions();
     // Checks every cell the run prints against the model as typed
     // (precise_solve.h), the 合計 row's moment included (its forces and the
@@ -251,12 +266,26 @@ private:
     // doubles where their bounds settle them, else from the typed decimals.
     std::string lengthCell(std::size_t m);
     std::string loadTotalCell(std::size_t d);
+    std::string loadTotalWithMembersCell(std::size_t d);
     // The double solve's cells checked: first in doubles (cell_screen.h),
     // then against the typed model (precise_solve.h).
     CheckedResults checkDoubleCells();
     Vector6 memberDisplacements(const std::array<int, 6>& eq) const;
 
+    // A member carrying loads: its loads in its own axes (member_loads.h),
+    // the forces its ends feel while held (member and global axes), and
+    // what its loads weigh in all (kN) and in how many rows, for bounds.
+    struct HeldMember {
+        std::size_t member = 0;
+        MemberLoads<double> loads;
+        Vector6 local{}, global{};
+        double size = 0;
+        int rows = 0;
+    };
+
     const FrameInput* input_ = nullptr;
+    std::vector<int> held_;  // by member: its index in heldMembers_, or -1
+    std::vector<HeldMember> heldMembers_;
     int nf_ = 0;
     bool strayCode_ = false;
     std::vector<BeamElement> elements_;
@@ -275,6 +304,7 @@ private:
     CellScreen screen_;
     bool checkResults_ = true;    // off only for benchmarks and the tests that show what it catches
     bool pivotVanished_ = false;  // the last elimination met an exactly zero pivot
+    double fixedEndFault_ = 0;    // kN·cm added to the fixed-end moments: only the tests that show the check catch it
 };
 
 }  // namespace pf

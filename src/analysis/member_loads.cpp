@@ -296,6 +296,7 @@ T MemberSpan<T>::axialDisplacement(const T& x, const T& uI, const T& uJ, const T
         return s / EA;
     };
     const T t = x / length_;
+    if (isZero(EA)) return uI + (uJ - uI) * t;
     return uI + (uJ - uI) * t + stretch(x) - stretch(length_) * t;
 }
 
@@ -318,6 +319,7 @@ T MemberSpan<T>::deflection(const T& x, const T& vI, const T& vJ, const T& EI) c
         return s / EI;
     };
     const T t = x / length_;
+    if (isZero(EI)) return vI + (vJ - vI) * t;
     return vI + (vJ - vI) * t + bent(x) - bent(length_) * t;
 }
 

@@ -111,6 +111,9 @@ public:
     // (uI, uJ along local x; vI, vJ along local y; cm): the axial force over
     // EA and the moment over EI integrated twice, fitted to the ends. It
     // needs no end rotation, so it holds for pinned ends as for rigid ones.
+    // A member typed with no stiffness to bend (EI of 0, a bar typed without
+    // I) or to stretch has no shape of its own to add: the straight line
+    // between its ends, rather than a division by zero.
     T axialDisplacement(const T& x, const T& uI, const T& uJ, const T& EA) const;
     T deflection(const T& x, const T& vI, const T& vJ, const T& EI) const;
 

@@ -133,10 +133,46 @@ EndCondition endConditionOfType(int type) {
     }
 }
 
+// One row of the 部材荷重 table in the units of MemberLoadInput, from its
+// texts: the cells a kind does not use count as zero.
+struct TypedLoadValues {
+    DoubleDouble value1, value2, a;
+};
+
+TypedLoadValues readLoad(const TypedFrame::MemberLoad& l) {
+    TypedLoadValues v;
+    // kN/m to kN/cm, kN/m³ to kN/cm³, m to cm.
+    const int power = l.kind == MemberLoadKind::Point ? 0 : l.kind == MemberLoadKind::SelfWeight ? -6 : -2;
+    auto read = [](const std::string& text, int p) { return text.empty() ? DoubleDouble() : readDecimal(text, p); };
+    v.value1 = read(l.value1, power);
+    if (l.kind == MemberLoadKind::Trapezoid) v.value2 = read(l.value2, -2);
+    if (l.kind == MemberLoadKind::Point) v.a = read(l.a, 2);
+    return v;
+}
+
+// What a row weighs in all, whatever its direction (kN): the size its
+// sums' roundings are measured against.
+double loadSize(MemberLoadKind kind, const TypedLoadValues& v, double length, double area) {
+    switch (kind) {
+        case MemberLoadKind::Point: return magnitude(v.value1);
+        case MemberLoadKind::Trapezoid: return (magnitude(v.value1) + magnitude(v.value2)) / 2 * length;
+        case MemberLoadKind::SelfWeight: return magnitude(v.value1) * std::fabs(area) * length;
+        default: return magnitude(v.value1) * length;
+    }
+}
+
+// A member's forces in its own axes (N, Q, M at each end) turned into
+// global ones.
+std::array<DoubleDouble, 6> toGlobal(const std::array<DoubleDouble, 6>& f, DoubleDouble c, DoubleDouble s) {
+    return {c * f[0] - s * f[1], s * f[0] + c * f[1], f[2], c * f[3] - s * f[4], s * f[3] + c * f[4], f[5]};
+}
+
 }  // namespace
 
 PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
     const std::size_t nodes = frame.nodes.size();
+    std::vector<DoubleDouble> area;
+    std::vector<EndCondition> ends;
     nodeDof_.resize(nodes);
     load_.resize(nodes);
     f_.assign(static_cast<std::size_t>(nf_) + 1, DoubleDouble());
@@ -167,8 +203,14 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
         m.node = {tm.i, tm.j};
         m.global = element.globalStiffness();
         m.toLocal = element.localFromGlobal();
+        m.length = L;
+        m.c = element.c();
+        m.s = element.s();
         members_.push_back(m);
+        area.push_back(A);
+        ends.push_back(endConditionOfType(tm.type));
     }
+    addMemberLoads(frame, area, ends);
 
     std::vector<double> diagonal(static_cast<std::size_t>(nf_) + 1, 0.0);
     for (const Member& m : members_) {
@@ -179,6 +221,51 @@ PreciseFrame::PreciseFrame(const TypedFrame& frame) : nf_(frame.nf) {
     scale_.assign(static_cast<std::size_t>(nf_) + 1, 1.0);
     for (int i = 1; i <= nf_; ++i) {
         scale_[i] = diagonal[i] > 0 && std::isfinite(diagonal[i]) ? 1 / std::sqrt(diagonal[i]) : 1.0;
+    }
+}
+
+// Each loaded member's loads from the typed decimals, in the member's
+// exact direction (the geometry's), and the equivalent loads of its
+// fixed-end forces on the free equations. A fixed-end force is a few dozen
+// operations on the loads, each within 10·2^-106 of what it combines, and
+// no term of it exceeds the member's whole load (times its length for a
+// moment): (64 + 16 a row)·2^-100 of that bounds its rounding.
+void PreciseFrame::addMemberLoads(const TypedFrame& frame, const std::vector<DoubleDouble>& area,
+                                  const std::vector<EndCondition>& ends) {
+    loaded_.assign(members_.size(), -1);
+    loads_.clear();
+    if (frame.loads.empty()) return;
+    std::vector<int> rows(members_.size(), 0);
+    for (const TypedFrame::MemberLoad& l : frame.loads) {
+        if (l.member < 1 || static_cast<std::size_t>(l.member) > members_.size()) {
+            throw Failure(FailureKind::OutsideArray, "a member load on a member that is not in the frame");
+        }
+        const std::size_t m = static_cast<std::size_t>(l.member - 1);
+        if (loaded_[m] < 0) {
+            loaded_[m] = static_cast<int>(loads_.size());
+            loads_.emplace_back();
+        }
+        Loaded& ld = loads_[static_cast<std::size_t>(loaded_[m])];
+        const Member& mm = members_[m];
+        const TypedLoadValues v = readLoad(l);
+        addMemberLoad(ld.loads, l.kind, l.direction, v.value1, v.value2, v.a, mm.c, mm.s, area[m]);
+        ld.size += loadSize(l.kind, v, mm.length.toDouble(), area[m].toDouble());
+        ++rows[m];
+    }
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        if (loaded_[m] < 0) continue;
+        Loaded& ld = loads_[static_cast<std::size_t>(loaded_[m])];
+        const Member& mm = members_[m];
+        ld.fixedLocal = fixedEndForces(ld.loads, mm.length, ends[m]);
+        ld.fixedGlobal = toGlobal(ld.fixedLocal, mm.c, mm.s);
+        const double relative = (64 + 16 * rows[m]) * kRoundingFloor * ld.size;
+        for (int p = 0; p < 6; ++p) {
+            if (!isFinite(ld.fixedGlobal[p]) || !isFinite(ld.fixedLocal[p]) || !std::isfinite(ld.size)) {
+                throw Failure(FailureKind::NonFinite, "a member load overflows");
+            }
+            ld.fixedBound[p] = p % 3 == 2 ? relative * mm.length.toDouble() : relative;
+            if (isFree(mm.dof[p], nf_)) f_[static_cast<std::size_t>(mm.dof[p])] -= ld.fixedGlobal[p];
+        }
     }
 }
 
@@ -312,7 +399,10 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
             reactionError[k][d] = {0, 0, 0};
         }
     }
-    for (const Member& m : members_) {
+    for (std::size_t mi = 0; mi < members_.size(); ++mi) {
+        const Member& m = members_[mi];
+        // The forces its ends feel under its own loads, while held.
+        const Loaded* held = loaded_[mi] < 0 ? nullptr : &loads_[static_cast<std::size_t>(loaded_[mi])];
         std::array<DoubleDouble, 6> um;
         std::array<double, 6> am;
         std::array<std::array<double, 6>, 3> em{};
@@ -338,14 +428,21 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
                 v += m.toLocal[p][q] * um[q];
                 a += std::fabs(g) * am[q];
             }
-            force[p] = {v,
-                        kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) + 16 * kRoundingFloor * a};
+            double fixed = 0;
+            if (held) {
+                v += held->fixedLocal[p];
+                a += magnitude(held->fixedLocal[p]);
+                fixed = held->fixedBound[p];
+            }
+            force[p] = {v, kSafety * (std::fabs(e[0]) + std::fabs(e[1]) + std::fabs(e[2]) + eb) +
+                               16 * kRoundingFloor * a + fixed};
         }
         std::array<DoubleDouble, 6>& global = s.globalForce.emplace_back();
         for (int p = 0; p < 6; ++p) {
             for (int q = 0; q < 6; ++q) {
                 if (am[q] != 0) global[p] += m.global[p][q] * um[q];
             }
+            if (held) global[p] += held->fixedGlobal[p];
         }
         for (int p = 0; p < 6; ++p) {
             if (isFree(m.dof[p], nf_)) continue;
@@ -358,6 +455,14 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
                 if (am[q] == 0) continue;
                 r.value += m.global[p][q] * um[q];
                 reactionSize[node][p % 3] += std::fabs(g) * am[q];
+            }
+            if (held) {
+                // In global axes the bound of N and Q both, each turned.
+                const int end = p / 3 * 3;
+                r.value += held->fixedGlobal[p];
+                reactionSize[node][p % 3] += magnitude(held->fixedGlobal[p]);
+                reactionAbsolute[node][p % 3] +=
+                    p % 3 == 2 ? held->fixedBound[p] : held->fixedBound[end] + held->fixedBound[end + 1];
             }
         }
     }
@@ -374,7 +479,137 @@ PreciseSolution PreciseFrame::results(const std::vector<DoubleDouble>& u,
         s.momentTotal.value += m.value;
         s.momentTotal.bound += m.bound + 4 * kRoundingFloor * (magnitude(s.momentTotal.value) + magnitude(m.value));
     }
+    spanValues(s);
     return s;
+}
+
+// Along a member
+// --------------
+// The moment at x is −M_I + Q_I·x less the moments of the loads between,
+// or the same from the J end: an error of the end forces moves it by at
+// most b(M_I) + L·b(Q_I) (or b(M_J) + L·b(Q_J)) anywhere along the member,
+// so the largest of the exact |M| lies within that of the largest here,
+// and so does the moment at mid-span. Their evaluation adds a few hundred
+// 2^-100 of what they sum.
+//
+// The place. At an end or a point load the place of a peak is a typed
+// number; inside the span it is where the shear crosses zero, which an
+// error b(Q) of the shear moves by about b(Q)/|q|, q the load's intensity
+// there (twice that is its bound). Where q vanishes at the crossing the
+// place is not bounded, and the check cannot show the position right.
+// When two peaks print the same largest |M|, the span cells name the one
+// nearer the I end; the check asks every peak that could print as large
+// to be shown right, so that the choice is the exact solution's too.
+void PreciseFrame::spanValues(PreciseSolution& s) const {
+    for (std::size_t mi = 0; mi < members_.size(); ++mi) {
+        if (loaded_[mi] < 0) continue;
+        const Loaded& ld = loads_[static_cast<std::size_t>(loaded_[mi])];
+        const Member& m = members_[mi];
+        const std::array<BoundedValue, 6>& f = s.endForce[mi];
+        std::array<DoubleDouble, 6> force;
+        for (int p = 0; p < 6; ++p) force[static_cast<std::size_t>(p)] = f[static_cast<std::size_t>(p)].value;
+        const MemberSpan<DoubleDouble> span(m.length, force, ld.loads);
+        const double L = m.length.toDouble();
+        const double ofForces = std::max(f[2].bound + L * f[1].bound, f[5].bound + L * f[4].bound);
+        const double size =
+            magnitude(force[2]) + magnitude(force[5]) +
+            L * (magnitude(force[1]) + magnitude(force[4]) + magnitude(force[0]) + magnitude(force[3])) + ld.size * L;
+        const double points = static_cast<double>(ld.loads.points.size());
+        const double bound = ofForces + (256 + 32 * points) * kRoundingFloor * size;
+        const double shearBound =
+            std::max(f[1].bound, f[4].bound) + (256 + 32 * points) * kRoundingFloor * (size / L + magnitude(force[1]));
+        PreciseSolution::Span& out = s.span.emplace_back();
+        out.member = static_cast<int>(mi + 1);
+        for (const DoubleDouble& x : span.momentCandidates()) {
+            PreciseSolution::Span::Peak& peak = out.peaks.emplace_back();
+            peak.x = x;
+            peak.moment = {span.moment(x), bound};
+            const bool atPoint =
+                std::any_of(ld.loads.points.begin(), ld.loads.points.end(), [&](const auto& pl) { return pl.a == x; });
+            if (x == DoubleDouble() || x == m.length || atPoint) {
+                peak.xBound = 4 * kRoundingFloor * magnitude(x);
+            } else {
+                const DoubleDouble q = ld.loads.q0 + (ld.loads.q1 - ld.loads.q0) * (x / m.length);
+                peak.xBound = q.hi == 0 ? HUGE_VAL : 2 * shearBound / magnitude(q) + 256 * kRoundingFloor * L;
+            }
+        }
+        out.midspan = {span.midspanMoment(), bound};
+    }
+}
+
+BoundedValue typedLoadTotal(const TypedFrame& frame, int d) {
+    BoundedValue total;
+    double size = 0, terms = 0;
+    for (const TypedFrame::Node& n : frame.nodes) {
+        const DoubleDouble load = readDecimal(n.load[static_cast<std::size_t>(d)]);
+        total.value -= load;
+        size += magnitude(load);
+        ++terms;
+    }
+    // Each loaded member's loads in its own axes, summed over it, then
+    // turned into global axes.
+    std::vector<MemberLoads<DoubleDouble>> loads(frame.members.size());
+    std::vector<bool> loaded(frame.members.size(), false);
+    std::vector<std::array<DoubleDouble, 3>> geometry(frame.members.size());  // L, c, s
+    for (const TypedFrame::MemberLoad& l : frame.loads) {
+        if (l.member < 1 || static_cast<std::size_t>(l.member) > frame.members.size()) {
+            throw Failure(FailureKind::OutsideArray, "a member load on a member that is not in the frame");
+        }
+        const std::size_t m = static_cast<std::size_t>(l.member - 1);
+        const TypedFrame::Member& tm = frame.members[m];
+        if (tm.i < 1 || tm.j < 1 || static_cast<std::size_t>(tm.i) > frame.nodes.size() ||
+            static_cast<std::size_t>(tm.j) > frame.nodes.size()) {
+            throw Failure(FailureKind::OutsideArray, "a member's end node is not a node of the frame");
+        }
+        if (!loaded[m]) {
+            const TypedFrame::Node& ni = frame.nodes[static_cast<std::size_t>(tm.i - 1)];
+            const TypedFrame::Node& nj = frame.nodes[static_cast<std::size_t>(tm.j - 1)];
+            const DoubleDouble dx = difference(nj.x, ni.x), dy = difference(nj.y, ni.y);
+            const DoubleDouble L = sqrt(dx * dx + dy * dy);
+            if (!isFinite(L) || L.hi == 0)
+                throw Failure(FailureKind::NonFinite, "a member's length is zero or overflows");
+            geometry[m] = {L, dx / L, dy / L};
+            loaded[m] = true;
+        }
+        const TypedLoadValues v = readLoad(l);
+        const DoubleDouble area = readDecimal(tm.a);
+        addMemberLoad(loads[m], l.kind, l.direction, v.value1, v.value2, v.a, geometry[m][1], geometry[m][2], area);
+        size += loadSize(l.kind, v, geometry[m][0].toDouble(), area.toDouble());
+        terms += 8;
+    }
+    for (std::size_t m = 0; m < loads.size(); ++m) {
+        if (!loaded[m]) continue;
+        const MemberLoads<DoubleDouble>& ld = loads[m];
+        const DoubleDouble& L = geometry[m][0];
+        DoubleDouble along = (ld.p0 + ld.p1) * L / 2.0, across = (ld.q0 + ld.q1) * L / 2.0;
+        for (const auto& pl : ld.points) {
+            along += pl.px;
+            across += pl.py;
+        }
+        const DoubleDouble& c = geometry[m][1];
+        const DoubleDouble& s = geometry[m][2];
+        total.value -= d == 0 ? c * along - s * across : s * along + c * across;
+        terms += 4;
+    }
+    if (!isFinite(total.value) || !std::isfinite(size)) throw Failure(FailureKind::NonFinite, "a load overflows");
+    total.bound = (64 + 4 * terms) * kRoundingFloor * size;
+    return total;
+}
+
+std::size_t largestPrintedPeak(const std::vector<double>& moments) {
+    // "##0.00" has no leading zeros: of two magnitudes the longer text is
+    // the larger, and of two as long the later in order.
+    std::size_t best = 0;
+    std::string top;
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        std::string cell = formatFixed2(moments[k] / 100);
+        if (!cell.empty() && cell[0] == '-') cell.erase(0, 1);
+        if (k == 0 || cell.size() > top.size() || (cell.size() == top.size() && cell > top)) {
+            best = k;
+            top = std::move(cell);
+        }
+    }
+    return best;
 }
 
 std::optional<PreciseSolution> PreciseFrame::refine(const std::vector<double>& start, const ApproxSolve& solve) const {
@@ -486,8 +721,46 @@ PrintedCells cellsOf(const PreciseSolution& s, bool withReactions) {
         }
         out.momentTotal = formatFixed2((s.momentTotal.value / 100.0).toDouble());
     }
+    for (const PreciseSolution::Span& sp : s.span) {
+        std::vector<double> moments;
+        for (const auto& peak : sp.peaks) moments.push_back(peak.moment.value.toDouble());
+        const std::size_t k = largestPrintedPeak(moments);
+        const double x = sp.peaks.empty() ? 0.0 : (sp.peaks[k].x / 100.0).toDouble();
+        const double largest = sp.peaks.empty() ? 0.0 : (sp.peaks[k].moment.value / 100.0).toDouble();
+        out.span.push_back(
+            {formatFixed2(x), formatFixed2(largest), formatFixed2((sp.midspan.value / 100.0).toDouble())});
+    }
     return out;
 }
+
+namespace {
+
+// The span cells of one member against its peaks (see "Along a member"):
+// every peak prints below the largest |M| shown, or is shown right itself;
+// the first to print it is the cell shown, at the place shown.
+bool spanHolds(const std::array<std::string, 3>& cells, const PreciseSolution::Span& span) {
+    if (!cellHolds(cells[2], span.midspan, 100)) return false;
+    const std::optional<ExactDecimal> shown = ExactDecimal::parse(cells[1]);
+    if (!shown) return false;
+    const double top = std::fabs(shown->toDouble());
+    bool found = false;
+    for (const PreciseSolution::Span::Peak& peak : span.peaks) {
+        const double size = (magnitude(peak.moment.value) / 100 + peak.moment.bound / 100) * (1 + 0x1p-50);
+        if (size < (top - 0.005) * (1 - 0x1p-50)) continue;  // prints below the largest
+        const std::string cell = formatFixed2((peak.moment.value / 100.0).toDouble());
+        if (!cellHolds(cell, peak.moment, 100)) return false;
+        const ExactDecimal value = *ExactDecimal::parse(cell);
+        const double magnitudeShown = std::fabs(value.toDouble());
+        if (magnitudeShown > top) return false;
+        if (magnitudeShown < top || found) continue;
+        found = true;
+        if (compare(value, *shown) != 0) return false;
+        if (!cellHolds(cells[0], {peak.x, peak.xBound}, 100)) return false;
+    }
+    return found;
+}
+
+}  // namespace
 
 bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
     if (cells.displacement.size() != s.displacement.size() || cells.endForce.size() != s.endForce.size()) return false;
@@ -516,6 +789,10 @@ bool cellsHold(const PrintedCells& cells, const PreciseSolution& s) {
         }
     }
     if (!cells.momentTotal.empty() && !cellHolds(cells.momentTotal, s.momentTotal, 100)) return false;
+    if (cells.span.size() != s.span.size()) return false;
+    for (std::size_t k = 0; k < cells.span.size(); ++k) {
+        if (!spanHolds(cells.span[k], s.span[k])) return false;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/beam_element.h"
 #include "analysis/double_double.h"
 #include "analysis/exact_geometry.h"
+#include "analysis/member_loads.h"
 #include "analysis/sparse_ldlt.h"
 
 namespace pf {
@@ -28,9 +29,18 @@ struct TypedFrame {
         int type = 1;      // 1 rigid-rigid, 2 rigid-pin, 3 pin-rigid, 4 pin-pin
         std::string e, a, inertia;
     };
+    // A row of the 部材荷重 table: 値1 in kN/m, kN or kN/m³ by its kind,
+    // 値2 in kN/m and a in m, as typed ("" or "0" where unused).
+    struct MemberLoad {
+        int member = 0;  // 1-based
+        MemberLoadKind kind = MemberLoadKind::Uniform;
+        MemberLoadDirection direction = MemberLoadDirection::Local;
+        std::string value1, value2, a;
+    };
     int nf = 0;
     std::vector<Node> nodes;
     std::vector<Member> members;
+    std::vector<MemberLoad> loads;
 };
 
 // A result and how far the exact result of the model as typed can be from
@@ -46,7 +56,8 @@ struct PreciseSolution {
     std::vector<std::array<BoundedValue, 6>> endForce;      // per member, member axes: kN, kN, kN·cm at I, then J
     std::vector<std::array<BoundedValue, 3>> reaction;      // per node: kN, kN, kN·cm; zero where free
     // The reactions' moments summed over the nodes (kN·cm), the 合計 row's
-    // M. Its forces need no solve: they are minus the typed loads' sums.
+    // M. Its forces need no solve: they are minus the typed loads' sums
+    // (typedLoadTotal).
     BoundedValue momentTotal;
     // Every member's end forces in global axes (X, Y, moment at I, then J),
     // the terms the reactions sum, for a caller that sums them itself.
@@ -54,6 +65,22 @@ struct PreciseSolution {
     // The largest ratio of successive corrections in the refinement: how
     // far from giving up it was (tests and benchmarks read it).
     double convergence = 0;
+    // The values along each loaded member, in member order (see
+    // precise_solve.cpp, "Along a member").
+    struct Span {
+        int member = 0;  // 1-based
+        // Where |M| can peak (MemberSpan::momentCandidates), increasing:
+        // x in cm with how far the exact peak's place can be from it, and
+        // the moment there (kN·cm).
+        struct Peak {
+            DoubleDouble x;
+            double xBound = 0;
+            BoundedValue moment;
+        };
+        std::vector<Peak> peaks;
+        BoundedValue midspan;
+    };
+    std::vector<Span> span;
 };
 
 // The cells of one run as the tables show them ("##0.00"; moments in
@@ -68,6 +95,9 @@ struct PrintedCells {
     std::vector<std::array<std::string, 3>> reaction;
     // The 合計 row's moment, printed with the reactions (empty without).
     std::string momentTotal;
+    // By loaded member, in member order: the position of the largest |M|
+    // (m), that moment and the moment at mid-span (kN·m).
+    std::vector<std::array<std::string, 3>> span;
 };
 
 // The model as typed in double-double (see precise_solve.cpp): member
@@ -102,7 +132,11 @@ private:
         std::array<int, 2> node{};                           // 1-based, I and J
         std::array<std::array<DoubleDouble, 6>, 6> global;   // aᵀ·kb·a (beam_element.h)
         std::array<std::array<DoubleDouble, 6>, 6> toLocal;  // aₗᵀ·kb·a, the end forces in member axes
+        DoubleDouble length, c, s;
     };
+    void addMemberLoads(const TypedFrame& frame, const std::vector<DoubleDouble>& area,
+                        const std::vector<EndCondition>& ends);
+    void spanValues(PreciseSolution& s) const;
     // r = f - K·u over the free equations, and the size of what was summed
     // (|K|·|u| + |f|) for the rounding of the sum.
     void residual(const std::vector<DoubleDouble>& u, std::vector<DoubleDouble>& r, std::vector<double>& size) const;
@@ -112,13 +146,33 @@ private:
     PreciseSolution results(const std::vector<DoubleDouble>& u, const std::vector<std::vector<double>>& errors,
                             const std::vector<double>& absolute) const;
 
+    // A loaded member's loads and the forces its ends feel while held
+    // (member_loads.h), with a bound on their rounding.
+    struct Loaded {
+        MemberLoads<DoubleDouble> loads;
+        std::array<DoubleDouble, 6> fixedLocal, fixedGlobal;
+        std::array<double, 6> fixedBound{};  // member axes; the global ones within their sums
+        double size = 0;                     // the loads' magnitudes summed, kN
+    };
+
     int nf_ = 0;
     std::vector<Member> members_;
+    std::vector<int> loaded_;  // by member: its index in loads_, or -1
+    std::vector<Loaded> loads_;
     std::vector<std::array<int, 3>> nodeDof_;
     std::vector<std::array<DoubleDouble, 3>> load_;  // kN, kN, kN·cm as typed
     std::vector<DoubleDouble> f_;                    // the load of each free equation
     std::vector<double> scale_;                      // 1 / sqrt(K(i, i))
 };
+
+// The 合計 row's X (d = 0) or Y (d = 1) from the typed decimals: minus the
+// nodal loads and the member loads summed, with a bound on its error. A
+// text that does not read: Failure.
+BoundedValue typedLoadTotal(const TypedFrame& frame, int d);
+
+// Of a member's peaks (x, M), the one whose printed |M| is largest, the
+// first of those that print alike: the place the span cells name.
+std::size_t largestPrintedPeak(const std::vector<double>& moments);
 
 // The exact mechanism test (exact_geometry.h) on the typed frame: member
 // directions from the exact differences of the typed coordinates; a mode

@@ -1,5 +1,7 @@
 #include "files/model_file.h"
 
+#include <algorithm>
+
 #include "analysis/table_reader.h"
 #include "files/cp932.h"
 #include "files/item_reader.h"
@@ -52,21 +54,47 @@ void readModel(std::string_view text, QuoteRule rule, ModelTexts& into) {
     readRows(in, into.nl, "荷重数", kMaxMemberLoads, kLoadCols, into.LOAD_BUF, loadRowBound);
 }
 
+// A block of rows of a walk: about 5 ms of it with the windows shown,
+// so that the desktop may repaint every 20 ms or so between blocks.
+constexpr int kRowsPerBlock = 250;
+
+// Rows first..bound of a walk, block by block, each block one walk of the
+// grid; done counts the rows and step, when given, is told after each.
+template <class Rows>
+void inBlocks(TextGrid& grid, int first, double bound, int& done, const std::function<void(int)>& step, Rows rows) {
+    for (int top = first; top <= bound; top += kRowsPerBlock) {
+        const double last = std::min(bound, static_cast<double>(top + kRowsPerBlock - 1));
+        {
+            const TextGrid::Walk walk(grid);
+            rows(top, last);
+        }
+        done += static_cast<int>(last) - top + 1;
+        if (step) step(done);
+    }
+}
+
 // Empties the rows of a model table that hold text, sets its count and
 // fills the rows the count names from the buffer. The rows past the last
 // that ever held text are empty already: a table of 10,000 rows is not
 // walked to empty a model of 20.
 template <class Buffer>
-void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer,
-               double (*bound)(const std::string&) = rowBound) {
-    for (int k = 1; k <= grid.rowsInUse(); ++k) {
-        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
-    }
+void fillTable(TextGrid& grid, TextBox& countBox, const std::string& countText, const Buffer& buffer, int& done,
+               const std::function<void(int)>& step, double (*bound)(const std::string&) = rowBound) {
+    int emptied = 0;
+    const auto emptiedStep = [&step, &done](int) {
+        if (step) step(done);
+    };
+    inBlocks(grid, 1, grid.rowsInUse(), emptied, emptiedStep, [&grid](int top, double last) {
+        for (int k = top; k <= last; ++k) {
+            for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, "");
+        }
+    });
     countBox.setText(countText);
-    const double rows = bound(countText);
-    for (int k = 1; k <= rows; ++k) {
-        for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, buffer(k, c));
-    }
+    inBlocks(grid, 1, bound(countText), done, step, [&grid, &buffer](int top, double last) {
+        for (int k = top; k <= last; ++k) {
+            for (int c = 1; c < grid.colCount(); ++c) grid.writeCell(k, c, buffer(k, c));
+        }
+    });
 }
 
 }  // namespace
@@ -102,19 +130,27 @@ std::string modelFileBytes(const ModelTexts& texts) {
     return encodeCp932(out.text());
 }
 
-void takeModel(Tables& tables, ModelTexts& into) {
+void takeModel(Tables& tables, ModelTexts& into, const std::function<void(int)>& rowsDone) {
+    int done = 0;
     into.np = tables.nodeCountText.text();
-    copyRows(tables.nodeGrid, 1, rowBound(into.np), 1, into.NODE_BUF);
+    inBlocks(tables.nodeGrid, 1, rowBound(into.np), done, rowsDone, [&tables, &into](int top, double last) {
+        copyRows(tables.nodeGrid, top, last, 1, into.NODE_BUF);
+    });
     into.ne = tables.memberCountText.text();
-    copyRows(tables.memberGrid, 1, rowBound(into.ne), 1, into.MEMB_BUF);
+    inBlocks(tables.memberGrid, 1, rowBound(into.ne), done, rowsDone, [&tables, &into](int top, double last) {
+        copyRows(tables.memberGrid, top, last, 1, into.MEMB_BUF);
+    });
     into.nl = tables.loadCountText.text();
-    copyRows(tables.memberLoadGrid, 1, loadRowBound(into.nl), 1, into.LOAD_BUF);
+    inBlocks(tables.memberLoadGrid, 1, loadRowBound(into.nl), done, rowsDone, [&tables, &into](int top, double last) {
+        copyRows(tables.memberLoadGrid, top, last, 1, into.LOAD_BUF);
+    });
 }
 
-void putModel(const ModelTexts& texts, Tables& tables) {
-    fillTable(tables.nodeGrid, tables.nodeCountText, texts.np, texts.NODE_BUF);
-    fillTable(tables.memberGrid, tables.memberCountText, texts.ne, texts.MEMB_BUF);
-    fillTable(tables.memberLoadGrid, tables.loadCountText, texts.nl, texts.LOAD_BUF, loadRowBound);
+void putModel(const ModelTexts& texts, Tables& tables, const std::function<void(int)>& rowsDone) {
+    int done = 0;
+    fillTable(tables.nodeGrid, tables.nodeCountText, texts.np, texts.NODE_BUF, done, rowsDone);
+    fillTable(tables.memberGrid, tables.memberCountText, texts.ne, texts.MEMB_BUF, done, rowsDone);
+    fillTable(tables.memberLoadGrid, tables.loadCountText, texts.nl, texts.LOAD_BUF, done, rowsDone, loadRowBound);
 }
 
 }  // namespace pf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -52,10 +54,14 @@ std::string modelFileBytes(const ModelTexts& texts);
 // that the cell editors follow the walk, both read whole before anything is
 // written. Throws Failure as modelFileBytes does, having read the rows
 // before the one that failed.
-void takeModel(Tables& tables, ModelTexts& into);
+//
+// Both walk in blocks of rows, each one walk of its grid (the views catch
+// up once a block); rowsDone, when given, is told the rows of both tables
+// done so far after each block, for a desktop to repaint between them.
+void takeModel(Tables& tables, ModelTexts& into, const std::function<void(int)>& rowsDone = {});
 
 // The texts into the three tables: the rows that hold text emptied, the count
 // boxes set and the rows they name filled, through the current cell.
-void putModel(const ModelTexts& texts, Tables& tables);
+void putModel(const ModelTexts& texts, Tables& tables, const std::function<void(int)>& rowsDone = {});
 
 }  // namespace pf

@@ -1,9 +1,11 @@
 #include "program/file_commands.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "tables/failure.h"
+#include "tables/table_layouts.h"
 
 namespace pf {
 
@@ -97,31 +99,66 @@ std::string bytesFor(const std::string& path, Make make) {
     }
 }
 
-// The save itself, once the file is known.
-void writeModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model, FileSystem& fs) {
+// The rows a count box names, as far as a table goes: the size of a
+// command's walk, for its progress.
+int rowsNamed(const std::string& count, int limit) {
+    try {
+        return static_cast<int>(std::clamp(rowBound(count), 0.0, static_cast<double>(limit)));
+    } catch (const Failure&) {
+        return 0;
+    }
+}
+
+int modelRows(const Tables& tables) {
+    return rowsNamed(tables.nodeCountText.text(), kMaxNodes) + rowsNamed(tables.memberCountText.text(), kMaxMembers) +
+           rowsNamed(tables.loadCountText.text(), kMaxMemberLoads);
+}
+
+// Saving, opening and exporting show progress without キャンセル: the walk
+// and the file are one thing. A save stopped half way would have written
+// nothing (the file is replaced only once it is whole), but an open
+// stopped half way would leave a model half of one file and half of the
+// last, and an export that has begun costs less to finish than to explain.
+
+// The save itself, once the file is known. The walk counts as the rows,
+// making the bytes and writing them as the rows again.
+void writeModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model, FileSystem& fs,
+                    Desktop& desktop) {
     state.setGridBusy();
     // Opened before the walk: a save that cannot succeed (a folder that is
     // gone, a read-only file) fails here, with every current cell and any
     // text still in a cell editor where it was.
     FileReplacement file(path, fs);
     state.setBusyPointer();
-    takeModel(tables, model);
-    file.commit(bytesFor(path, [&model] { return modelFileBytes(model); }));
+    const int rows = modelRows(tables);
+    Progress progress(desktop, "保存しています…", rows, 2 * rows, false);
+    takeModel(tables, model, [&progress](int done) { progress.step(done); });
+    std::string bytes = bytesFor(path, [&model] { return modelFileBytes(model); });
+    progress.step(rows + rows / 2);
+    file.commit(std::move(bytes));
+    progress.step(2 * rows);
 }
 
-// The open itself, once the file is known.
-void readModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model) {
+// The open itself, once the file is known. Reading and parsing the file
+// count as its lines, filling the tables as its lines again.
+void readModelFile(CommandState& state, const std::string& path, Tables& tables, ModelTexts& model,
+                   Desktop& desktop) {
     state.setGridBusy();
     state.setBusyPointer();
     // The whole file is read into the buffers before any grid is touched,
     // so a broken file leaves the tables as they were.
     const std::string bytes = readWholeFile(path, kMaxModelFileBytes);
+    const int lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    Progress progress(desktop, "開いています…", lines, 2 * lines, false);
+    progress.step(0);
     try {
         parseModel(bytes, model);
     } catch (const Failure& f) {
         throw FileFailure(path, f.what());
     }
-    putModel(model, tables);
+    progress.step(lines);
+    putModel(model, tables, [&progress, lines](int done) { progress.step(lines + done); });
+    progress.step(2 * lines);  // the count lines too
 }
 
 }  // namespace
@@ -134,7 +171,7 @@ std::optional<std::string> FileCommands::saveModelAs() {
     const bool saved =
         runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed, [this, &path](CommandState& state) {
             path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Save));
-            writeModelFile(state, path, tables_, model, *fs_);
+            writeModelFile(state, path, tables_, model, *fs_, desktop_);
         });
     if (!saved) return std::nullopt;
     return path;
@@ -142,7 +179,7 @@ std::optional<std::string> FileCommands::saveModelAs() {
 
 bool FileCommands::saveModel(const std::string& path) {
     return runCommand(tables_.flags, desktop_, WindowName::MAIN, kWriteFailed,
-                      [this, &path](CommandState& state) { writeModelFile(state, path, tables_, model, *fs_); });
+                      [this, &path](CommandState& state) { writeModelFile(state, path, tables_, model, *fs_, desktop_); });
 }
 
 std::optional<std::string> FileCommands::openModel() {
@@ -150,7 +187,7 @@ std::optional<std::string> FileCommands::openModel() {
     const bool opened =
         runCommand(tables_.flags, desktop_, WindowName::MAIN, kReadFailed, [this, &path](CommandState& state) {
             path = askPath(desktop_, DialogOwner::MAIN, modelDialog(DialogKind::Open));
-            readModelFile(state, path, tables_, model);
+            readModelFile(state, path, tables_, model, desktop_);
         });
     if (!opened) return std::nullopt;
     return path;
@@ -158,7 +195,7 @@ std::optional<std::string> FileCommands::openModel() {
 
 bool FileCommands::openModel(const std::string& path) {
     return runCommand(tables_.flags, desktop_, WindowName::MAIN, kReadFailed,
-                      [this, &path](CommandState& state) { readModelFile(state, path, tables_, model); });
+                      [this, &path](CommandState& state) { readModelFile(state, path, tables_, model, desktop_); });
 }
 
 bool FileCommands::exportResults() {
@@ -168,8 +205,17 @@ bool FileCommands::exportResults() {
         // Before the walk, as for a save.
         FileReplacement file(path, *fs_);
         state.setBusyPointer();
-        takeResults(tables_, resultRows_(), results);
+        const ResultRows rows = resultRows_();
+        const int size = std::max(rows.np, 0) + std::max(rows.ne, 0);
+        Progress progress(desktop_, "結果を書き出しています…", size, 2, false);
+        {
+            // The views catch up once the walk is over.
+            const TextGrid::Walk disp(tables_.dispGrid), forces(tables_.forceGrid);
+            takeResults(tables_, rows, results);
+        }
+        progress.step(1);
         file.commit(bytesFor(path, [this] { return resultsFileBytes(results); }));
+        progress.step(2);
     });
 }
 

@@ -284,6 +284,8 @@ bool Program::run() {
     storeEdits();
     KeepCurrentCells keep(tables);
     const bool ok = runCommand.run();
+    // Cancelled: the results, and whether they are current, stay as they were.
+    if (runCommand.cancelled()) return false;
     if (!ok) keep.failed(runCommand.runFaults());
     editedSinceRun_ = false;
     if (!ok) emptyResults();
@@ -309,6 +311,7 @@ void Program::emptyResults() {
     const int busyBefore = tables.flags.GRID_BUSY;
     tables.flags.GRID_BUSY = 1;
     for (TextGrid* grid : {&tables.dispGrid, &tables.forceGrid}) {
+        const TextGrid::Walk walk(*grid);
         for (int r = 1; r <= grid->rowsInUse(); ++r) {
             for (int c = 1; c < grid->colCount(); ++c) {
                 if (!grid->cell(r, c).empty()) grid->writeCell(r, c, "");

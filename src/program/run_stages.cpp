@@ -255,25 +255,52 @@ std::optional<RunRefusal> RunStages::refusalOf(const SolveResult& result) {
     return RunRefusal{RunRefusal::Why::Unstable, std::nullopt, ""};
 }
 
-void RunStages::writeResultTables() {
+void RunStages::writeResultTables(const std::function<void(int)>& written) {
     if (!solution_) return;
+    // About 5 ms of writing a block with the windows shown.
+    constexpr int kRowsPerBlock = 250;
     const PrintedResults& printed = solution_->printed;
+    int rowsWritten = 0;
+    const auto blockWritten = [&written, &rowsWritten](int rows) {
+        rowsWritten += rows;
+        if (written) written(rowsWritten);
+    };
     TextGrid& forces = tables_.forceGrid;
     const int ne = static_cast<int>(printed.member.size());
-    clearRowsBeyond(forces, ne, forceRowsShown_);
-    for (int m = 1; m <= ne; ++m) {
-        const auto& row = printed.member[static_cast<std::size_t>(m - 1)];
-        // The forces first and the length last, as the table has always
-        // been walked.
-        for (int c = 2; c <= 7; ++c) forces.writeCell(m, c, row[static_cast<std::size_t>(c - 1)]);
-        forces.writeCell(m, 1, row[0]);
+    {
+        const TextGrid::Walk walk(forces);
+        clearRowsBeyond(forces, ne, forceRowsShown_);
+    }
+    for (int first = 1; first <= ne; first += kRowsPerBlock) {
+        const int last = std::min(ne, first + kRowsPerBlock - 1);
+        {
+            const TextGrid::Walk walk(forces);
+            for (int m = first; m <= last; ++m) {
+                const auto& row = printed.member[static_cast<std::size_t>(m - 1)];
+                // The forces first and the length last, as the table has
+                // always been walked.
+                for (int c = 2; c <= 7; ++c) forces.writeCell(m, c, row[static_cast<std::size_t>(c - 1)]);
+                forces.writeCell(m, 1, row[0]);
+            }
+        }
+        blockWritten(last - first + 1);
     }
     TextGrid& disp = tables_.dispGrid;
     const int np = static_cast<int>(printed.displacement.size());
-    clearRowsBeyond(disp, np, dispRowsShown_);
-    for (int k = 1; k <= np; ++k) {
-        const auto& row = printed.displacement[static_cast<std::size_t>(k - 1)];
-        for (int c = 1; c <= 3; ++c) disp.writeCell(k, c, row[static_cast<std::size_t>(c - 1)]);
+    {
+        const TextGrid::Walk walk(disp);
+        clearRowsBeyond(disp, np, dispRowsShown_);
+    }
+    for (int first = 1; first <= np; first += kRowsPerBlock) {
+        const int last = std::min(np, first + kRowsPerBlock - 1);
+        {
+            const TextGrid::Walk walk(disp);
+            for (int k = first; k <= last; ++k) {
+                const auto& row = printed.displacement[static_cast<std::size_t>(k - 1)];
+                for (int c = 1; c <= 3; ++c) disp.writeCell(k, c, row[static_cast<std::size_t>(c - 1)]);
+            }
+        }
+        blockWritten(last - first + 1);
     }
     writeSpanTable();
 }

@@ -7,6 +7,7 @@
 //   入力に誤りがあります。
 //   節点 2 の 荷重 Y「20kN」が読めません。
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +76,18 @@ public:
     // larger model left emptied first; the current cells end on the last
     // row of each table, column 1 of the member forces and column 3 of the
     // displacements. Without a solution it writes nothing.
-    void writeResultTables();
+    //
+    // The rows are written in blocks, each one walk of its grid (the views
+    // catch up once a block); written, when given, is told the rows of
+    // both tables written so far after each block, for a desktop to repaint
+    // between them.
+    void writeResultTables(const std::function<void(int)>& written = {});
+    // What the result tables hold, as another run left them: a command
+    // that runs on one of two sets of stages writes with the other's.
+    void rowsShownFrom(const RunStages& other) {
+        dispRowsShown_ = other.dispRowsShown_;
+        forceRowsShown_ = other.forceRowsShown_;
+    }
     // The values along the loaded members into the span grid, a row each
     // in member order (部材 holds the member's number), and the rows a run
     // with more loaded members left emptied; a run without member loads

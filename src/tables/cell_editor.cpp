@@ -127,24 +127,34 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit) {
     return text;
 }
 
-PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block) {
+PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block,
+                    const std::function<void(int)>& rowsDone) {
+    // About 5 ms of a paste with the windows shown.
+    constexpr std::size_t kRowsPerBlock = 250;
     const PasteFit fit = pasteFit(grid, block);
     const int top = grid.row();
     const int left = grid.col();
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const int r = top + static_cast<int>(i);
-        if (r >= grid.rowCount()) break;
-        for (std::size_t j = 0; j < block[i].size(); ++j) {
-            const int c = left + static_cast<int>(j);
-            if (c >= grid.colCount()) break;
-            grid.writeCell(r, c, block[i][j]);
+    for (std::size_t first = 0; first < block.size(); first += kRowsPerBlock) {
+        {
+            const TextGrid::Walk walk(grid);
+            for (std::size_t i = first; i < block.size() && i < first + kRowsPerBlock; ++i) {
+                const int r = top + static_cast<int>(i);
+                if (r >= grid.rowCount()) break;
+                for (std::size_t j = 0; j < block[i].size(); ++j) {
+                    const int c = left + static_cast<int>(j);
+                    if (c >= grid.colCount()) break;
+                    grid.writeCell(r, c, block[i][j]);
+                }
+            }
         }
+        if (rowsDone) rowsDone(static_cast<int>(std::min(block.size(), first + kRowsPerBlock)));
     }
     grid.moveTo(top, left);
     return fit;
 }
 
 void emptyCells(TextGrid& grid, int top, int left, int bottom, int right) {
+    const TextGrid::Walk walk(grid);
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
             if (!grid.cell(r, c).empty()) grid.writeCell(r, c, "");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,10 @@ std::string pasteLeftOutMessage(const TextGrid& grid, const PasteFit& fit);
 // Fills the cells from the current cell rightwards and downwards with the
 // block's texts as typed, walking the current cell; cells that would fall
 // outside the table are left out. The current cell ends where it started.
-PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block);
+// The rows go in blocks, each one walk of the grid; rowsDone, when given, is
+// told the rows pasted so far after each, for a desktop to repaint between.
+PasteFit pasteBlock(TextGrid& grid, const std::vector<std::vector<std::string>>& block,
+                    const std::function<void(int)>& rowsDone = {});
 
 // Empties the data cells top..bottom, left..right, walking the current cell;
 // it ends on the block's first cell (top, left).

@@ -64,6 +64,56 @@ public:
         (void)text;
         return buttons == Question::YesNo ? Answer::No : Answer::Cancel;
     }
+
+    // A long command's progress: a label ("計算しています…"), a bar from 0 to
+    // total and, where stopping half way leaves nothing half done, a
+    // キャンセル button. Each step lets the windows repaint (a command of
+    // the largest model would otherwise leave them blank for seconds) and
+    // takes no key or click meant for them while the command runs. The Qt
+    // desktop shows the box only once the command has taken about 0.3 s. A
+    // desktop without windows shows nothing and is never cancelled.
+    virtual void beginProgress(const std::string& label, int total, bool cancellable) {
+        (void)label, (void)total, (void)cancellable;
+    }
+    virtual void stepProgress(int done) { (void)done; }
+    // The command has come past the point where it can still stop cleanly
+    // (a run writing its results): the button goes.
+    virtual void endCancelling() {}
+    // Whether キャンセル was clicked since beginProgress.
+    virtual bool progressCancelled() { return false; }
+    virtual void endProgress() {}
+};
+
+// A command over fewer rows than this is over well before the 0.3 s after
+// which progress is shown (a run of 1,000 rows takes some 30 ms), and asks
+// for none: a model of ten nodes runs as it always has.
+inline constexpr int kProgressRows = 2000;
+
+// One command's progress, ended however the command ends. Shown only for
+// a command over kProgressRows rows or more.
+class Progress {
+public:
+    Progress(Desktop& desktop, const std::string& label, int rows, int total, bool cancellable)
+        : desktop_(desktop), shown_(rows >= kProgressRows) {
+        if (shown_) desktop_.beginProgress(label, total, cancellable);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    ~Progress() {
+        if (shown_) desktop_.endProgress();
+    }
+    bool shown() const { return shown_; }
+    void step(int done) {
+        if (shown_) desktop_.stepProgress(done);
+    }
+    void endCancelling() {
+        if (shown_) desktop_.endCancelling();
+    }
+    bool cancelled() { return shown_ && desktop_.progressCancelled(); }
+
+private:
+    Desktop& desktop_;
+    bool shown_;
 };
 
 }  // namespace pf

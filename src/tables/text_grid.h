@@ -67,6 +67,29 @@ public:
     // Direct access for views and tests; commands walk the current cell.
     const std::string& cell(int r, int c) const;
 
+    // A command's walk over many cells. While one lives the grid raises
+    // every signal as it always has, cell by cell, so the core's listeners
+    // (the undo history, a test following the walk) see each step; a view
+    // may instead note that it is behind and catch up once, at walkEnded.
+    // Following a walk of 280,000 cells step by step moved the view's
+    // current index and the cell editor's box 280,000 times (four
+    // microseconds each, over a second for the largest model), for a state
+    // nobody sees before the walk is over. Walks nest; the outermost ends.
+    class Walk {
+    public:
+        explicit Walk(TextGrid& grid) : grid_(grid) { ++grid_.walks_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() {
+            if (--grid_.walks_ == 0) grid_.walkEnded();
+        }
+
+    private:
+        TextGrid& grid_;
+    };
+    bool walking() const { return walks_ > 0; }
+    Signal<> walkEnded;
+
     Signal<> currentCellChanged;
     Signal<int, int> cellTextChanged;  // row, column
     // The same change, raised just before cellTextChanged, with the text the
@@ -92,6 +115,7 @@ private:
     int row_ = 1;
     int col_ = 1;
     int inUse_ = 0;
+    int walks_ = 0;
     RowLabels numbering_;
     std::vector<std::string> labelItems_;  // from the format
     std::vector<Block> blocks_;

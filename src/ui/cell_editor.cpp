@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <utility>
 
 #include "tables/cell_editor.h"
 #include "tables/failure.h"
@@ -59,13 +60,34 @@ CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, Desktop
     // already holds text, it would empty the cell when the user leaves it.
     setText(QString::fromStdString(cells_.text()));
     TypingGuard::instance();
-    token_ = cells_.currentCellChanged.connect([this] { placeAndLoad(); });
+    token_ = cells_.currentCellChanged.connect([this] {
+        if (cells_.walking()) {
+            placePending_ = true;
+        } else {
+            placeAndLoad();
+        }
+    });
+    // A command's walk: the box goes to the cell the walk ends on, once.
+    walkToken_ = cells_.walkEnded.connect([this] {
+        const bool place = std::exchange(placePending_, false);
+        const bool reload = std::exchange(loadPending_, false);
+        if (place) {
+            placeAndLoad();
+        } else if (reload) {
+            load();
+        }
+    });
     // 開く moves onto a cell before it writes it, so the box loads the text
     // the cell had: a remark would show empty, and the next Enter would
     // store the empty text over it. What a command writes into the cell the
     // box stands on is shown at once.
     textToken_ = cells_.cellTextChanged.connect([this](int r, int c) {
-        if (!storing_ && r == cells_.row() && c == cells_.col()) load();
+        if (storing_ || r != cells_.row() || c != cells_.col()) return;
+        if (cells_.walking()) {
+            loadPending_ = true;
+        } else {
+            load();
+        }
     });
     dueToken_ = editsDue_.connect([this] { storeEdit(); });
     connect(&grid_, &GridView::leavingCell, this, &CellEditor::storeEdit);
@@ -83,6 +105,7 @@ CellEditor::CellEditor(GridView& grid, Flags& flags, Signal<>& editsDue, Desktop
 CellEditor::~CellEditor() {
     cells_.currentCellChanged.disconnect(token_);
     cells_.cellTextChanged.disconnect(textToken_);
+    cells_.walkEnded.disconnect(walkToken_);
     editsDue_.disconnect(dueToken_);
 }
 
@@ -215,7 +238,9 @@ void CellEditor::pasteClipboard() {
     {
         // The whole block is one step to undo.
         const OneEditStep paste(flags_);
-        fit = pasteBlock(cells_, block);
+        const int rows = static_cast<int>(block.size());
+        Progress progress(desktop_, "貼り付けています…", rows, rows, false);
+        fit = pasteBlock(cells_, block, [&progress](int done) { progress.step(done); });
     }
     flags_.GRID_BUSY = busyBefore;
     grid_.selectBlock(cells_.row(), cells_.col(), cells_.row() + fit.rows - fit.rowsLeftOut - 1,

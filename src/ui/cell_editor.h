@@ -69,6 +69,9 @@ private:
     Desktop& desktop_;
     Signal<>::Token token_;
     Signal<int, int>::Token textToken_;
+    Signal<>::Token walkToken_;
+    bool placePending_ = false;  // a command's walk moved the current cell
+    bool loadPending_ = false;   // ... or wrote the one the box stands on
     Signal<>::Token dueToken_;
     bool placed_ = false;
     bool parked_ = false;         // its cell is out of view: the box waits outside the window

@@ -25,7 +25,15 @@ namespace pf {
 
 TextGridModel::TextGridModel(TextGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
     textToken_ = grid_.cellTextChanged.connect([this](int r, int c) {
-        if (r >= 1 && c >= 1) {
+        if (r >= 1 && c >= 1 && grid_.walking()) {
+            // Told once, when the walk is over: the block its texts fill.
+            if (changedRows_[0] == 0) {
+                changedRows_ = {r, r};
+                changedCols_ = {c, c};
+            }
+            changedRows_ = {std::min(changedRows_[0], r), std::max(changedRows_[1], r)};
+            changedCols_ = {std::min(changedCols_[0], c), std::max(changedCols_[1], c)};
+        } else if (r >= 1 && c >= 1) {
             const QModelIndex i = index(r - 1, c - 1);
             emit dataChanged(i, i, {Qt::DisplayRole});
         } else if (r == 0 && c >= 1) {
@@ -34,9 +42,18 @@ TextGridModel::TextGridModel(TextGrid& grid, QObject* parent) : QAbstractTableMo
             emit headerDataChanged(Qt::Vertical, r - 1, r - 1);
         }
     });
+    walkToken_ = grid_.walkEnded.connect([this] {
+        if (changedRows_[0] == 0) return;
+        emit dataChanged(index(changedRows_[0] - 1, changedCols_[0] - 1), index(changedRows_[1] - 1, changedCols_[1] - 1),
+                         {Qt::DisplayRole});
+        changedRows_ = {0, 0};
+    });
 }
 
-TextGridModel::~TextGridModel() { grid_.cellTextChanged.disconnect(textToken_); }
+TextGridModel::~TextGridModel() {
+    grid_.cellTextChanged.disconnect(textToken_);
+    grid_.walkEnded.disconnect(walkToken_);
+}
 
 int TextGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.rowCount() - 1; }
 
@@ -134,6 +151,11 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followView(current); });
     currentToken_ = grid_.currentCellChanged.connect([this] { followTextGrid(); });
+    walkToken_ = grid_.walkEnded.connect([this] {
+        if (!followPending_) return;
+        followPending_ = false;
+        followTextGrid();
+    });
     cornerToken_ = grid_.cellTextChanged.connect([this](int r, int c) {
         if (r == 0 && c == 0 && corner_) corner_->update();
         if (r >= 1 && c >= 1) fitColumnTo(r, c);
@@ -144,6 +166,7 @@ GridView::GridView(TextGrid& grid, const Flags& flags, QWidget* parent)
 GridView::~GridView() {
     grid_.currentCellChanged.disconnect(currentToken_);
     grid_.cellTextChanged.disconnect(cornerToken_);
+    grid_.walkEnded.disconnect(walkToken_);
 }
 
 void GridView::sizeColumnsToHeadings() {
@@ -209,6 +232,11 @@ void GridView::fitColumnTo(int row, int col) {
 
 void GridView::followTextGrid() {
     if (following_) return;
+    // A command's walk: the view goes to the cell the walk ends on.
+    if (grid_.walking()) {
+        followPending_ = true;
+        return;
+    }
     const int r = grid_.row();
     const int c = grid_.col();
     following_ = true;

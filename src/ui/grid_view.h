@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFontMetricsF>
 #include <QTableView>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
 private:
     TextGrid& grid_;
     Signal<int, int>::Token textToken_;
+    Signal<>::Token walkToken_;
+    // The rows and columns whose texts a walk changed ({0, 0}: none yet).
+    std::array<int, 2> changedRows_{};
+    std::array<int, 2> changedCols_{};
 };
 
 // A grid control: a table with one fixed heading row and one fixed label
@@ -97,7 +102,9 @@ private:
     QWidget* corner_ = nullptr;
     Signal<>::Token currentToken_;
     Signal<int, int>::Token cornerToken_;
+    Signal<>::Token walkToken_;
     bool following_ = false;
+    bool followPending_ = false;  // a walk moved the current cell
     std::vector<int> headingWidths_;  // per column: the heading's own width
     std::vector<int> widestText_;     // per column: the widest text in it
     std::vector<int> textWidths_;     // per data cell, row by row

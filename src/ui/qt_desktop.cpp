@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTime>
@@ -18,6 +20,9 @@
 namespace pf {
 
 const char* const QtDesktop::kTitle = "平面応力解析";
+
+QtDesktop::QtDesktop() = default;
+QtDesktop::~QtDesktop() = default;
 
 int QtDesktop::titleRoom(const QString& title) {
     // The frame draws the title in the title font, often bold; its icon and
@@ -31,6 +36,43 @@ int QtDesktop::titleRoom(const QString& title) {
 }
 
 namespace {
+
+// A command's progress box. Without キャンセル neither Escape nor the
+// window frame's close button ends it: the command goes on regardless,
+// and a box gone would leave the windows open to keys mid-command.
+class CommandProgress : public QProgressDialog {
+public:
+    CommandProgress(const QString& label, bool cancellable, int total, QWidget* parent)
+        : QProgressDialog(label, cancellable ? QStringLiteral("キャンセル") : QString(), 0, std::max(total, 1), parent),
+          cancellable_(cancellable) {
+        setWindowTitle(QString::fromUtf8(QtDesktop::kTitle));
+        setWindowModality(Qt::ApplicationModal);
+        setMinimumDuration(300);
+        setAutoClose(false);
+        setAutoReset(false);
+        if (!cancellable) setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+    void endCancelling() {
+        cancellable_ = false;
+        setCancelButton(nullptr);
+    }
+    // Escape is キャンセル where there is one, and nothing where there is not.
+    void reject() override {
+        if (cancellable_) cancel();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (cancellable_) {
+            QProgressDialog::closeEvent(event);
+        } else {
+            event->ignore();
+        }
+    }
+
+private:
+    bool cancellable_;
+};
 
 // A message box is only as wide as its text, and the window frame cuts a
 // title it has no room for (「平面… 解析」 over 入力に誤りがあります。): a row
@@ -140,6 +182,38 @@ Answer QtDesktop::ask(const std::string& text, Question buttons) {
 }
 
 int QtDesktop::runQuestionBox(QMessageBox& box) { return box.exec(); }
+
+void QtDesktop::beginProgress(const std::string& label, int total, bool cancellable) {
+    QWidget* parent = CommandWindow::current();
+    if (!parent) parent = QApplication::activeWindow();
+    if (!parent) parent = window(WindowName::MAIN);
+    progress_ = std::make_unique<CommandProgress>(QString::fromStdString(label), cancellable, total, parent);
+    progress_->setValue(0);  // the 0.3 s count from here
+    sinceRepaint_.invalidate();
+}
+
+void QtDesktop::stepProgress(int done) {
+    if (!progress_) return;
+    // A repaint of three windows of tables can take 10 ms on a real
+    // display: the steps come every few milliseconds, the windows are
+    // given the time every 20.
+    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < 20) return;
+    sinceRepaint_.start();
+    progress_->setValue(std::clamp(done, 0, progress_->maximum()));
+    // The box, once shown, blocks the other windows; before it is, the keys
+    // and clicks wait for the command to end. The box is shown by its own
+    // timer too, for a step that takes long with the bar standing still.
+    QCoreApplication::processEvents(progress_->isVisible() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDesktop::endCancelling() {
+    if (progress_) static_cast<CommandProgress&>(*progress_).endCancelling();
+}
+
+bool QtDesktop::progressCancelled() { return progress_ && progress_->wasCanceled(); }
+
+void QtDesktop::endProgress() { progress_.reset(); }
 
 TimeOfDay QtDesktop::clock() {
     const QTime now = QTime::currentTime();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "tables/desktop.h"
 
 class QMessageBox;
+class QProgressDialog;
 class QString;
 class QWidget;
 
@@ -17,6 +20,9 @@ class QtDesktop : public Desktop {
 public:
     // The title of every message box.
     static const char* const kTitle;
+
+    QtDesktop();
+    ~QtDesktop() override;
 
     // How to find a window by name; null for a window not created yet.
     using WindowLookup = std::function<QWidget*(WindowName)>;
@@ -36,6 +42,19 @@ public:
     std::optional<std::string> askFile(DialogOwner owner, const FileDialogSpec& spec) override;
     TimeOfDay clock() override;
     Answer ask(const std::string& text, Question buttons) override;
+    // A QProgressDialog over every window (application-modal: the entry
+    // windows are windows of their own, and a key typed into a table
+    // while a command walks it would be lost or worse), shown once the
+    // command has taken 0.3 s. Until then each step lets the windows
+    // repaint but holds back keys and clicks, which reach them once the
+    // command is over.
+    void beginProgress(const std::string& label, int total, bool cancellable) override;
+    void stepProgress(int done) override;
+    void endCancelling() override;
+    bool progressCancelled() override;
+    void endProgress() override;
+    // The box of the command under way, or null.
+    QProgressDialog* progressDialog() const { return progress_.get(); }
 
     // The box ask shows: the question, はい and いいえ (and キャンセル), the
     // program's title; Escape answers キャンセル, or いいえ without it.
@@ -51,6 +70,8 @@ private:
     QWidget* window(WindowName name) const { return lookup_ ? lookup_(name) : nullptr; }
 
     WindowLookup lookup_;
+    std::unique_ptr<QProgressDialog> progress_;
+    QElapsedTimer sinceRepaint_;
 };
 
 }  // namespace pf

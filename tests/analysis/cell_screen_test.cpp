@@ -108,7 +108,7 @@ struct Screened {
 Screened screen(const FamilyFrame& f) {
     Screened out;
     AnalysisRig rig;
-    RunInternals::checkResults(rig.command.stages(), false);
+    RunInternals::checkResults(rig.command, false);
     rig.type(f.np, f.nodes, f.ne, f.members);
     if (!rig.command.run()) return out;
     out.solved = true;

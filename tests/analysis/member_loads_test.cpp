@@ -376,6 +376,12 @@ TEST(MemberLoads, DeflectionFollowsTheMomentBetweenTheEnds) {
         const MemberSpan<double> span(L, fixedEndForces(along, L, EndCondition::RigidRigid), along);
         EXPECT_NEAR(span.axialDisplacement(L / 2, 0, 0, EA), w * L * L / (8 * EA), tol);
         EXPECT_NEAR(span.axialDisplacement(L / 2, 0.5, 0.5, EA), 0.5 + w * L * L / (8 * EA), tol);
+        // No stiffness, no shape of its own: the line between the ends.
+        EXPECT_EQ(span.axialDisplacement(L / 4, 0, 2, 0), 0.5);
+    }
+    {
+        const MemberSpan<double> span(L, fixedEndForces(uniform, L, EndCondition::PinPin), uniform);
+        EXPECT_EQ(span.deflection(L / 4, 0, 2, 0), 0.5);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 void survey(const FamilyFrame& f) {
     AnalysisRig rig;
     // The run as it was before it checked what it prints.
-    if (std::getenv("PLANEFRAME_CHECKED") == nullptr) RunInternals::checkResults(rig.command.stages(), false);
+    if (std::getenv("PLANEFRAME_CHECKED") == nullptr) RunInternals::checkResults(rig.command, false);
     rig.type(f.np, f.nodes, f.ne, f.members);
     const bool solved = rig.command.run();
     const ReferenceResult ref = referenceSolve(f.nodes, f.members);

@@ -53,7 +53,7 @@ TEST(PrintedDigits, StableFramesNearAMechanismShowTheExactCells) {
 
         // The same run without the check: what it is there for.
         AnalysisRig unchecked;
-        RunInternals::checkResults(unchecked.command.stages(), false);
+        RunInternals::checkResults(unchecked.command, false);
         unchecked.type(f.np, f.nodes, f.ne, f.members);
         ASSERT_TRUE(unchecked.command.run()) << f.name;
         uncheckedWrong += compareCells(ref, unchecked.displacements(np), unchecked.forces(ne)).wrong;

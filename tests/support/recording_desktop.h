@@ -95,6 +95,35 @@ public:
     std::vector<QuestionAsked> questions;
     std::deque<Answer> answers;
     std::function<void(const std::string&)> onQuestion;
+
+    // Every progress shown, with its steps; a test clicks キャンセル at a
+    // step of its choosing (1 for the first), where the progress has one.
+    struct ProgressShown {
+        std::string label;
+        int total = 0;
+        bool cancellable = false;
+        std::vector<int> steps;
+        int cancellableSteps = 0;  // the steps taken while キャンセル was there
+        bool ended = false;
+    };
+    void beginProgress(const std::string& label, int total, bool cancellable) override {
+        progress.push_back({label, total, cancellable, {}, 0, false});
+    }
+    void stepProgress(int done) override {
+        ProgressShown& p = progress.back();
+        p.steps.push_back(done);
+        if (p.cancellable) ++p.cancellableSteps;
+        if (onProgressStep) onProgressStep(done);
+    }
+    void endCancelling() override { progress.back().cancellable = false; }
+    bool progressCancelled() override {
+        const ProgressShown& p = progress.back();
+        return cancelAtStep > 0 && p.cancellableSteps >= cancelAtStep;
+    }
+    void endProgress() override { progress.back().ended = true; }
+    std::vector<ProgressShown> progress;
+    int cancelAtStep = 0;  // 0: never
+    std::function<void(int)> onProgressStep;
 };
 
 }  // namespace pf::test

@@ -279,13 +279,24 @@ struct MemberMatrices {
     std::array<std::array<Real, 6>, 6> toLocal, global;
 };
 
-MemberMatrices memberMatrices(const Model& m, const Model::Member& mem) {
+// A member's length (cm) and direction cosines.
+struct Geometry {
+    Real L, c, s;
+};
+
+Geometry geometry(const Model& m, const Model::Member& mem) {
     auto coordinate = [](const Decimal& d) {
         return Real::decimal(d.mantissa.get_str() + "e" + std::to_string(d.exponent + 2));  // m to cm
     };
     const Real dx = coordinate(m.x[mem.j]) - coordinate(m.x[mem.i]);
     const Real dy = coordinate(m.y[mem.j]) - coordinate(m.y[mem.i]);
-    const Real L = sqrt(dx * dx + dy * dy), c = dx / L, s = dy / L;
+    const Real L = sqrt(dx * dx + dy * dy);
+    return {L, dx / L, dy / L};
+}
+
+MemberMatrices memberMatrices(const Model& m, const Model::Member& mem) {
+    const Geometry g = geometry(m, mem);
+    const Real &L = g.L, &c = g.c, &s = g.s;
     const Real a = mem.e * mem.a / L, b = mem.e * mem.inertia / L, b2 = b / L, b3 = b2 / L;
     std::array<std::array<Real, 6>, 6> k;
     k[0][0] = a, k[0][3] = -a, k[3][3] = a;
@@ -323,6 +334,215 @@ MemberMatrices memberMatrices(const Model& m, const Model::Member& mem) {
         }
     }
     return mm;
+}
+
+// The loads on one member in its own axes: p along, q across (kN/cm) at
+// the I end and at the J end, varying linearly, and the point loads.
+struct SpanLoads {
+    Real p0, p1, q0, q1;
+    struct Point {
+        Real a, px, py;
+    };
+    std::vector<Point> points;
+    bool empty() const { return points.empty() && p0.isZero() && p1.isZero() && q0.isZero() && q1.isZero(); }
+};
+
+Real cellOrZero(const std::vector<std::string>& row, std::size_t column) {
+    if (column >= row.size() || row[column].find_first_not_of(" \t") == std::string::npos) return Real();
+    return Real::decimal(row[column]);
+}
+
+// Each row turned into the member's axes: a load of w along a direction
+// (dx, dy) in global axes is w·(dx·c + dy·s) along the member and
+// w·(dy·c − dx·s) across it.
+std::vector<SpanLoads> readSpanLoads(const Model& m, const Rows& memberLoadRows) {
+    std::vector<SpanLoads> loads(m.members.size());
+    for (const auto& row : memberLoadRows) {
+        const int e = whole(row.at(0)) - 1;
+        if (e < 0 || static_cast<std::size_t>(e) >= m.members.size()) {
+            throw std::invalid_argument("reference: no member " + row.at(0));
+        }
+        const Model::Member& mem = m.members[static_cast<std::size_t>(e)];
+        const Geometry g = geometry(m, mem);
+        const int kind = whole(row.at(1));
+        const int direction = whole(row.at(2));
+        Real gx, gy;  // the direction in global axes; across the member for 1
+        if (kind == 4 || direction == 3) {
+            gy = Real(1);
+        } else if (direction == 2) {
+            gx = Real(1);
+        } else if (direction == 1) {
+            gx = -g.s, gy = g.c;
+        } else {
+            throw std::invalid_argument("reference: no direction " + row.at(2));
+        }
+        const Real along = gx * g.c + gy * g.s, across = gy * g.c - gx * g.s;
+        const Real v1 = cellOrZero(row, 3), v2 = cellOrZero(row, 4), a = cellOrZero(row, 5) * Real(100);
+        SpanLoads& l = loads[static_cast<std::size_t>(e)];
+        Real w0, w1;
+        switch (kind) {
+            case 1: w0 = w1 = v1 / Real(100); break;
+            case 3: w0 = v1 / Real(100), w1 = v2 / Real(100); break;
+            case 4: w0 = w1 = -(v1 / Real(1000000)) * mem.a; break;  // kN/m³ in kN/cm³, times A
+            case 2: l.points.push_back({a, v1 * along, v1 * across}); continue;
+            default: throw std::invalid_argument("reference: no kind " + row.at(1));
+        }
+        l.p0 += w0 * along, l.p1 += w1 * along;
+        l.q0 += w0 * across, l.q1 += w1 * across;
+    }
+    return loads;
+}
+
+// ∫ f over [from, to] by Gauss' rule with three points, exact for a
+// polynomial up to the fifth degree: every integrand below is one between
+// two neighbouring point loads.
+template <class F>
+Real gauss3(const Real& from, const Real& to, F f) {
+    static const Real r = sqrt(Real(3) / Real(5));
+    const Real half = (to - from) / Real(2), mid = (from + to) / Real(2);
+    return half * (Real(5) / Real(9) * (f(mid - half * r) + f(mid + half * r)) + Real(8) / Real(9) * f(mid));
+}
+
+// The held end forces of one member by the force method, apart from any
+// closed form. Across: the simply supported beam's moment M0 from statics,
+// then the end moments X that bring each rigid end's rotation against the
+// chord back to zero, ∫(M0 + X_I·m_I + X_J·m_J)·m_k = 0 for each rigid end k
+// (m_I = −(1 − x/L) and m_J = x/L, the moments of unit end couples; EI
+// cancels). Along: the bar held at I alone stretches by ∫N0, and the J end
+// pulls it back by X·L.
+std::array<Real, 6> heldEndForces(const SpanLoads& l, const Real& L, bool rigidI, bool rigidJ) {
+    std::vector<Real> cuts{Real(), L};
+    for (const auto& pt : l.points) {
+        if (Real() < pt.a && pt.a < L) cuts.push_back(pt.a);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    const auto over = [&](auto f) {
+        Real sum;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) sum += gauss3(cuts[k], cuts[k + 1], f);
+        return sum;
+    };
+    const auto q = [&](const Real& x) { return l.q0 + (l.q1 - l.q0) * x / L; };
+    const auto p = [&](const Real& x) { return l.p0 + (l.p1 - l.p0) * x / L; };
+
+    // Simply supported: the ends' forces from the moments about each end.
+    Real totalQ = gauss3(Real(), L, q), momentI = gauss3(Real(), L, [&](const Real& x) { return x * q(x); });
+    for (const auto& pt : l.points) totalQ += pt.py, momentI += pt.a * pt.py;
+    const Real rJ = -momentI / L, rI = -totalQ - rJ;
+    const auto m0 = [&](const Real& x) {
+        Real m = rI * x + gauss3(Real(), x, [&](const Real& xi) { return (x - xi) * q(xi); });
+        for (const auto& pt : l.points) {
+            if (pt.a < x) m += (x - pt.a) * pt.py;
+        }
+        return m;
+    };
+    const auto mI = [&](const Real& x) { return -(Real(1) - x / L); };
+    const auto mJ = [&](const Real& x) { return x / L; };
+    Real xI, xJ;
+    const Real gI = over([&](const Real& x) { return m0(x) * mI(x); });
+    const Real gJ = over([&](const Real& x) { return m0(x) * mJ(x); });
+    const Real fII = over([&](const Real& x) { return mI(x) * mI(x); });
+    const Real fIJ = over([&](const Real& x) { return mI(x) * mJ(x); });
+    const Real fJJ = over([&](const Real& x) { return mJ(x) * mJ(x); });
+    if (rigidI && rigidJ) {
+        const Real det = fII * fJJ - fIJ * fIJ;
+        xI = (-gI * fJJ + gJ * fIJ) / det;
+        xJ = (-gJ * fII + gI * fIJ) / det;
+    } else if (rigidI) {
+        xI = -gI / fII;
+    } else if (rigidJ) {
+        xJ = -gJ / fJJ;
+    }
+    const Real couple = (xI + xJ) / L;
+
+    // Along: the tension of the bar held at I only.
+    Real totalP = gauss3(Real(), L, p);
+    for (const auto& pt : l.points) totalP += pt.px;
+    const auto n0 = [&](const Real& x) {
+        Real n = gauss3(x, L, p);
+        for (const auto& pt : l.points) {
+            if (x < pt.a) n += pt.px;
+        }
+        return n;
+    };
+    const Real nJ = -over(n0) / L;
+    return {-totalP - nJ, rI + couple, xI, nJ, rJ - couple, xJ};
+}
+
+DoubleDouble toDoubleDouble(const Real& v) {
+    const double hi = v.toDouble();
+    return {hi, (v - Real(hi)).toDouble()};
+}
+
+// The values along a loaded member from its end forces f (member axes):
+// the moment by statics from the I end, M(x) = x·Q_I − M_I + the loads'
+// moment about x, and its slope the shear. Between two point loads each
+// stretch is sampled at 64 places and every change of the shear's sign
+// halved down to the reference's digits.
+ReferenceResult::Span spanValues(const SpanLoads& l, const Real& L, const std::array<Real, 6>& f) {
+    const auto q = [&](const Real& x) { return l.q0 + (l.q1 - l.q0) * x / L; };
+    const auto moment = [&](const Real& x) {
+        Real m = x * f[1] - f[2] + gauss3(Real(), x, [&](const Real& xi) { return (x - xi) * q(xi); });
+        for (const auto& pt : l.points) {
+            if (pt.a < x) m += (x - pt.a) * pt.py;
+        }
+        return m;
+    };
+    // The shear just before x (with the point loads before it) or just
+    // after it (with those at x as well).
+    const auto shear = [&](const Real& x, bool after) {
+        Real v = f[1] + gauss3(Real(), x, q);
+        for (const auto& pt : l.points) {
+            if (pt.a < x || (after && !(x < pt.a) && !(pt.a < x))) v += pt.py;
+        }
+        return v;
+    };
+    std::vector<Real> cuts{Real(), L};
+    for (const auto& pt : l.points) {
+        if (Real() < pt.a && pt.a < L) cuts.push_back(pt.a);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<Real> places = cuts;
+    constexpr int kSamples = 64;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const Real step = (cuts[k + 1] - cuts[k]) / Real(kSamples);
+        Real x0 = cuts[k], v0 = shear(x0, true);
+        for (int j = 1; j <= kSamples; ++j) {
+            const Real x1 = j == kSamples ? cuts[k + 1] : cuts[k] + step * Real(j);
+            const Real v1 = shear(x1, false);
+            if (j < kSamples && v1.isZero()) places.push_back(x1);
+            if ((v0 < Real() && Real() < v1) || (v1 < Real() && Real() < v0)) {
+                Real lo = x0, hi = x1;
+                const bool rising = v0 < Real();
+                for (int it = 0; it < 340; ++it) {
+                    const Real mid = (lo + hi) / Real(2);
+                    ((shear(mid, false) < Real()) == rising ? lo : hi) = mid;
+                }
+                places.push_back((lo + hi) / Real(2));
+            }
+            x0 = x1, v0 = v1;
+        }
+    }
+    std::sort(places.begin(), places.end());
+    Real largest;
+    for (const Real& x : places) largest = std::max(largest, abs(moment(x)));
+    const std::string printed = largest.cell().nearest;
+    ReferenceResult::Span out;
+    bool found = false;
+    for (const Real& x : places) {
+        const Real m = moment(x);
+        if (!abs(m).cell().accepts(printed)) continue;
+        ++out.places;
+        if (found) continue;
+        found = true;
+        out.position = (x / Real(100)).cell();
+        out.largest = (m / Real(100)).cell();
+        out.positionValue = toDoubleDouble(x);
+        out.largestValue = toDoubleDouble(m);
+    }
+    const Real mid = moment(L / Real(2));
+    out.midspan = (mid / Real(100)).cell();
+    out.midspanValue = toDoubleDouble(mid);
+    return out;
 }
 
 // LU with partial pivoting of a dense matrix, and solves with it.
@@ -374,10 +594,39 @@ Real norm(const std::vector<Real>& v) {
     return sqrt(s);
 }
 
+// A member's held end forces in global axes (the transpose of the turn
+// into member axes).
+std::array<Real, 6> toGlobal(const std::array<Real, 6>& local, const Geometry& g) {
+    std::array<Real, 6> out;
+    for (int o = 0; o < 6; o += 3) {
+        out[o] = g.c * local[o] - g.s * local[o + 1];
+        out[o + 1] = g.s * local[o] + g.c * local[o + 1];
+        out[o + 2] = local[o + 2];
+    }
+    return out;
+}
+
 }  // namespace
 
-ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows) {
+std::array<DoubleDouble, 6> referenceFixedEndForces(const Rows& nodeRows, const Rows& memberRows,
+                                                    const Rows& memberLoadRows, int member) {
     const Model m = readModel(nodeRows, memberRows);
+    const std::vector<SpanLoads> loads = readSpanLoads(m, memberLoadRows);
+    const std::size_t e = static_cast<std::size_t>(member - 1);
+    const Model::Member& mem = m.members.at(e);
+    const std::array<Real, 6> f = heldEndForces(loads[e], geometry(m, mem).L, mem.rigidI, mem.rigidJ);
+    std::array<DoubleDouble, 6> out;
+    for (std::size_t k = 0; k < 6; ++k) out[k] = toDoubleDouble(f[k]);
+    return out;
+}
+
+ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows) {
+    return referenceSolve(nodeRows, memberRows, {});
+}
+
+ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows, const Rows& memberLoadRows) {
+    const Model m = readModel(nodeRows, memberRows);
+    const std::vector<SpanLoads> loads = readSpanLoads(m, memberLoadRows);
     ReferenceResult out;
     const Kinematics kin = kinematics(m);
     if (kin.mechanism) {
@@ -409,6 +658,19 @@ ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows) {
     for (std::size_t k = 0; k < m.nodes; ++k) {
         for (int d = 0; d < 3; ++d) {
             if (m.eq[k][d] >= 0) f[static_cast<std::size_t>(m.eq[k][d])] = m.load[k][d];
+        }
+    }
+    // The loads on the members reach the nodes as the opposite of the held
+    // end forces; the end forces are those plus the stiffness's.
+    std::vector<std::array<Real, 6>> held(m.members.size()), heldGlobal(m.members.size());
+    for (std::size_t e = 0; e < m.members.size(); ++e) {
+        if (loads[e].empty()) continue;
+        const Model::Member& mem = m.members[e];
+        const Geometry g = geometry(m, mem);
+        held[e] = heldEndForces(loads[e], g.L, mem.rigidI, mem.rigidJ);
+        heldGlobal[e] = toGlobal(held[e], g);
+        for (int p = 0; p < 6; ++p) {
+            if (mats[e].eq[p] >= 0) f[static_cast<std::size_t>(mats[e].eq[p])] -= heldGlobal[e][p];
         }
     }
     const Lu lu(K, n);
@@ -456,13 +718,21 @@ ReferenceResult referenceSolve(const Rows& nodeRows, const Rows& memberRows) {
     for (std::size_t e = 0; e < m.members.size(); ++e) {
         const MemberMatrices& mm = mats[e];
         std::array<ReferenceCell, 6>& row = out.endForce.emplace_back();
+        std::array<Real, 6> local;
         for (int p = 0; p < 6; ++p) {
-            Real fl;
+            Real& fl = local[p];
+            fl = held[e][p];
             for (int q = 0; q < 6; ++q) fl += mm.toLocal[p][q] * at(mm.eq[q]);
             row[p] = (p == 2 || p == 5 ? fl / Real(100) : fl).cell();
             if (mm.eq[p] >= 0) continue;
             const std::size_t node = static_cast<std::size_t>(p < 3 ? m.members[e].i : m.members[e].j);
+            reaction[node][p % 3] += heldGlobal[e][p];
             for (int q = 0; q < 6; ++q) reaction[node][p % 3] += mm.global[p][q] * at(mm.eq[q]);
+        }
+        if (!loads[e].empty()) {
+            ReferenceResult::Span& span =
+                out.span.emplace_back(spanValues(loads[e], geometry(m, m.members[e]).L, local));
+            span.member = static_cast<int>(e) + 1;
         }
     }
     for (std::size_t k = 0; k < m.nodes; ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "program/run_command.h"
 #include "program/run_stages.h"
 #include "support/solver_probe.h"
 
@@ -19,6 +20,12 @@ struct RunInternals {
     // before it, for the tests that show what it catches and the benchmark
     // of its cost.
     static void checkResults(RunStages& r, bool on) { SolverProbe::checkResults(r.solver_, on); }
+    // The same for every run of the command: it runs on two sets of stages
+    // in turn.
+    static void checkResults(RunCommand& c, bool on) {
+        checkResults(c.first_, on);
+        checkResults(c.second_, on);
+    }
     // The first look at the printed cells once more, on the last run's
     // numbers, with a screen of the caller's.
     static bool screenAgain(const RunStages& r, CellScreen& screen) {

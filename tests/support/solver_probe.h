@@ -12,6 +12,10 @@ struct SolverProbe {
     // before it, for the tests that show what it catches and the benchmark
     // of its cost.
     static void checkResults(FrameSolver& s, bool on) { s.checkResults_ = on; }
+    // A fault put into the solve in doubles: every loaded member's fixed-
+    // end moments off by `kNcm` at both ends, for the tests that show the
+    // check of the cells catching a wrong fixed-end force.
+    static void distortFixedEndMoments(FrameSolver& s, double kNcm) { s.fixedEndFault_ = kNcm; }
     // The first look at the printed cells once more, on a solution of the
     // last frame, with a screen of the caller's.
     static bool screenAgain(const FrameSolver& s, const FrameInput& input, const FrameSolution& solution,

@@ -146,4 +146,59 @@ inline const std::vector<WorkedExample>& workedExamples() {
     return examples;
 }
 
+// A model with loads on its members: the model, the 部材荷重 rows and the
+// result texts a run must show, the values along the loaded members too.
+struct LoadedWorkedExample {
+    WorkedExample frame;
+    std::string loadCountText;  // 荷重数
+    Rows loadRows;              // member, kind, direction, value 1, value 2, a (remark optional)
+    Rows reactionRows;          // rows 1..NP of the reactions, X, Y, M
+    Rows spanRows;              // one row a loaded member: member, position, largest M, mid-span M
+};
+
+inline void PrintTo(const LoadedWorkedExample& ex, std::ostream* os) { *os << ex.frame.name; }
+
+// Types the member-load rows and their count, after the model.
+inline void typeMemberLoads(Tables& tables, const LoadedWorkedExample& ex) {
+    tables.loadCountText.setText(ex.loadCountText);
+    typeRows(tables.memberLoadGrid, ex.loadRows);
+}
+
+// The frames with member loads whose results engineers check by hand.
+inline const std::vector<LoadedWorkedExample>& loadedWorkedExamples() {
+    static const std::vector<LoadedWorkedExample> examples = {
+        // A portal 6 m wide and 4 m high, fixed bases, every member alike,
+        // its beam under 10 kN/m. Symmetric, so it does not sway; at a top
+        // corner the stiffnesses 4EI/h of the column and 2EI/L of the beam
+        // (the other end turns back) share wL²/12 = 30 kN·m: 3/4 of it, 22.5,
+        // to the column and half of that, 11.25, to its base; the corner
+        // turns by 30 kN·m / (4EI/h + 2EI/L) = 0.01125 rad. The beam's
+        // mid-span moment is wL²/8 − 22.5 = 22.5, as large as its end
+        // moments: the span cells name its I end. The columns' shear (22.5
+        // + 11.25)/4 = 8.4375 is the thrust at the bases and the beam's
+        // compression. The members are 1 m² in section, so that their
+        // shortening (the hand numbers leave it out) moves no moment by
+        // 10⁻⁴ kN·m: with 100 cm² it would move them by 0.06.
+        {{"PortalWithLoadedBeam",
+          "4",
+          "3",
+          {{"0", "0", "1", "1", "1", "0", "0", "0"},
+           {"0", "4", "0", "0", "0", "0", "0", "0"},
+           {"6", "4", "0", "0", "0", "0", "0", "0"},
+           {"6", "0", "1", "1", "1", "0", "0", "0"}},
+          {{"1", "2", "1", "1", "20000", "10000", "1000"},
+           {"2", "3", "1", "1", "20000", "10000", "1000"},
+           {"4", "3", "1", "1", "20000", "10000", "1000"}},
+          {{"0.00", "0.00", "0.00"}, {"0.00", "0.00", "-0.01"}, {"0.00", "0.00", "0.01"}, {"0.00", "0.00", "0.00"}},
+          {{"4.00", "30.00", "-8.44", "-11.25", "-30.00", "8.44", "-22.50"},
+           {"6.00", "8.44", "30.00", "22.50", "-8.44", "30.00", "-22.50"},
+           {"4.00", "30.00", "8.44", "11.25", "-30.00", "-8.44", "22.50"}}},
+         "1",
+         {{"2", "1", "1", "-10", "", ""}},
+         {{"8.44", "30.00", "-11.25"}, {"0.00", "0.00", "0.00"}, {"0.00", "0.00", "0.00"}, {"-8.44", "30.00", "11.25"}},
+         {{"2", "0.00", "-22.50", "22.50"}}},
+    };
+    return examples;
+}
+
 }  // namespace pf::test

@@ -113,6 +113,39 @@ TEST(TextGrid, TextChangeNotifiesWithCell) {
     EXPECT_EQ(seen[0], std::make_pair(2, 2));
 }
 
+// A command's walk still tells every step, and says once, when the
+// outermost walk is over, that the views may catch up; a walk that a
+// failure ends is over too.
+TEST(TextGrid, AWalkTellsEveryStepAndEndsOnceAtItsOutermostEnd) {
+    TextGrid g(4, 3, "");
+    int moves = 0, texts = 0, ended = 0;
+    g.currentCellChanged.connect([&] { ++moves; });
+    g.cellTextChanged.connect([&](int, int) { ++texts; });
+    g.walkEnded.connect([&] {
+        EXPECT_FALSE(g.walking());
+        ++ended;
+    });
+    {
+        const TextGrid::Walk outer(g);
+        {
+            const TextGrid::Walk inner(g);
+            g.writeCell(2, 2, "a");
+        }
+        EXPECT_TRUE(g.walking());
+        g.writeCell(3, 1, "b");
+    }
+    EXPECT_EQ(moves, 4);
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(ended, 1);
+    try {
+        const TextGrid::Walk walk(g);
+        g.setRow(9);
+    } catch (const Failure&) {
+    }
+    EXPECT_FALSE(g.walking());
+    EXPECT_EQ(ended, 2);
+}
+
 TEST(TextGrid, ListenerMayConnectAnotherWhileRaised) {
     TextGrid g(3, 3, "");
     int late = 0;

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 
 #include "ui/window_style.h"
@@ -292,6 +293,55 @@ TEST_F(CellEditorTest, AfterOpenTheEditorStandsOnTheLastCellWrittenWithoutTheFoc
     QApplication::processEvents();
     EXPECT_EQ(nodes.cellEditor->geometry(), editorPlaceFor(*nodes.gridView));
     EXPECT_EQ(tables().flags.GRID_BUSY, 0);
+}
+
+// The views follow a command's walk once it is over: after 開く and 実行
+// each grid's current index is its table's current cell, and each view has
+// been told that the cells the walk wrote changed (so that it repaints
+// them), the last row's last cell among them.
+TEST_F(CellEditorTest, AfterACommandsWalkEveryViewStandsOnItsCellAndRepaintsWhatChanged) {
+    NodeInputWindow& nodes = showNodes();
+    MemberInputWindow& members = showMembers();
+    ResultsWindow& results = showResults();
+    // Which cells each view was told changed, row by row: a view not told
+    // goes on showing what it painted last.
+    std::vector<std::pair<GridView*, QRect>> told;
+    for (GridView* view : {nodes.gridView, members.gridView, results.displacementView, results.forceView}) {
+        QObject::connect(view->model(), &QAbstractItemModel::dataChanged, view,
+                         [&told, view](const QModelIndex& a, const QModelIndex& b) {
+                             told.emplace_back(view, QRect(QPoint(a.column(), a.row()), QPoint(b.column(), b.row())));
+                         });
+    }
+    const auto toldOf = [&told](GridView* view, int row, int col) {
+        return std::any_of(told.begin(), told.end(), [&](const auto& t) {
+            return t.first == view && t.second.contains(QPoint(col - 1, row - 1));
+        });
+    };
+    const auto standsOnItsCell = [](GridView* view) {
+        const TextGrid& cells = view->textGrid();
+        return view->currentIndex() == view->model()->index(cells.row() - 1, cells.col() - 1);
+    };
+    QTemporaryDir dir;
+    desktop.dialogAnswers.push_back(writeModel(dir.filePath(QStringLiteral("beam.rix")), 3, 2));
+    main->openAction->trigger();
+    ASSERT_TRUE(desktop.messages.empty());
+    EXPECT_TRUE(toldOf(nodes.gridView, 3, 9));
+    EXPECT_TRUE(toldOf(members.gridView, 2, 8));
+    for (GridView* view : {nodes.gridView, members.gridView}) EXPECT_TRUE(standsOnItsCell(view));
+
+    // A beam fixed at both ends, loaded at its free middle node. The run
+    // puts each table's current cell back where it was; the result tables
+    // were walked to their ends.
+    for (int c = 3; c <= 5; ++c) setCell(tables().nodeGrid, 2, c, "0");
+    tables().nodeGrid.moveTo(2, 4);
+    main->runAction->trigger();
+    ASSERT_EQ(desktop.messageTexts(), std::vector<std::string>{kRunDone});
+    EXPECT_TRUE(toldOf(results.displacementView, 3, 3));
+    EXPECT_TRUE(toldOf(results.forceView, 2, 7));
+    for (GridView* view : {nodes.gridView, members.gridView, results.displacementView, results.forceView}) {
+        EXPECT_TRUE(standsOnItsCell(view));
+    }
+    EXPECT_EQ(nodes.gridView->currentIndex(), nodes.gridView->model()->index(1, 3));
 }
 
 // Moving past the visible rows scrolls the grid; scrolling the grid carries

@@ -8,7 +8,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -243,6 +246,62 @@ TEST_F(QtDesktopTest, TheHourglassIsPerWindow) {
     qtDesktop.setBusyPointer(WindowName::MAIN, false);
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(results.cursor().shape(), Qt::WaitCursor);
+}
+
+// A command's progress box comes up only once the command has taken 0.3 s,
+// over every window, with the program's title and the label asked for.
+// キャンセル, where the command offers it, is heard until the command says
+// it can no longer stop; without it, neither Escape nor the window frame's
+// close button takes the box away from a command still under way.
+TEST_F(QtDesktopTest, ProgressComesUpAfterAMomentAndIsCancelledOnlyWhereOffered) {
+    ResultsWindow& results = showResults();
+    const auto cancelButton = [this] {
+        QPushButton* b = qtDesktop.progressDialog()->findChild<QPushButton*>();
+        return b && b->isVisible() ? b : nullptr;
+    };
+    const auto stepAfter = [this](int ms, int done) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        qtDesktop.stepProgress(done);
+    };
+
+    // Nearly done at once: a command over that soon shows nothing. (Qt's
+    // box also comes up early for a command whose steps foretell a long
+    // one.)
+    qtDesktop.beginProgress("計算しています…", 1000, true);
+    stepAfter(0, 999);
+    ASSERT_NE(qtDesktop.progressDialog(), nullptr);
+    EXPECT_FALSE(qtDesktop.progressDialog()->isVisible());
+    stepAfter(350, 1000);
+    QProgressDialog& box = *qtDesktop.progressDialog();
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), &box);
+    EXPECT_EQ(box.labelText().toStdString(), "計算しています…");
+    EXPECT_EQ(box.windowTitle().toStdString(), QtDesktop::kTitle);
+    ASSERT_NE(cancelButton(), nullptr);
+    EXPECT_EQ(cancelButton()->text().toStdString(), "キャンセル");
+    EXPECT_FALSE(qtDesktop.progressCancelled());
+    cancelButton()->click();
+    EXPECT_TRUE(qtDesktop.progressCancelled());
+    qtDesktop.endProgress();
+    EXPECT_EQ(qtDesktop.progressDialog(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    for (const bool endsCancelling : {false, true}) {
+        qtDesktop.beginProgress("保存しています…", 3, endsCancelling);
+        if (endsCancelling) qtDesktop.endCancelling();
+        stepAfter(350, 1);
+        QProgressDialog& saving = *qtDesktop.progressDialog();
+        ASSERT_TRUE(saving.isVisible()) << endsCancelling;
+        EXPECT_EQ(cancelButton(), nullptr) << endsCancelling;
+        QTest::keyClick(&saving, Qt::Key_Escape);
+        saving.close();
+        qtDesktop.stepProgress(2);
+        EXPECT_TRUE(saving.isVisible()) << endsCancelling;
+        EXPECT_FALSE(qtDesktop.progressCancelled()) << endsCancelling;
+        qtDesktop.endProgress();
+    }
+    EXPECT_TRUE(results.isVisible());
 }
 
 // The Qt desktop with the program's windows, whose message boxes and file
