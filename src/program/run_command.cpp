@@ -113,6 +113,6 @@ bool RunCommand::confirmNodes() { return confirm(stages_->readNodeTable()); }
 
 bool RunCommand::confirmMembers() { return confirm(stages_->readMemberTable()); }
 
-bool RunCommand::confirmLoads() { return confirm(stages_.readLoadTable()); }
+bool RunCommand::confirmLoads() { return confirm(stages_->readLoadTable()); }
 
 }  // namespace pf
