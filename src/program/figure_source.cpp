@@ -21,6 +21,7 @@ namespace {
 constexpr int kNodePlaceCols = 5;
 constexpr int kNodeLoadCols = 3;
 constexpr int kMemberReadCols = 7;
+constexpr int kLoadReadCols = 6;  // 部材, 種類, 方向, 値1, 値2, a
 
 int lastTypedRow(const TextGrid& grid, int lastCol) {
     for (int r = grid.rowsInUse(); r >= 1; --r) {
@@ -120,9 +121,30 @@ std::vector<MemberResult> readMembers(const Tables& tables, const NodesByRow& no
         }
         m.c = dx / m.length;
         m.s = dy / m.length;
+        m.area = in.A;  // a self-weight's load
         members.push_back(m);
     }
     return members;
+}
+
+// The 部材荷重 rows as a run would read them, row k at k − 1; a row that
+// does not read is listed and stays empty (member 0), so that its member is
+// drawn without it while the others' loads show.
+std::vector<MemberLoadInput> readMemberLoads(const Tables& tables, std::vector<UnreadCell>& unread) {
+    const auto T = UnreadCell::Table::Loads;
+    const TextGrid& g = tables.memberLoadGrid;
+    const int rows = rowsOf(tables.loadCountText, g, kLoadReadCols, T, unread);
+    std::vector<MemberLoadInput> loads(static_cast<std::size_t>(std::max(rows, 0)));
+    TableReader reader(g, T, unread);
+    for (int r = 1; r <= rows; ++r) {
+        if (rowIsBlank(g, r, kLoadReadCols)) {
+            unread.push_back({T, r, 0, UnreadCell::Why::EmptyRow, ""});
+            continue;
+        }
+        MemberLoadInput in;
+        if (reader.memberLoad(r, in, tables)) loads[static_cast<std::size_t>(r - 1)] = in;
+    }
+    return loads;
 }
 
 const char* const kWriteFailed = "ファイルの書き込みに失敗しました。";
@@ -192,6 +214,19 @@ ReportTable forceTable(const TextGrid& grid, const PrintedResults& printed) {
     return t;
 }
 
+// The values along the loaded members, a row each, labelled by member:
+// the span grid's headings, the run's printed cells.
+ReportTable spanTable(const TextGrid& grid, const PrintedResults& printed) {
+    ReportTable t;
+    t.title = "部材途中の曲げモーメント";
+    for (int c = 1; c < kSpanCols; ++c) t.headings.push_back(trimmed(grid.cell(0, c)));
+    for (const PrintedResults::SpanCells& s : printed.span) {
+        t.rows.push_back({std::to_string(s.member), s.cells[0], s.cells[1], s.cells[2]});
+    }
+    t.note = "最大M位置は I端からの距離、最大M は部材内で |M| が最大の値、中央M は部材中央の値です。";
+    return t;
+}
+
 ReportTable reactionsTable(const FrameResult& frame, const std::vector<Reaction>& reactions) {
     ReportTable t;
     t.title = "支点反力";
@@ -238,6 +273,7 @@ TypedModel typedModel(const Tables& tables) {
     TypedModel model;
     const NodesByRow nodes = readNodes(tables, model.unread);
     model.frame.members = readMembers(tables, nodes, model.unread);
+    addMemberLoads(model.frame, readMemberLoads(tables, model.unread));
     for (const auto& n : nodes) {
         if (n) model.frame.nodes.push_back(*n);
     }
@@ -320,6 +356,7 @@ CalculationReport calculationReport(const Program& program, const DiagramTitle& 
     if (const std::optional<RunFigures> run = currentResults(program)) {
         report.tables.push_back(displacementTable(t.dispGrid, run->frame.printed));
         report.tables.push_back(forceTable(t.forceGrid, run->frame.printed));
+        if (!run->frame.printed.span.empty()) report.tables.push_back(spanTable(t.spanGrid, run->frame.printed));
         report.tables.push_back(reactionsTable(run->frame, run->reactions));
     } else {
         report.titleBlock.push_back(reportNote(program.resultsState()));

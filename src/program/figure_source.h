@@ -26,13 +26,14 @@ using UnreadCell = CellFault;
 // confirm would refuse are left out and listed; a load that does not read is
 // left out of its node (the run reads loads apart from the node rows) and
 // listed; a member is left out when an end node is left out, named outside
-// the table (listed) or at the other end's point (listed). When a count does
+// the table (listed) or at the other end's point (listed); a 部材荷重 row
+// that does not read is left out of its member and listed. When a count does
 // not read, the rows up to the last one typed are taken, so the picture
 // still shows what was typed. Units are the analysis' own (cm, kN, kN·cm);
 // displacements and forces are zero.
 struct TypedModel {
     FrameResult frame;
-    std::vector<UnreadCell> unread;  // in table order: nodes, then members
+    std::vector<UnreadCell> unread;  // in table order: nodes, members, member loads
 };
 
 TypedModel typedModel(const Tables& tables);

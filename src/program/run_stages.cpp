@@ -302,6 +302,21 @@ void RunStages::writeResultTables(const std::function<void(int)>& written) {
         }
         blockWritten(last - first + 1);
     }
+    writeSpanTable();
+}
+
+void RunStages::writeSpanTable() {
+    if (!solution_) return;
+    const std::vector<PrintedResults::SpanCells>& span = solution_->printed.span;
+    TextGrid& grid = tables_.spanGrid;
+    const int rows = static_cast<int>(span.size());
+    int shown = lastRowWithText(grid);
+    clearRowsBeyond(grid, rows, shown);
+    for (int r = 1; r <= rows && r < grid.rowCount(); ++r) {
+        const PrintedResults::SpanCells& row = span[static_cast<std::size_t>(r - 1)];
+        grid.writeCell(r, 1, std::to_string(row.member));
+        for (int c = 2; c <= 4; ++c) grid.writeCell(r, c, row.cells[static_cast<std::size_t>(c - 2)]);
+    }
 }
 
 std::vector<CellFault> RunStages::runFaults() const {

@@ -88,6 +88,11 @@ public:
         dispRowsShown_ = other.dispRowsShown_;
         forceRowsShown_ = other.forceRowsShown_;
     }
+    // The values along the loaded members into the span grid, a row each
+    // in member order (部材 holds the member's number), and the rows a run
+    // with more loaded members left emptied; a run without member loads
+    // leaves the grid empty. Part of writeResultTables.
+    void writeSpanTable();
 
     // Counts stored by the last read; 0 before the first. A count above its
     // table's limit stays until the next read stores one, though its walk

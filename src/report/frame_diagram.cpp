@@ -13,6 +13,7 @@
 
 #include "analysis/double_double.h"
 #include "report/label_placer.h"
+#include "report/member_curves.h"
 #include "report/svg_writer.h"
 #include "tables/failure.h"
 #include "tables/number_format.h"
@@ -51,6 +52,9 @@ text.load, text.reaction { stroke: none; }
 .node-number { fill: #000000; }
 .member-number { fill: #444444; }
 .load { fill: #1a5fb4; stroke: #1a5fb4; stroke-width: 1.8; }
+.member-load { fill: #1a5fb4; stroke: #1a5fb4; stroke-width: 1.2; }
+.member-load .envelope { fill: none; }
+text.member-load { stroke: none; }
 .reaction { fill: #c01c28; stroke: #c01c28; stroke-width: 1.8; }
 .head { stroke: none; }
 .diagram { stroke-width: 1.2; fill-opacity: 0.9; }
@@ -729,6 +733,7 @@ private:
             biggest = std::max({biggest, std::abs(sn.n->load[0]), std::abs(sn.n->load[1])});
         for (const SheetReaction& r : reactions_) biggest = std::max({biggest, std::abs(r.r->rx), std::abs(r.r->ry)});
         arrowBiggest_ = biggest;
+        memberLoadArrows();
         loadArrows();
         if (reactions) reactionArrows();
         memberAndNodeNumbers();
@@ -1004,7 +1009,7 @@ private:
         Wide biggestBetween = 0;  // the largest X or Y component along a member, signed
     };
 
-    Curves shapes(const std::vector<std::array<Wide, 3>>& d) const {
+    Curves shapes(const std::vector<std::array<Wide, 3>>& d, bool ownLoads = false) const {
         Curves out;
         for (const auto& v : d) out.biggest = std::max(out.biggest, magnitude(v[0], v[1]));
         for (const SheetMember& sm : members_) {
@@ -1033,6 +1038,7 @@ private:
                 ti = (3 * chord - tj) / 2;
             }
             const int n = steps(sm);
+            if (ownLoads && sm.m->loaded() && loadedShape(*sm.m, {ui, vi, uj, vj}, c, s, n, pts, out)) continue;
             for (int k = 0; k <= n; ++k) {
                 const Wide xi = Wide(k) / n;
                 const Wide h1 = 1 - 3 * xi * xi + 2 * xi * xi * xi, h2 = xi * (1 - xi) * (1 - xi) * L;
@@ -1084,7 +1090,7 @@ private:
         std::vector<std::array<Wide, 3>> d;
         for (const SheetNode& sn : nodes_)
             d.push_back({sn.n->displacement[0], sn.n->displacement[1], sn.n->displacement[2]});
-        const Curves curves = shapes(d);
+        const Curves curves = shapes(d, true);
         const Wide target = std::clamp(0.08 * frameSpan_, 24.0, 70.0);
         const Magnification mag = curves.biggest > 0 ? niceDown(target / (curves.biggest * pxPerCm_)) : Magnification{};
         // The largest nodal displacement as the displacement table prints
@@ -1167,8 +1173,19 @@ private:
         if (kind == PanelKind::Shear) caption("Q図", kShearNote);
         if (kind == PanelKind::Axial) caption("N図", kAxialNote);
         double biggest = 0;
-        for (const SheetMember& sm : members_) {
+        samples_.assign(members_.size(), {});
+        for (std::size_t e = 0; e < members_.size(); ++e) {
+            const SheetMember& sm = members_[e];
             for (const double v : forceAtEnds(kind, *sm.m)) biggest = std::max(biggest, std::abs(v));
+            if (!sm.m->loaded()) continue;
+            samples_[e] = spanSamples(*sm.m, spanValue(kind), curveSteps(sm));
+            // Values past double's range along the member (the ends' are
+            // finite) leave it drawn between its ends, as before loads.
+            if (!std::all_of(samples_[e].begin(), samples_[e].end(),
+                             [](const SpanSample& v) { return std::isfinite(v.value); })) {
+                samples_[e].clear();
+            }
+            for (const SpanSample& v : samples_[e]) biggest = std::max(biggest, std::abs(v.value));
         }
         const double room = std::clamp(0.3 * shortestPx_, 18.0, 60.0);
         // px off the member for a value: the ratio first, as room / biggest
@@ -1184,7 +1201,12 @@ private:
 
     template <class Offset>
     void forceDiagrams(PanelKind kind, const Offset& offset) {
-        for (const SheetMember& sm : members_) {
+        for (std::size_t e = 0; e < members_.size(); ++e) {
+            const SheetMember& sm = members_[e];
+            if (!samples_[e].empty()) {
+                loadedDiagram(sm, samples_[e], positiveSide(kind, sm), offset);
+                continue;
+            }
             const auto v = forceAtEnds(kind, *sm.m);
             const Point a = endI(sm), b = endJ(sm);
             const Point n = positiveSide(kind, sm);
@@ -1224,6 +1246,10 @@ private:
             // The member-force table's row: Q at I is the shear along the
             // member, N at J the axial force with tension positive.
             const std::array<std::string, 7>& row = f_.memberCells(sm.m->number);
+            if (kind != PanelKind::Moment && !samples_[static_cast<std::size_t>(&sm - members_.data())].empty()) {
+                loadedEndValues(kind, sm, offset, row);
+                continue;
+            }
             if (kind != PanelKind::Moment) {
                 const std::string& text = row[kind == PanelKind::Shear ? 2 : 4];
                 if (text == "0.00") continue;
@@ -1285,6 +1311,210 @@ private:
             label((1.0 / first.count) * anchorSum, dir.x == 0 && dir.y == 0 ? first.dir : dir, 3, kValueSize,
                   first.text, std::move(first.attributes));
         }
+        for (std::size_t e = 0; e < members_.size(); ++e) {
+            if (!samples_[e].empty()) spanMomentValues(members_[e], offset);
+        }
+    }
+
+    // --- Members under loads -------------------------------------------------
+
+    static SpanValue spanValue(PanelKind kind) {
+        return kind == PanelKind::Moment ? SpanValue::Moment
+               : kind == PanelKind::Shear ? SpanValue::Shear
+                                          : SpanValue::Axial;
+    }
+
+    // Samples of a loaded member's curve: one per 4 px of the drawn member,
+    // from 16 to 64, so that a parabola or cubic shows no facets.
+    int curveSteps(const SheetMember& sm) const {
+        return std::clamp(static_cast<int>(drawnLength(sm) / 4), 16, 64);
+    }
+
+    Point alongMember(const SheetMember& sm, double x) const {
+        const double t = sm.m->length > 0 ? x / sm.m->length : 0;
+        return endI(sm) + t * (endJ(sm) - endI(sm));
+    }
+
+    // The curve of a loaded member as one outline: its I end, the samples
+    // off it, its J end.
+    template <class Offset>
+    void loadedDiagram(const SheetMember& sm, const std::vector<SpanSample>& samples, Point side,
+                       const Offset& offset) {
+        std::vector<Point> pts{endI(sm)};
+        bool drawn = false;
+        for (const SpanSample& v : samples) {
+            pts.push_back(alongMember(sm, v.x) + offset(v.value) * side);
+            drawn = drawn || std::abs(offset(v.value)) > 0.05;
+        }
+        pts.push_back(endJ(sm));
+        if (!drawn) return;
+        svg_.polygon(pts, Attributes{{"class", "diagram"}}.add(sm.data));
+        for (std::size_t k = 0; k + 1 < pts.size(); ++k) keepClear(pts[k], pts[k + 1]);
+    }
+
+    // Q and N of a loaded member vary along it: both ends' figures, each the
+    // member-force table's cell of that end, at the curve's ends.
+    template <class Offset>
+    void loadedEndValues(PanelKind kind, const SheetMember& sm, const Offset& offset,
+                         const std::array<std::string, 7>& row) {
+        const std::vector<SpanSample>& samples = samples_[static_cast<std::size_t>(&sm - members_.data())];
+        const Point n = positiveSide(kind, sm);
+        const char* key = kind == PanelKind::Shear ? "Q" : "N";
+        const std::size_t first = kind == PanelKind::Shear ? 2 : 1;
+        const double inset = std::min(14.0, drawnLength(sm) / 4);
+        for (int e = 0; e < 2; ++e) {
+            const std::string& cell = row[first + (e == 0 ? 0 : 3)];
+            const std::string text = magnitudeOf(cell);
+            if (text == "0.00") continue;
+            const SpanSample& v = e == 0 ? samples.front() : samples.back();
+            const Point inward = (e == 0 ? 1.0 : -1.0) * xAxis(sm);
+            const Point anchor = alongMember(sm, v.x) + offset(v.value) * n + inset * inward;
+            Attributes attrs{{"class", "value"}, {"data-kind", key}};
+            attrs.add(sm.data).add("data-end", e == 0 ? "i" : "j").add("data-value", cell);
+            label(anchor, (v.value >= 0 ? 1.0 : -1.0) * n, 3, kValueSize, text, std::move(attrs));
+        }
+    }
+
+    // The figures no end shows: the span's largest M where it is not at an
+    // end, and M at mid-span where it is not the largest; the run's cells.
+    template <class Offset>
+    void spanMomentValues(const SheetMember& sm, const Offset& offset) {
+        const PrintedResults::SpanCells* cells = f_.spanCells(sm.m->number);
+        if (!cells) return;
+        const MemberSpan<double> span = sm.m->span();
+        const double L = sm.m->length;
+        const double peak = span.largestMoment().position;
+        const Point side = positiveSide(PanelKind::Moment, sm);
+        // Within a thousandth of the span of an end or of the middle is
+        // there: the end's figure is the table's, the middle's the same.
+        const double near = 1e-3 * L;
+        const bool peakInside = peak > near && peak < L - near;
+        const bool peakAtMiddle = std::abs(peak - L / 2) <= near;
+        auto put = [&](double x, const std::string& cell, const char* at) {
+            const std::string text = magnitudeOf(cell);
+            if (text == "0.00") return;
+            const double m = span.moment(x) / 100;
+            Attributes attrs{{"class", "value"}, {"data-kind", "M"}};
+            attrs.add(sm.data).add("data-at", at).add("data-value", cell);
+            label(alongMember(sm, x) + offset(m) * side, (m >= 0 ? 1.0 : -1.0) * side, 3, kValueSize, text,
+                  std::move(attrs));
+        };
+        if (peakInside) put(peak, cells->cells[1], "max");
+        if (!peakAtMiddle || !peakInside) put(L / 2, cells->cells[2], "mid");
+    }
+
+    // A loaded member's moved shape: the displacements of its ends along
+    // its axes and its own bending and stretching under its loads, which
+    // the cubic of the end motions alone leaves out (a fixed-ended beam
+    // under its load would show straight). It is worked out in doubles: a
+    // member whose curve leaves their range (loads of 1e300 kN on a member
+    // of 1e-300 cm⁴) is drawn from its ends alone, and false says so.
+    bool loadedShape(const MemberResult& m, const std::array<Wide, 4>& ends, Wide c, Wide s, int n,
+                     std::vector<std::array<Wide, 2>>& pts, Curves& out) const {
+        const MemberSpan<double> span = m.span();
+        const double ui = static_cast<double>(ends[0]), vi = static_cast<double>(ends[1]);
+        const double uj = static_cast<double>(ends[2]), vj = static_cast<double>(ends[3]);
+        std::vector<std::array<double, 2>> local;
+        for (int k = 0; k <= n; ++k) {
+            const double x = m.length * k / n;
+            local.push_back({span.axialDisplacement(x, ui, uj, m.EA), span.deflection(x, vi, vj, m.EI)});
+            if (!std::isfinite(local.back()[0]) || !std::isfinite(local.back()[1])) return false;
+        }
+        for (int k = 0; k <= n; ++k) {
+            const Wide u(local[static_cast<std::size_t>(k)][0]), v(local[static_cast<std::size_t>(k)][1]);
+            const std::array<Wide, 2> g = {c * u - s * v, s * u + c * v};
+            pts.push_back(g);
+            if (k == 0 || k == n) continue;
+            out.biggest = std::max(out.biggest, magnitude(g[0], g[1]));
+            for (const Wide comp : g) {
+                if (fabs(comp) > fabs(out.biggestBetween)) out.biggestBetween = comp;
+            }
+        }
+        return true;
+    }
+
+    // The 部材荷重 rows as arrows in the blue of the loads: a distributed
+    // load as a row of arrows along its member, as long as the load where
+    // they stand (a trapezoid's from w1 to w2), their tails joined, with
+    // its figure as typed (kN/m; a trapezoid's at each end; a self-weight
+    // its γ, kN/m³); a point load as one arrow at a with P. Several rows on
+    // one member stand one beyond the other.
+    void memberLoadArrows() {
+        struct Pending {
+            Point anchor, dir;
+            std::string text;
+            Attributes attributes;
+        };
+        std::vector<Pending> labels;
+        for (const SheetMember& sm : members_) {
+            double stacked = 3;  // px from the member to the next row's heads
+            for (const MemberResult::TypedLoad& t : sm.m->typedLoads) {
+                const MemberLoadInput& in = t.input;
+                Point dir{0, 1};  // on the sheet: 自重 acts down
+                if (in.kind != MemberLoadKind::SelfWeight) {
+                    if (in.direction == MemberLoadDirection::Local) dir = yAxis(sm);
+                    if (in.direction == MemberLoadDirection::GlobalX) dir = {1, 0};
+                    if (in.direction == MemberLoadDirection::GlobalY) dir = {0, -1};
+                }
+                static const char* const kinds[] = {"", "uniform", "point", "trapezoid", "self-weight"};
+                static const char* const dirs[] = {"", "local", "x", "y"};
+                Attributes g{{"class", "member-load"}};
+                g.add(sm.data).add("data-row", t.row).add("data-kind", kinds[static_cast<int>(in.kind)]);
+                if (in.kind != MemberLoadKind::SelfWeight) g.add("data-dir", dirs[static_cast<int>(in.direction)]);
+                const double factor = in.kind == MemberLoadKind::Point        ? 1
+                                      : in.kind == MemberLoadKind::SelfWeight ? 1e6
+                                                                              : 100;
+                const double w1 = in.value1 * factor;
+                const double w2 = in.kind == MemberLoadKind::Trapezoid ? in.value2 * 100 : w1;
+                g.add("data-value", figure(w1));
+                if (in.kind == MemberLoadKind::Trapezoid) g.add("data-value2", figure(w2));
+                Attributes text{{"class", "member-load"}};
+                text.add(sm.data).add("data-row", t.row);
+                svg_.open("g", g);
+                if (in.kind == MemberLoadKind::Point) {
+                    const double sign = w1 < 0 ? -1 : 1;
+                    const Point d = sign * dir;
+                    const Point head = alongMember(sm, in.a) - stacked * d;
+                    const Point tail = head - 36 * d;
+                    arrow(tail, head, {});
+                    labels.push_back({tail, -1 * d, figure(std::abs(w1)) + " kN", text});
+                    svg_.close("g");
+                    stacked += 40;
+                    continue;
+                }
+                const double biggest = std::max(std::abs(w1), std::abs(w2));
+                const int count = std::max(3, static_cast<int>(drawnLength(sm) / 28));
+                std::vector<Point> tails;
+                Point firstTail, lastTail, middleTail;
+                for (int k = 0; k <= count; ++k) {
+                    const double t01 = static_cast<double>(k) / count;
+                    const double w = w1 + (w2 - w1) * t01;
+                    const double len = biggest > 0 ? 8 + 18 * std::abs(w) / biggest : 8;
+                    const Point d = (w < 0 ? -1.0 : 1.0) * dir;
+                    const Point head = alongMember(sm, t01 * sm.m->length) - stacked * d;
+                    const Point tail = head - len * d;
+                    if (std::abs(w) > 0 && len > 10) arrow(tail, head, {});
+                    tails.push_back(tail);
+                    if (k == 0) firstTail = tail;
+                    if (k == count) lastTail = tail;
+                    if (2 * k == count || (2 * k == count - 1)) middleTail = tail;
+                }
+                svg_.polyline(tails, {{"class", "envelope"}});
+                for (std::size_t k = 0; k + 1 < tails.size(); ++k) keepClear(tails[k], tails[k + 1]);
+                svg_.close("g");
+                const Point out = (w1 + w2 < 0 ? 1.0 : -1.0) * dir;
+                if (in.kind == MemberLoadKind::Trapezoid) {
+                    labels.push_back({firstTail, out, figure(std::abs(w1)) + " kN/m", text});
+                    labels.push_back({lastTail, out, figure(std::abs(w2)) + " kN/m", text});
+                } else if (in.kind == MemberLoadKind::SelfWeight) {
+                    labels.push_back({middleTail, out, "γ " + figure(w1) + " kN/m³", text});
+                } else {
+                    labels.push_back({middleTail, out, figure(std::abs(w1)) + " kN/m", text});
+                }
+                stacked += 30;
+            }
+        }
+        for (Pending& p : labels) label(p.anchor, p.dir, 3, kValueSize, std::move(p.text), std::move(p.attributes));
     }
 
     struct SheetReaction {
@@ -1312,6 +1542,9 @@ private:
     int dropped_ = 0;
     bool panelHasTexts_ = true;
     double arrowBiggest_ = 0;  // the largest force of the load panel
+    // The current force panel's values along each loaded member (empty for
+    // the others), by the member's place in members_.
+    std::vector<std::vector<SpanSample>> samples_;
     double ox_ = 0, oy_ = 0;   // the current panel's top-left corner
 };
 

@@ -1,5 +1,6 @@
 #include "report/frame_result.h"
 
+#include <algorithm>
 #include <string>
 
 #include "tables/failure.h"
@@ -42,6 +43,27 @@ const std::array<std::string, 3>& FrameResult::reactionCells(int node) const {
 }
 const std::array<std::string, 7>& FrameResult::memberCells(int member) const {
     return cellsOf(printed.member, member, "member");
+}
+
+const PrintedResults::SpanCells* FrameResult::spanCells(int member) const {
+    const auto it = std::lower_bound(
+        printed.span.begin(), printed.span.end(), member,
+        [](const PrintedResults::SpanCells& c, int m) { return c.member < m; });
+    return it != printed.span.end() && it->member == member ? &*it : nullptr;
+}
+
+void addMemberLoads(FrameResult& frame, const std::vector<MemberLoadInput>& rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const MemberLoadInput& in = rows[k];
+        // By number: the load panel's frame leaves out members it cannot
+        // draw, so a member's place need not be its number.
+        const auto it = std::lower_bound(frame.members.begin(), frame.members.end(), in.member,
+                                         [](const MemberResult& m, int number) { return m.number < number; });
+        if (it == frame.members.end() || it->number != in.member) continue;
+        MemberResult& m = *it;
+        m.typedLoads.push_back({static_cast<int>(k) + 1, in});
+        addMemberLoad(m.loads, in.kind, in.direction, in.value1, in.value2, in.a, m.c, m.s, m.area);
+    }
 }
 
 FrameResult frameResult(const FrameInput& input, const FrameSolution& solution) {
@@ -93,7 +115,11 @@ FrameResult frameResult(const FrameInput& input, const FrameSolution& solution) 
                        c * gj[0] + s * gj[1], -s * gj[0] + c * gj[1], gj[2]};
         m.localForce = solution.members[e].local;
         m.globalForce = solution.members[e].global;
+        m.EA = in.E * in.A;
+        m.EI = in.E * in.I;
+        m.area = in.A;
     }
+    addMemberLoads(r, input.memberLoads);
     return r;
 }
 

@@ -37,6 +37,23 @@ struct MemberResult {
     std::array<double, 6> localForce{};
     // The same forces in global axes: X, Y, M at I, then at J.
     std::array<double, 6> globalForce{};
+    // Its stiffnesses (kN, kN·cm²), for its own deflection under its loads.
+    double EA = 0, EI = 0;
+    double area = 0;  // cm², for 自重
+    // The 部材荷重 rows that load it, as read (row = the table's row), and
+    // their sum in member axes: what the load panel labels and what the
+    // diagrams draw along it.
+    struct TypedLoad {
+        int row = 0;
+        MemberLoadInput input;
+    };
+    std::vector<TypedLoad> typedLoads;
+    MemberLoads<double> loads;
+
+    bool loaded() const { return !typedLoads.empty(); }
+    // The values along it: from its end forces and its loads. Without
+    // loads the moment is linear and the forces constant, as below.
+    MemberSpan<double> span() const { return MemberSpan<double>(length, localForce, loads); }
 
     bool pinnedAtI() const { return pf::pinnedAtI(ends); }
     bool pinnedAtJ() const { return pf::pinnedAtJ(ends); }
@@ -77,7 +94,16 @@ struct FrameResult {
     const std::array<std::string, 3>& reactionCells(int node) const;
     // 部材長, then N, Q, M at I and at J.
     const std::array<std::string, 7>& memberCells(int member) const;
+    // The values along a loaded member as printed; null for a member
+    // without loads (or a frame no run solved).
+    const PrintedResults::SpanCells* spanCells(int member) const;
 };
+
+// The members' loads from the 部材荷重 rows (row k of the table at k − 1),
+// onto the frame's members, found by number (in increasing order, their
+// geometry and A set); a row naming no member of it is passed by, as a
+// model typed so far may hold one.
+void addMemberLoads(FrameResult& frame, const std::vector<MemberLoadInput>& rows);
 
 // The frame of a solve: the end forces and reactions are the solution's own,
 // the numbers the member-force table shows, and its printed cells come

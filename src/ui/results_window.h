@@ -14,7 +14,8 @@ class GridView;
 class Program;
 
 // main_exe: the displacement table and the member-force table of the last
-// run, side by side, with "戻る" and the export "結果出力".
+// run, side by side, with "戻る" and the export "結果出力"; under them, when
+// the run loaded members, the values along those members.
 class ResultsWindow : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     QPushButton* exportButton = nullptr;   // 結果出力
     GridView* displacementView = nullptr;  // displacements
     GridView* forceView = nullptr;         // member end forces
+    GridView* spanView = nullptr;          // values along loaded members; hidden without any
     CommonDialog* fileDialog = nullptr;
     QLabel* signNote = nullptr;  // the signs of the member forces
 
@@ -34,10 +36,12 @@ protected:
 
 private:
     void showResultsState();
+    void showSpanTable();
 
     Program& program_;
     Signal<>::Token stateToken_;
     Signal<>::Token fileToken_ = 0;
+    Signal<int, int>::Token spanToken_ = 0;
 };
 
 }  // namespace pf

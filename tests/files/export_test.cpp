@@ -7,6 +7,7 @@
 #include "file_test_support.h"
 #include "files/cp932.h"
 #include "files/item_reader.h"
+#include "files/results_file.h"
 #include "support/worked_examples.h"
 
 namespace pf::test {
@@ -107,6 +108,45 @@ TEST_F(Export, RowsFollowTheCountsOfTheLastReader) {
     const auto more = csvLines(readBytes(dir.file("four.csv")));
     ASSERT_EQ(more.size(), 1u + 2 + 1 + 4);
     EXPECT_EQ(more.back(), (std::vector<std::string>{" 4 ", "", "", "", "", "", "", ""}));
+}
+
+// Three simply supported 6 m beams one above the other: member 1 unloaded,
+// member 2 under 20 kN 2 m from its I end (Pab/L = 26.67 there,
+// 20 × 2 / 6 × 3 = 20.00 at mid-span), member 3 under 10 kN/m (wL²/8 =
+// 45.00 at 3 m). The rows are labelled by member, not by their place.
+TEST_F(Export, LoadedMembersGetAThirdTableAsBothPathsWriteIt) {
+    Rows nodes, members;
+    for (const char* y : {"0", "3", "6"}) {
+        nodes.push_back({"0", y, "1", "1", "0", "0", "0", "0"});
+        nodes.push_back({"6", y, "0", "1", "0", "0", "0", "0"});
+    }
+    for (int m = 0; m < 3; ++m) {
+        members.push_back({std::to_string(2 * m + 1), std::to_string(2 * m + 2), "1", "1", "20000", "100", "1000"});
+    }
+    typeModel(p.tables, "6", nodes, "3", members);
+    p.tables.loadCountText.setText("2");
+    typeRows(p.tables.memberLoadGrid, {{"3", "1", "3", "-10", "", "", ""}, {"2", "2", "3", "-20", "", "2", ""}});
+    ASSERT_TRUE(p.program->runCommand.run());
+    ASSERT_TRUE(exportTo(dir.file("loaded.csv")));
+    const std::string bytes = readBytes(dir.file("loaded.csv"));
+    const auto lines = csvLines(bytes);
+    ASSERT_EQ(lines.size(), 1u + 6 + 1 + 3 + 1 + 2);
+    EXPECT_EQ(lines[10][0], " 3 ");
+    const std::vector<std::vector<std::string>> span(lines.begin() + 11, lines.end());
+    EXPECT_EQ(span, (std::vector<std::vector<std::string>>{{" 部材 ", "最大M位置(m)", "最大M(kN・m)", "中央M(kN・m)"},
+                                                          {" 2 ", "2.00", "26.67", "20.00"},
+                                                          {" 3 ", "3.00", "45.00", "45.00"}}));
+    // The batch runner writes from the run's cells, without the grids.
+    const FrameSolution* solution = p.program->runCommand.solution();
+    ASSERT_NE(solution, nullptr);
+    EXPECT_EQ(bytes, resultsFileBytes(solution->printed));
+
+    // Without loads the same model's file is as it always was: two tables.
+    p.tables.loadCountText.setText("0");
+    ASSERT_TRUE(p.program->runCommand.run());
+    ASSERT_TRUE(exportTo(dir.file("unloaded.csv")));
+    EXPECT_EQ(csvLines(readBytes(dir.file("unloaded.csv"))).size(), 1u + 6 + 1 + 3);
+    EXPECT_EQ(readBytes(dir.file("unloaded.csv")), resultsFileBytes(p.program->runCommand.solution()->printed));
 }
 
 TEST_F(Export, ANegativeCountGivesNoLinesForItsTable) {

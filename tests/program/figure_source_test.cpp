@@ -513,6 +513,45 @@ TEST_F(FigureSourceTest, ReportResultTablesAreTheRunsPrintedCells) {
     EXPECT_EQ(tableTitled(report, "支点反力").rows, reactions);
 }
 
+// The member loads as typed reach the load panel before any run (a row
+// that does not read listed, the others drawn), and after a run the report
+// gains the values along the loaded members, the run's cells, in member
+// order whatever the rows' order; without loads it has no such table.
+TEST_F(FigureSourceTest, MemberLoadsReachTheLoadPanelAndTheReport) {
+    typePortal(tables);
+    tables.loadCountText.setText("2");
+    test::typeRows(tables.memberLoadGrid, {{"2", "1", "3", "-10", "", "", ""}, {"9", "1", "3", "-5", "", "", ""}});
+    TypedModel m = typedModel(tables);
+    ASSERT_EQ(m.unread.size(), 1u);
+    EXPECT_EQ(m.unread[0].table, UnreadCell::Table::Loads);
+    EXPECT_EQ(m.unread[0].row, 2);
+    const MemberResult& beam = m.frame.members[1];
+    ASSERT_EQ(beam.typedLoads.size(), 1u);
+    EXPECT_EQ(beam.typedLoads[0].row, 1);
+    EXPECT_DOUBLE_EQ(beam.loads.q0, -0.1);  // kN/cm, down the beam's own y
+    const std::string svg = loadPanelSvg(m.frame, {});
+    EXPECT_NE(svg.find("class=\"member-load\" data-member=\"2\" data-row=\"1\""), std::string::npos);
+    EXPECT_EQ(svg.find("data-row=\"2\""), std::string::npos);
+
+    tables.memberLoadGrid.writeCell(2, 1, "1");
+    ASSERT_TRUE(program->run());
+    const PrintedResults& printed = program->runCommand.solution()->printed;
+    ASSERT_EQ(printed.span.size(), 2u);
+    std::vector<std::vector<std::string>> span;
+    for (const auto& row : printed.span) {
+        span.push_back({std::to_string(row.member), row.cells[0], row.cells[1], row.cells[2]});
+    }
+    EXPECT_EQ(span[0][0], "1");
+    const CalculationReport report = calculationReport(*program, {"portal.rix", "2026-12-13"});
+    const ReportTable& table = tableTitled(report, "部材途中の曲げモーメント");
+    EXPECT_EQ(table.headings, (std::vector<std::string>{"部材", "最大M位置(m)", "最大M(kN・m)", "中央M(kN・m)"}));
+    EXPECT_EQ(table.rows, span);
+
+    tables.loadCountText.setText("0");
+    ASSERT_TRUE(program->run());
+    EXPECT_THROW(tableTitled(calculationReport(*program, {}), "部材途中の曲げモーメント"), std::runtime_error);
+}
+
 // The report's title block says when the tables differ from the file it
 // names, and a report without results says what the page shows and why,
 // never what to do.

@@ -38,7 +38,9 @@ TEST_F(ResultsWindowTest, HasItsControlsTabOrderAndDialogComponent) {
     EXPECT_EQ(results.fileDialog->parent(), &results);
     EXPECT_NE(results.fileDialog, main->fileDialog);
     EXPECT_EQ(tabOrder(results.displacementView),
-              (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "Command2"}));
+              (std::vector<std::string>{"MSFlexGrid1", "Command1", "MSFlexGrid2", "MSFlexGrid3", "Command2"}));
+    // Without a run that loaded members, no span table.
+    EXPECT_FALSE(results.spanView->isVisible());
     // A change of size leaves every control at its place and size.
     for (const QSize size : {results.size() + QSize(300, 200), results.size() - QSize(300, 200)}) {
         results.resize(size);
@@ -71,6 +73,35 @@ TEST_F(ResultsWindowTest, KeepsTheLastRunThroughBackAndFrameClose) {
         EXPECT_EQ(results.isVisible(), step == 2);
     }
     EXPECT_EQ(desktop.messages.size(), 1u);
+}
+
+// The values along loaded members show under the member forces after a
+// run that loaded members, the window taller by them; a later run without
+// member loads empties and hides them, the window back to its size.
+TEST_F(ResultsWindowTest, ShowsTheSpanTableOnlyWhileTheRunHadMemberLoads) {
+    typeModel(tables(), workedExamples()[5]);  // the portal: member 2 is its beam
+    tables().loadCountText.setText("1");
+    typeRows(tables().memberLoadGrid, {{"2", "1", "3", "-10", "", "", ""}});
+    main->runAction->trigger();
+    ResultsWindow& results = showResults();
+    const QSize plain(twips(10485), twips(6870));
+    EXPECT_TRUE(results.spanView->isVisible());
+    EXPECT_GT(results.height(), plain.height());
+    EXPECT_EQ(results.forceView->geometry(), twipsRect(3720, 720, 6615, 5535));
+    EXPECT_LE(results.spanView->geometry().bottom(), results.height());
+    EXPECT_GT(results.spanView->geometry().top(), results.signNote->geometry().bottom());
+    EXPECT_EQ(results.spanView->model()->columnCount(), 4);
+    EXPECT_EQ(shown(*results.spanView, 1, 1), "2");
+    EXPECT_EQ(shown(*results.spanView, 1, 3), tables().spanGrid.cell(1, 3));
+    EXPECT_FALSE(tables().spanGrid.cell(1, 3).empty());
+    EXPECT_EQ(shown(*results.spanView, 2, 1), "");
+
+    tables().loadCountText.setText("0");
+    main->runAction->trigger();
+    EXPECT_FALSE(results.spanView->isVisible());
+    EXPECT_EQ(results.size(), plain);
+    EXPECT_EQ(tables().spanGrid.cell(1, 1), "");
+    EXPECT_EQ(tables().spanGrid.cell(1, 3), "");
 }
 
 // Whether a cell's column is wide enough for its whole text: a cut number

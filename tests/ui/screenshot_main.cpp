@@ -34,6 +34,13 @@ int main(int argc, char** argv) {
     for (const auto& ex : examples) {
         if (ex.name == "PortalFrame") pf::test::typeModel(program->tables, ex);
     }
+    // "loaded": the beam under 10 kN/m and the left column pushed by 5 kN
+    // half way up, for the pictures of the loads on members.
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("loaded")) {
+        program->tables.loadCountText.setText("2");
+        pf::test::typeRows(program->tables.memberLoadGrid,
+                           {{"2", "1", "3", "-10", "", "", ""}, {"1", "2", "2", "5", "", "1.5", ""}});
+    }
     main.runAction->trigger();
 
     // Placed before they are shown, so that a window manager puts their
