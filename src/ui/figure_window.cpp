@@ -28,6 +28,7 @@
 #include <future>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "program/program.h"
 #include "tables/failure.h"
@@ -232,6 +233,16 @@ constexpr int kSharpenMs = 150;
 // px the drawing moves for a notch of the wheel or an arrow key.
 constexpr double kWheelPx = 48;
 
+// Lets go of a document no longer shown. The largest grid's sheet takes Qt
+// a fifth of a second to take apart, which the window would stand still
+// for after every change typed: the last hold on it is let go on a thread
+// of its own (a rendering still holding it lets go where it ends).
+void letGo(std::shared_ptr<QSvgRenderer> renderer) {
+    if (!renderer || renderer.use_count() > 1) return;
+    renderer->moveToThread(nullptr);
+    std::thread([renderer = std::move(renderer)]() mutable { renderer.reset(); }).detach();
+}
+
 }  // namespace
 
 FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_unique<QSvgRenderer>()) {
@@ -284,7 +295,7 @@ void FigureView::setSvg(const std::string& svg) {
     // changed under it.
     away_ = svg.size() >= backgroundBytes;
     if (svg.size() >= backgroundBytes) {
-        renderer_ = std::make_unique<QSvgRenderer>();
+        letGo(std::exchange(renderer_, std::make_shared<QSvgRenderer>()));
         auto reading = std::make_shared<Reading>();
         std::promise<std::unique_ptr<QSvgRenderer>> promise;
         reading->renderer = promise.get_future();
@@ -304,17 +315,20 @@ void FigureView::setSvg(const std::string& svg) {
             promise.set_value(std::move(renderer));
         }).detach();
     } else {
-        if (rendering_) renderer_ = std::make_shared<QSvgRenderer>();
+        letGo(std::exchange(renderer_, std::make_shared<QSvgRenderer>()));
         renderer_->load(QByteArray::fromStdString(svg));
     }
     showRead();
 }
 
-void FigureView::setRead(std::unique_ptr<QSvgRenderer> read, std::size_t bytes) {
+// A document read on a worker thread was so for its frame's size: its
+// renderings are made on one too (the largest grid's load panel, 3 MB,
+// renders in a third of a second).
+void FigureView::setRead(std::unique_ptr<QSvgRenderer> read) {
     ++generation_;
     reading_.reset();
-    away_ = bytes >= backgroundBytes;
-    renderer_ = read ? std::shared_ptr<QSvgRenderer>(std::move(read)) : std::make_shared<QSvgRenderer>();
+    away_ = true;
+    letGo(std::exchange(renderer_, read ? std::shared_ptr<QSvgRenderer>(std::move(read)) : std::make_shared<QSvgRenderer>()));
     showRead();
 }
 
@@ -326,7 +340,7 @@ QSvgRenderer& FigureView::renderer() {
 
 void FigureView::finishReading(int generation) {
     if (!reading_ || generation != generation_) return;
-    renderer_ = reading_->renderer.get();
+    letGo(std::exchange(renderer_, std::shared_ptr<QSvgRenderer>(reading_->renderer.get())));
     reading_.reset();
     showRead();
     emit drawingRead();
@@ -372,11 +386,12 @@ void FigureView::startRender(const QRectF& target) {
             renderer->render(&c, target);
         }
         // The renderer goes back with the picture: the last of it is let go
-        // on the thread it belongs to.
+        // from the thread it belongs to.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [view, image = std::move(image), target, generation, renderer = std::move(renderer)] {
+            [view, image = std::move(image), target, generation, renderer = std::move(renderer)]() mutable {
                 if (view) view->finishRender(generation, image, target);
+                letGo(std::move(renderer));
             },
             Qt::QueuedConnection);
         done.set_value();
@@ -797,7 +812,7 @@ void FigureWindow::finishDrawing(const Drawing* drawing) {
 void FigureWindow::showSheet(Drawn drawn) {
     sheet_ = std::move(drawn.sheet);
     if (drawn.renderer) {
-        drawingView->setRead(std::move(drawn.renderer), sheet_.svg.size());
+        drawingView->setRead(std::move(drawn.renderer));
     } else {
         drawingView->setSvg(sheet_.svg);
     }

@@ -59,9 +59,10 @@ public:
 
     // Loads an SVG document; empty text shows white. The view fits again.
     void setSvg(const std::string& svg);
-    // The same for a document already read (on a worker thread) of so
-    // many bytes; the renderer belongs to the window's thread.
-    void setRead(std::unique_ptr<QSvgRenderer> read, std::size_t bytes);
+    // The same for a document already read on a worker thread; the
+    // renderer belongs to the window's thread. It is rendered sharp on a
+    // worker thread whatever its size.
+    void setRead(std::unique_ptr<QSvgRenderer> read);
     // Whether there is a drawing, shown or still being read.
     bool hasDrawing() const;
     // Whether a large document is still being read (on a worker thread).
