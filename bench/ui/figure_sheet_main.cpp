@@ -172,5 +172,21 @@ int main(int argc, char** argv) {
             while (clock.elapsed() - t < 100) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
     });
+    // The load panel the typing brought, phase by phase as above.
+    const pf::FigureSheetInputs inputs = pf::figureSheetInputs(*program, {});
+    c0 = cpuMs();
+    const pf::FigureSheet panel = pf::drawFigureSheet(inputs);
+    const double panelDrawn = cpuMs() - c0;
+    pf::FigureView::backgroundBytes = SIZE_MAX;
+    c0 = cpuMs();
+    view.setSvg(panel.svg);
+    const double panelRead = cpuMs() - c0;
+    view.show();
+    QApplication::processEvents();
+    c0 = cpuMs();
+    view.repaint();
+    const double panelFirst = cpuMs() - c0;
+    std::printf("load panel: %zu bytes; CPU: drawn %.0f ms, read %.0f ms, first picture %.0f ms\n", panel.svg.size(),
+                panelDrawn, panelRead, panelFirst);
     return 0;
 }
