@@ -321,9 +321,9 @@ void FigureView::setSvg(const std::string& svg) {
     showRead();
 }
 
-// A document read on a worker thread was so for its frame's size: its
-// renderings are made on one too (the largest grid's load panel, 3 MB,
-// renders in a third of a second).
+// A document read on a worker thread was so for its frame's size (2,000
+// nodes and more), whatever its bytes: its renderings are made on one too,
+// as a frame of that size takes a tenth of a second and more to render.
 void FigureView::setRead(std::unique_ptr<QSvgRenderer> read) {
     ++generation_;
     reading_.reset();
@@ -691,6 +691,7 @@ struct FigureWindow::Drawn {
 
 struct FigureWindow::Drawing {
     std::future<Drawn> drawn;
+    int serial = 0;  // its news names it by this, never by an address reused
 };
 
 FigureWindow::~FigureWindow() {
@@ -778,9 +779,10 @@ void FigureWindow::redraw(bool wait) {
     auto drawing = std::make_shared<Drawing>();
     std::promise<Drawn> promise;
     drawing->drawn = promise.get_future();
+    drawing->serial = ++drawings_;
     drawing_ = drawing;
     std::thread([promise = std::move(promise), inputs = std::move(inputs), gui = thread(),
-                 window = QPointer<FigureWindow>(this), which = drawing.get()]() mutable {
+                 window = QPointer<FigureWindow>(this), which = drawing->serial]() mutable {
         Drawn drawn{drawSafely(inputs), nullptr};
         if (!drawn.sheet.svg.empty()) {
             try {
@@ -800,8 +802,8 @@ void FigureWindow::redraw(bool wait) {
     }).detach();
 }
 
-void FigureWindow::finishDrawing(const Drawing* drawing) {
-    if (!drawing_ || drawing_.get() != drawing) return;  // waited for already
+void FigureWindow::finishDrawing(int serial) {
+    if (!drawing_ || drawing_->serial != serial) return;  // waited for already
     const std::shared_ptr<Drawing> done = std::move(drawing_);
     // Shown even when the tables changed meanwhile: it is nearer to them
     // than the picture shown, and the next follows.

@@ -230,7 +230,7 @@ private:
     struct Drawn;
     void scheduleRedraw();
     void redraw(bool wait = false);
-    void finishDrawing(const Drawing* drawing);
+    void finishDrawing(int serial);
     void showSheet(Drawn drawn);
     void redrawIfStale();
     void layOut();
@@ -246,6 +246,7 @@ private:
     QTimer redrawTimer_;
     bool stale_ = true;
     std::shared_ptr<Drawing> drawing_;  // under way on a worker thread
+    int drawings_ = 0;
     int redraws_ = 0;
     Signal<>::Token modelToken_ = 0;
     Signal<>::Token resultsToken_ = 0;
