@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     const double panelRead = cpuMs() - c0;
     view.show();
     QApplication::processEvents();
+    view.resize(1340, 601);  // the picture kept at show is let go
     c0 = cpuMs();
     view.repaint();
     const double panelFirst = cpuMs() - c0;
