@@ -313,27 +313,43 @@ std::vector<std::array<double, 3>> mechanismMotion(const Program& program, const
     return motion;
 }
 
-FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
+FigureSheetInputs figureSheetInputs(const Program& program, const DiagramTitle& title) {
+    FigureSheetInputs in;
+    in.title = title;
+    in.typed = typedModel(program.tables);
+    if (std::optional<RunFigures> run = currentResults(program); run && !run->frame.nodes.empty()) {
+        in.run = std::move(run);
+        return in;
+    }
+    in.note = aloneNote(program.resultsState());
+    in.printedNote = reportNote(program.resultsState());
+    in.motion = mechanismMotion(program, in.typed.frame);
+    if (!in.motion.empty()) in.note = in.printedNote = kMechanismNote;
+    return in;
+}
+
+FigureSheet drawFigureSheet(const FigureSheetInputs& in) {
     FigureSheet sheet;
-    const TypedModel typed = typedModel(program.tables);
-    for (const UnreadCell& cell : typed.unread) sheet.unread.push_back(describe(cell));
-    if (const std::optional<RunFigures> run = currentResults(program); run && !run->frame.nodes.empty()) {
-        FrameDrawing drawing = frameDiagram(run->frame, run->reactions, title);
+    for (const UnreadCell& cell : in.typed.unread) sheet.unread.push_back(describe(cell));
+    if (in.run) {
+        FrameDrawing drawing = frameDiagram(in.run->frame, in.run->reactions, in.title);
         sheet.svg = std::move(drawing.svg);
         sheet.texts = std::move(drawing.texts);
         sheet.withResults = true;
         return sheet;
     }
-    sheet.note = aloneNote(program.resultsState());
-    sheet.printedNote = reportNote(program.resultsState());
-    const std::vector<std::array<double, 3>> motion = mechanismMotion(program, typed.frame);
-    if (!motion.empty()) sheet.note = sheet.printedNote = kMechanismNote;
-    if (!typed.frame.nodes.empty()) {
-        FrameDrawing drawing = loadPanel(typed.frame, title, motion.empty() ? nullptr : &motion);
+    sheet.note = in.note;
+    sheet.printedNote = in.printedNote;
+    if (!in.typed.frame.nodes.empty()) {
+        FrameDrawing drawing = loadPanel(in.typed.frame, in.title, in.motion.empty() ? nullptr : &in.motion);
         sheet.svg = std::move(drawing.svg);
         sheet.texts = std::move(drawing.texts);
     }
     return sheet;
+}
+
+FigureSheet figureSheet(const Program& program, const DiagramTitle& title) {
+    return drawFigureSheet(figureSheetInputs(program, title));
 }
 
 CalculationReport calculationReport(const Program& program, const DiagramTitle& title) {

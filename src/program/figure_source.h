@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +65,23 @@ struct FigureSheet {
     std::vector<std::string> unread;  // describe() of each unread cell
 };
 FigureSheet figureSheet(const Program& program, const DiagramTitle& title);
+
+// The same in two steps, so that a large frame's drawing can be made away
+// from the window's thread: what the sheet needs, copied from the program
+// (the tables read, the run's figures), and the drawing made from that copy
+// alone, which touches nothing else and may run on any thread.
+struct FigureSheetInputs {
+    DiagramTitle title;
+    std::optional<RunFigures> run;  // the whole sheet; else the load panel of typed
+    TypedModel typed;
+    std::vector<std::array<double, 3>> motion;  // a mechanism's, for the load panel
+    std::string note;
+    std::string printedNote;
+    // Nodes the drawing holds: what its cost grows with.
+    std::size_t nodes() const { return run ? run->frame.nodes.size() : typed.frame.nodes.size(); }
+};
+FigureSheetInputs figureSheetInputs(const Program& program, const DiagramTitle& title);
+FigureSheet drawFigureSheet(const FigureSheetInputs& inputs);
 
 // The calculation report that follows the figure in the PDF and on paper:
 // the title block, the node and member tables as typed and, when the

@@ -28,6 +28,7 @@
 #include <future>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "program/program.h"
 #include "tables/failure.h"
@@ -232,6 +233,16 @@ constexpr int kSharpenMs = 150;
 // px the drawing moves for a notch of the wheel or an arrow key.
 constexpr double kWheelPx = 48;
 
+// Lets go of a document no longer shown. The largest grid's sheet takes Qt
+// a fifth of a second to take apart, which the window would stand still
+// for after every change typed: the last hold on it is let go on a thread
+// of its own (a rendering still holding it lets go where it ends).
+void letGo(std::shared_ptr<QSvgRenderer> renderer) {
+    if (!renderer || renderer.use_count() > 1) return;
+    renderer->moveToThread(nullptr);
+    std::thread([renderer = std::move(renderer)]() mutable { renderer.reset(); }).detach();
+}
+
 }  // namespace
 
 FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_unique<QSvgRenderer>()) {
@@ -250,7 +261,8 @@ FigureView::FigureView(QWidget* parent) : QWidget(parent), renderer_(std::make_u
     sharpen_.setInterval(kSharpenMs);
     connect(&sharpen_, &QTimer::timeout, this, [this] {
         moving_ = false;
-        cache_ = QPixmap();
+        // Rendered away, the kept picture stands in until the sharp one comes.
+        if (!away_) cache_ = QPixmap();
         update();
     });
 }
@@ -265,6 +277,11 @@ FigureView::~FigureView() {
     // The worker posts its news before it hands the renderer over, so once
     // that is done it touches nothing of ours or of Qt's.
     if (reading_) reading_->renderer.wait();
+    waitRender();
+}
+
+void FigureView::waitRender() const {
+    if (rendered_.valid()) rendered_.wait();
 }
 
 // A document below backgroundBytes is read at once, as before. A larger one
@@ -274,8 +291,11 @@ FigureView::~FigureView() {
 void FigureView::setSvg(const std::string& svg) {
     ++generation_;
     reading_.reset();
+    // A rendering under way keeps the old document alive; it is not to be
+    // changed under it.
+    away_ = svg.size() >= backgroundBytes;
     if (svg.size() >= backgroundBytes) {
-        renderer_ = std::make_unique<QSvgRenderer>();
+        letGo(std::exchange(renderer_, std::make_shared<QSvgRenderer>()));
         auto reading = std::make_shared<Reading>();
         std::promise<std::unique_ptr<QSvgRenderer>> promise;
         reading->renderer = promise.get_future();
@@ -295,19 +315,32 @@ void FigureView::setSvg(const std::string& svg) {
             promise.set_value(std::move(renderer));
         }).detach();
     } else {
+        letGo(std::exchange(renderer_, std::make_shared<QSvgRenderer>()));
         renderer_->load(QByteArray::fromStdString(svg));
     }
     showRead();
 }
 
+// A document read on a worker thread was so for its frame's size (2,000
+// nodes and more), whatever its bytes: its renderings are made on one too,
+// as a frame of that size takes a tenth of a second and more to render.
+void FigureView::setRead(std::unique_ptr<QSvgRenderer> read) {
+    ++generation_;
+    reading_.reset();
+    away_ = true;
+    letGo(std::exchange(renderer_, read ? std::shared_ptr<QSvgRenderer>(std::move(read)) : std::make_shared<QSvgRenderer>()));
+    showRead();
+}
+
 QSvgRenderer& FigureView::renderer() {
     finishReading(generation_);
+    waitRender();
     return *renderer_;
 }
 
 void FigureView::finishReading(int generation) {
     if (!reading_ || generation != generation_) return;
-    renderer_ = reading_->renderer.get();
+    letGo(std::exchange(renderer_, std::shared_ptr<QSvgRenderer>(reading_->renderer.get())));
     reading_.reset();
     showRead();
     emit drawingRead();
@@ -318,19 +351,68 @@ void FigureView::showRead() {
     sharpen_.stop();
     moving_ = false;
     zoom_ = 1;
-    centre_ = renderer_->viewBoxF().center();
+    valid_ = renderer_->isValid();
+    viewBox_ = renderer_->viewBoxF();
+    centre_ = viewBox_.center();
     syncBars();
     update();
 }
 
-bool FigureView::hasDrawing() const { return reading_ || renderer_->isValid(); }
+bool FigureView::hasDrawing() const { return reading_ || valid_; }
 
-bool FigureView::shown() const { return renderer_->isValid(); }
+bool FigureView::settled() const {
+    if (reading_ || rendering_ || sharpen_.isActive()) return false;
+    return !shown() || (!cache_.isNull() && cache_.size() == size() * devicePixelRatioF() && cachedRect_ == drawingRect());
+}
+
+// The sharp picture of the view as it stands, made on a worker thread with
+// the renderer it shares; it posts the picture back, where the view keeps
+// it, and renders again when the view has moved meanwhile.
+void FigureView::startRender(const QRectF& target) {
+    rendering_ = true;
+    std::promise<void> done;
+    rendered_ = done.get_future().share();
+    const qreal dpr = devicePixelRatioF();
+    std::thread([done = std::move(done), renderer = renderer_, view = QPointer<FigureView>(this), target, dpr,
+                 px = size() * dpr, clip = rect(), generation = generation_]() mutable {
+        QImage image(px, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::white);
+            QPainter c(&image);
+            c.setRenderHint(QPainter::Antialiasing);
+            c.setRenderHint(QPainter::TextAntialiasing);
+            c.setClipRect(clip);
+            renderer->render(&c, target);
+        }
+        // The renderer goes back with the picture: the last of it is let go
+        // from the thread it belongs to.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [view, image = std::move(image), target, generation, renderer = std::move(renderer)]() mutable {
+                if (view) view->finishRender(generation, image, target);
+                letGo(std::move(renderer));
+            },
+            Qt::QueuedConnection);
+        done.set_value();
+    }).detach();
+}
+
+void FigureView::finishRender(int generation, const QImage& image, const QRectF& target) {
+    rendering_ = false;
+    if (generation == generation_ && !image.isNull()) {
+        cache_ = QPixmap::fromImage(image);
+        cachedRect_ = target;
+        ++renders_;
+        emit rendered();
+    }
+    update();  // the view may have moved meanwhile: its paint renders again
+}
 
 QRectF FigureView::room() const { return QRectF(rect()).adjusted(4, 4, -4, -4); }
 
 double FigureView::fitScale() const {
-    const QSizeF sheet = renderer_->viewBoxF().size();
+    const QSizeF sheet = viewBox_.size();
     if (sheet.isEmpty() || room().isEmpty()) return 1;
     return std::min(room().width() / sheet.width(), room().height() / sheet.height());
 }
@@ -341,14 +423,13 @@ QPointF FigureView::toSheet(QPointF widget) const { return centre_ + (widget - Q
 
 QRectF FigureView::drawingRect() const {
     if (!shown()) return {};
-    const QRectF box = renderer_->viewBoxF();
-    return QRectF(toWidget(box.topLeft()), box.size() * scale());
+    return QRectF(toWidget(viewBox_.topLeft()), viewBox_.size() * scale());
 }
 
 // The sheet covers the room where it is larger than it, and stands in its
 // middle where it is not: no panning into white beyond its edges.
 void FigureView::clampCentre() {
-    const QRectF box = renderer_->viewBoxF();
+    const QRectF box = viewBox_;
     const QSizeF half = QSizeF(room().size()) / (2 * scale());
     auto clamp = [](double v, double lo, double hi, double middle) { return lo <= hi ? std::clamp(v, lo, hi) : middle; };
     centre_.setX(clamp(centre_.x(), box.left() + half.width(), box.right() - half.width(), box.center().x()));
@@ -380,7 +461,7 @@ void FigureView::zoomOut() { zoomBy(1 / kZoomStep, QRectF(rect()).center()); }
 void FigureView::fitSheet() {
     if (!shown()) return;
     zoom_ = 1;
-    centre_ = renderer_->viewBoxF().center();
+    centre_ = viewBox_.center();
     viewMoved();
 }
 
@@ -429,7 +510,7 @@ void FigureView::barMoved() {
 }
 
 void FigureView::resizeEvent(QResizeEvent* event) {
-    cache_ = QPixmap();
+    if (!away_) cache_ = QPixmap();
     QWidget::resizeEvent(event);
     clampCentre();
     syncBars();
@@ -514,14 +595,21 @@ void FigureView::paintEvent(QPaintEvent*) {
         p.drawPixmap(0, 0, cache_);
         return;
     }
-    if (moving_ && !cache_.isNull() && cachedRect_.width() > 0) {
+    if (away_ && shown() && !moving_ && !rendering_) startRender(target);
+    if ((moving_ || away_) && !cache_.isNull() && cachedRect_.width() > 0) {
         // The kept picture moved and scaled where the drawing now stands,
         // until the sharp one is rendered.
         const double k = target.width() / cachedRect_.width();
         p.fillRect(rect(), Qt::white);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(QRectF(target.topLeft() - cachedRect_.topLeft() * k, QSizeF(size()) * k), cache_,
+        p.drawPixmap(QRectF(target.topLeft() - cachedRect_.topLeft() * k, cache_.deviceIndependentSize() * k), cache_,
                      QRectF(QPointF(0, 0), QSizeF(cache_.size())));
+        return;
+    }
+    if (away_ && shown()) {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::darkGray);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("図を読み込んでいます…"));
         return;
     }
     cache_ = QPixmap(size() * dpr);
@@ -577,7 +665,7 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
     // them, after the command, and none while the window is put away.
     redrawTimer_.setSingleShot(true);
     redrawTimer_.setInterval(0);
-    connect(&redrawTimer_, &QTimer::timeout, this, &FigureWindow::redraw);
+    connect(&redrawTimer_, &QTimer::timeout, this, [this] { redraw(); });
     modelToken_ = program_.modelChanged.connect([this] { scheduleRedraw(); });
     resultsToken_ = program_.resultsStateChanged.connect([this] { scheduleRedraw(); });
     // A save under another name changes the title block.
@@ -595,7 +683,21 @@ FigureWindow::FigureWindow(Program& program, std::function<QString()> modelPath)
 
 QSize FigureWindow::openingSize() { return QSize(twips(kWidth), twips(kHeight)); }
 
+// A sheet drawn on a worker thread, with its document read there too.
+struct FigureWindow::Drawn {
+    FigureSheet sheet;
+    std::unique_ptr<QSvgRenderer> renderer;  // null: read when shown
+};
+
+struct FigureWindow::Drawing {
+    std::future<Drawn> drawn;
+    int serial = 0;  // its news names it by this, never by an address reused
+};
+
 FigureWindow::~FigureWindow() {
+    // The worker posts its news before it hands the sheet over; once that
+    // is done it touches nothing of ours.
+    if (drawing_) drawing_->drawn.wait();
     program_.modelChanged.disconnect(modelToken_);
     program_.resultsStateChanged.disconnect(resultsToken_);
     program_.modelFileChanged.disconnect(fileToken_);
@@ -606,8 +708,14 @@ void FigureWindow::scheduleRedraw() {
     if (isVisible()) redrawTimer_.start();
 }
 
+// Save and print want the sheet of the model as it stands: one being drawn
+// is waited for, and a change since is drawn at once.
 void FigureWindow::redrawIfStale() {
-    if (stale_) redraw();
+    if (drawing_) {
+        const std::shared_ptr<Drawing> drawing = std::move(drawing_);
+        showSheet(drawing->drawn.get());
+    }
+    if (stale_) redraw(true);
 }
 
 void FigureWindow::showModelFile() {
@@ -631,19 +739,85 @@ QString FigureWindow::reportName() const {
     return model.empty() ? QStringLiteral("計算書") : QString::fromStdString(model) + QStringLiteral(" 計算書");
 }
 
-void FigureWindow::redraw() {
-    redrawTimer_.stop();
-    stale_ = false;
+namespace {
+
+FigureSheet failedSheet() {
+    FigureSheet sheet;
+    sheet.note = "図を描けませんでした。";
+    return sheet;
+}
+
+FigureSheet drawSafely(const FigureSheetInputs& inputs) {
     try {
-        sheet_ = figureSheet(program_, title());
+        return drawFigureSheet(inputs);
     } catch (const Failure&) {
-        sheet_ = FigureSheet{};
-        sheet_.note = "図を描けませんでした。";
+        return failedSheet();
     } catch (const std::bad_alloc&) {
-        sheet_ = FigureSheet{};
-        sheet_.note = "図を描けませんでした。";
+        return failedSheet();
     }
-    drawingView->setSvg(sheet_.svg);
+}
+
+}  // namespace
+
+// The tables and the results are read here, on the window's thread; a large
+// frame's sheet is drawn from that copy on a worker thread, unless wait.
+void FigureWindow::redraw(bool wait) {
+    redrawTimer_.stop();
+    // The change is drawn once the drawing under way ends.
+    if (drawing_) return;
+    stale_ = false;
+    FigureSheetInputs inputs;
+    try {
+        inputs = figureSheetInputs(program_, title());
+    } catch (const Failure&) {
+        return showSheet({failedSheet(), nullptr});
+    } catch (const std::bad_alloc&) {
+        return showSheet({failedSheet(), nullptr});
+    }
+    if (wait || inputs.nodes() < backgroundNodes) return showSheet({drawSafely(inputs), nullptr});
+
+    auto drawing = std::make_shared<Drawing>();
+    std::promise<Drawn> promise;
+    drawing->drawn = promise.get_future();
+    drawing->serial = ++drawings_;
+    drawing_ = drawing;
+    std::thread([promise = std::move(promise), inputs = std::move(inputs), gui = thread(),
+                 window = QPointer<FigureWindow>(this), which = drawing->serial]() mutable {
+        Drawn drawn{drawSafely(inputs), nullptr};
+        if (!drawn.sheet.svg.empty()) {
+            try {
+                drawn.renderer = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(drawn.sheet.svg));
+                drawn.renderer->moveToThread(gui);
+            } catch (const std::bad_alloc&) {
+                drawn.renderer.reset();  // read when shown, as a smaller sheet is
+            }
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, which] {
+                if (window) window->finishDrawing(which);
+            },
+            Qt::QueuedConnection);
+        promise.set_value(std::move(drawn));
+    }).detach();
+}
+
+void FigureWindow::finishDrawing(int serial) {
+    if (!drawing_ || drawing_->serial != serial) return;  // waited for already
+    const std::shared_ptr<Drawing> done = std::move(drawing_);
+    // Shown even when the tables changed meanwhile: it is nearer to them
+    // than the picture shown, and the next follows.
+    showSheet(done->drawn.get());
+    if (stale_ && isVisible()) redrawTimer_.start();
+}
+
+void FigureWindow::showSheet(Drawn drawn) {
+    sheet_ = std::move(drawn.sheet);
+    if (drawn.renderer) {
+        drawingView->setRead(std::move(drawn.renderer));
+    } else {
+        drawingView->setSvg(sheet_.svg);
+    }
     aloneNote->setText(QString::fromStdString(sheet_.note));
     List1->clear();
     for (const std::string& line : sheet_.unread) List1->addItem(QString::fromStdString(line));
@@ -701,8 +875,9 @@ void FigureWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FigureWindow::showEvent(QShowEvent* event) {
-    // Shown with the picture of the model as it stands, never an old one.
-    redrawIfStale();
+    // Shown with the picture of the model as it stands, never an old one
+    // (a large one follows once drawn).
+    if (stale_) redraw();
     QWidget::showEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,12 @@ class Program;
 // or drags, the kept picture is shown moved and scaled at once, and the
 // drawing is rendered sharp again once the hand rests (a large frame's
 // sheet takes far longer to render than a paint may).
+//
+// A large sheet (backgroundBytes and more) is also rendered sharp on a
+// worker thread: the largest grid's takes a third of a second at any zoom,
+// and the window would stall that long after every zoom or drag. The kept
+// picture stands in, moved and scaled, meanwhile; one rendering runs at a
+// time, and the view as it stands when it ends is rendered next.
 class FigureView : public QWidget {
     Q_OBJECT
 
@@ -52,13 +59,19 @@ public:
 
     // Loads an SVG document; empty text shows white. The view fits again.
     void setSvg(const std::string& svg);
+    // The same for a document already read on a worker thread; the
+    // renderer belongs to the window's thread. It is rendered sharp on a
+    // worker thread whatever its size.
+    void setRead(std::unique_ptr<QSvgRenderer> read);
     // Whether there is a drawing, shown or still being read.
     bool hasDrawing() const;
     // Whether a large document is still being read (on a worker thread).
     bool reading() const { return reading_ != nullptr; }
-    // The renderer of the document; one still being read is waited for.
+    // The renderer of the document; one still being read, and a sharp
+    // rendering under way, are waited for.
     QSvgRenderer& renderer();
-    // Documents of this many bytes and more are read on a worker thread.
+    // Documents of this many bytes and more are read, and rendered sharp,
+    // on a worker thread.
     static inline std::size_t backgroundBytes = std::size_t{4} << 20;
     // Where the whole drawing stands within the widget, at the current
     // zoom (parts of it may lie outside).
@@ -84,11 +97,18 @@ public:
     // Whether the picture shown is a moved or scaled copy awaiting its
     // sharp rendering.
     bool sharpening() const { return sharpen_.isActive(); }
+    // Whether a sharp picture is being rendered on a worker thread.
+    bool rendering() const { return rendering_; }
+    // Whether the picture shown is the sharp one of the view as it stands:
+    // nothing is being read, moved or rendered.
+    bool settled() const;
 
 signals:
     void viewChanged();
     // A document read on a worker thread is shown.
     void drawingRead();
+    // A sharp picture rendered on a worker thread is kept.
+    void rendered();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,7 +121,10 @@ protected:
 
 private:
     struct Reading;
-    bool shown() const;
+    bool shown() const { return valid_; }
+    void startRender(const QRectF& target);
+    void finishRender(int generation, const QImage& image, const QRectF& target);
+    void waitRender() const;
     void finishReading(int generation);
     void showRead();
     double fitScale() const;
@@ -112,7 +135,16 @@ private:
     void syncBars();
     void barMoved();
 
-    std::unique_ptr<QSvgRenderer> renderer_;
+    // Shared with a rendering on a worker thread, which may outlive a new
+    // document given meanwhile.
+    std::shared_ptr<QSvgRenderer> renderer_;
+    // The document's, kept: asked of the renderer only while no worker
+    // renders with it.
+    QRectF viewBox_;
+    bool valid_ = false;
+    bool away_ = false;  // rendered sharp on a worker thread
+    bool rendering_ = false;
+    std::shared_future<void> rendered_;  // of the rendering last started
     QPixmap cache_;
     QRectF cachedRect_;  // drawingRect() when cache_ was rendered
     QTimer sharpen_;
@@ -162,8 +194,15 @@ public:
     // What is shown now. A redraw is due after every change of the model
     // or the results; it happens once the events in hand are done, and at
     // once when the window is shown or its drawing is saved or printed.
+    // A frame of backgroundNodes nodes and more is drawn on a worker
+    // thread (the largest grid's sheet takes a third of a second, its load
+    // panel a tenth, and more for Qt to read it): the window shows the
+    // picture it has meanwhile. One drawing runs at a time; changes made
+    // while it runs are drawn once it ends, all in one. Nothing is drawn
+    // while the window is put away. Save and print wait for the drawing.
     const FigureSheet& sheet() const { return sheet_; }
-    bool redrawPending() const { return stale_; }
+    bool redrawPending() const { return stale_ || drawing_ != nullptr; }
+    static inline std::size_t backgroundNodes = 2000;
     int redrawCount() const { return redraws_; }
 
     // The file 図の保存 writes, in that format.
@@ -187,8 +226,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Drawing;
+    struct Drawn;
     void scheduleRedraw();
-    void redraw();
+    void redraw(bool wait = false);
+    void finishDrawing(int serial);
+    void showSheet(Drawn drawn);
     void redrawIfStale();
     void layOut();
     void saveFigure();
@@ -202,6 +245,8 @@ private:
     FigureSheet sheet_;
     QTimer redrawTimer_;
     bool stale_ = true;
+    std::shared_ptr<Drawing> drawing_;  // under way on a worker thread
+    int drawings_ = 0;
     int redraws_ = 0;
     Signal<>::Token modelToken_ = 0;
     Signal<>::Token resultsToken_ = 0;

@@ -70,11 +70,18 @@ int main(int argc, char** argv) {
             const QRectF sheet = view.drawingRect();
             view.zoomBy(zoom, sheet.center() - QPointF(sheet.width() / 5, sheet.height() / 5));
         };
-        // A large sheet is still being read: zoomed once it is shown.
-        if (view.reading()) {
-            QObject::connect(&view, &pf::FigureView::drawingRead, &view, zoomIn);
+        // A large sheet is still being drawn or read: zoomed once it is shown.
+        auto whenRead = [&view, zoomIn] {
+            if (view.reading()) {
+                QObject::connect(&view, &pf::FigureView::drawingRead, &view, zoomIn);
+            } else {
+                zoomIn();
+            }
+        };
+        if (figure.redrawPending()) {
+            QObject::connect(&figure, &pf::FigureWindow::redrawn, &view, whenRead, Qt::SingleShotConnection);
         } else {
-            zoomIn();
+            whenRead();
         }
     }
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("typing")) {

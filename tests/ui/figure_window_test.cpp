@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -202,6 +203,46 @@ TEST_F(FigureWindowTest, StoredCellRedrawsAfterTheEventInHand) {
     showFigure();
     EXPECT_EQ(figure.redrawCount(), redraws + 3);
     EXPECT_NE(figure.sheet().svg.find("40.00"), std::string::npos);
+}
+
+// A large frame is drawn on a worker thread: the changes typed while a
+// drawing runs are drawn once it ends, the last one shown; save waits for
+// the drawing of the tables as they stand; a window put away draws nothing.
+TEST_F(FigureWindowTest, LargeFrameIsDrawnAwayAndTheLastEditWins) {
+    const std::size_t was = FigureWindow::backgroundNodes;
+    FigureWindow::backgroundNodes = 0;  // every frame counts as large
+    typePortal();
+    FigureWindow& figure = showFigure();
+    settle();
+    ASSERT_NE(figure.sheet().svg.find("20.00"), std::string::npos);
+
+    for (const char* load : {"25", "30", "35"}) {
+        setCell(tables().nodeGrid, 2, 6, load);
+        QApplication::processEvents();
+    }
+    settle();
+    EXPECT_FALSE(figure.redrawPending());
+    EXPECT_NE(figure.sheet().svg.find("35.00"), std::string::npos);
+    EXPECT_EQ(figure.sheet().svg.find("30.00"), std::string::npos);
+    EXPECT_TRUE(figure.drawingView->hasDrawing());
+
+    // Saved at once after a change: the file holds it.
+    setCell(tables().nodeGrid, 2, 6, "40");
+    QApplication::processEvents();
+    const std::string svg = figure.fileBytes(FigureFormat::Svg);
+    EXPECT_NE(svg.find("40.00"), std::string::npos);
+    EXPECT_FALSE(figure.redrawPending());
+
+    figure.backButton->click();
+    const int redraws = figure.redrawCount();
+    setCell(tables().nodeGrid, 2, 6, "45");
+    settle();
+    QTest::qWait(50);
+    EXPECT_EQ(figure.redrawCount(), redraws);
+    showFigure();
+    settle();
+    EXPECT_NE(figure.sheet().svg.find("45.00"), std::string::npos);
+    FigureWindow::backgroundNodes = was;
 }
 
 TEST_F(FigureWindowTest, CellsThatDoNotReadAreListedUnderTheDrawing) {
@@ -703,6 +744,52 @@ TEST_F(FigureZoomTest, LargeSheetIsReadWhileTheWindowPaints) {
     QTest::qWait(200);
     for (int waited = 0; view.reading() && waited < 5000; waited += 10) QTest::qWait(10);
     EXPECT_EQ(view.renderer().viewBoxF().size(), QSizeF(200, 100));
+    FigureView::backgroundBytes = was;
+}
+
+// A large sheet is rendered sharp on a worker thread: the paint that asks
+// for it returns with the kept picture in place, and the sharp one follows.
+// A zoom made while one is rendered is rendered next, so the picture kept
+// in the end is that of the view as it stands, as sharp as one rendered on
+// the window's thread.
+TEST_F(FigureZoomTest, LargeSheetIsRenderedSharpWhileTheWindowPaints) {
+    const std::size_t was = FigureView::backgroundBytes;
+    FigureView::backgroundBytes = 0;  // every sheet counts as large
+    FigureView& view = sheetOfLargest();
+    auto settled = [&] {
+        for (int waited = 0; !view.settled() && waited < 5000; waited += 10) QTest::qWait(10);
+        return view.settled();
+    };
+    ASSERT_TRUE(settled());
+    const QImage fitted = view.grab().toImage();
+
+    // A new size asks for a sharp picture: the paint does not wait for it.
+    const int renders = view.renderCount();
+    view.resize(view.width() - 40, view.height() - 30);
+    view.repaint();
+    EXPECT_TRUE(view.rendering());
+    EXPECT_EQ(view.renderCount(), renders);
+    EXPECT_FALSE(view.settled());
+    // While it is rendered, the view zooms: the picture follows the hand.
+    wheel(view, QRectF(view.rect()).center() + QPointF(-150, 80), 6, Qt::ControlModifier);
+    ASSERT_TRUE(settled());
+    EXPECT_GE(view.renderCount(), renders + 2);  // the new size's, then the zoom's
+
+    const QImage shown = view.grab().toImage();
+    QImage sharp(view.size(), QImage::Format_ARGB32_Premultiplied);
+    sharp.fill(Qt::white);
+    {
+        QPainter p(&sharp);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setClipRect(view.rect());
+        view.renderer().render(&p, view.drawingRect());
+    }
+    // The scroll bars stand over the picture's right and bottom edges.
+    const QRect inner(0, 0, view.width() - 30, view.height() - 30);
+    EXPECT_EQ(shown.copy(inner).convertToFormat(QImage::Format_RGB32),
+              sharp.copy(inner).convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(shown.copy(inner), fitted.copy(inner));
     FigureView::backgroundBytes = was;
 }
 
