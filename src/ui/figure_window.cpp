@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
+#include <QThreadPool>
 #include <QScrollBar>
 #include <QStyle>
 #include <QKeyEvent>
@@ -27,7 +28,6 @@
 #include <cmath>
 #include <future>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "program/program.h"
@@ -233,6 +233,16 @@ constexpr int kSharpenMs = 150;
 // px the drawing moves for a notch of the wheel or an arrow key.
 constexpr double kWheelPx = 48;
 
+// Work away from the window's thread, on the pool the application waits
+// for as it ends: a thread of its own, detached, could still be rendering
+// a sheet while Qt is taken down around it at exit. Qt 6.4's pool takes
+// only work it can copy, so work that moves a promise is held by pointer.
+template <class Work>
+void inBackground(Work work) {
+    auto held = std::make_shared<Work>(std::move(work));
+    QThreadPool::globalInstance()->start([held] { (*held)(); });
+}
+
 // Lets go of a document no longer shown. The largest grid's sheet takes Qt
 // a fifth of a second to take apart, which the window would stand still
 // for after every change typed: the last hold on it is let go on a thread
@@ -240,7 +250,7 @@ constexpr double kWheelPx = 48;
 void letGo(std::shared_ptr<QSvgRenderer> renderer) {
     if (!renderer || renderer.use_count() > 1) return;
     renderer->moveToThread(nullptr);
-    std::thread([renderer = std::move(renderer)]() mutable { renderer.reset(); }).detach();
+    inBackground([renderer = std::move(renderer)]() mutable { renderer.reset(); });
 }
 
 }  // namespace
@@ -302,7 +312,7 @@ void FigureView::setSvg(const std::string& svg) {
         reading_ = reading;
         QThread* gui = thread();
         QPointer<FigureView> view(this);
-        std::thread([promise = std::move(promise), bytes = QByteArray::fromStdString(svg), gui, view,
+        inBackground([promise = std::move(promise), bytes = QByteArray::fromStdString(svg), gui, view,
                      generation = generation_]() mutable {
             auto renderer = std::make_unique<QSvgRenderer>(bytes);
             renderer->moveToThread(gui);
@@ -313,7 +323,7 @@ void FigureView::setSvg(const std::string& svg) {
                 },
                 Qt::QueuedConnection);
             promise.set_value(std::move(renderer));
-        }).detach();
+        });
     } else {
         letGo(std::exchange(renderer_, std::make_shared<QSvgRenderer>()));
         renderer_->load(QByteArray::fromStdString(svg));
@@ -373,7 +383,7 @@ void FigureView::startRender(const QRectF& target) {
     std::promise<void> done;
     rendered_ = done.get_future().share();
     const qreal dpr = devicePixelRatioF();
-    std::thread([done = std::move(done), renderer = renderer_, view = QPointer<FigureView>(this), target, dpr,
+    inBackground([done = std::move(done), renderer = renderer_, view = QPointer<FigureView>(this), target, dpr,
                  px = size() * dpr, clip = rect(), generation = generation_]() mutable {
         QImage image(px, QImage::Format_ARGB32_Premultiplied);
         if (!image.isNull()) {
@@ -395,7 +405,7 @@ void FigureView::startRender(const QRectF& target) {
             },
             Qt::QueuedConnection);
         done.set_value();
-    }).detach();
+    });
 }
 
 void FigureView::finishRender(int generation, const QImage& image, const QRectF& target) {
@@ -781,7 +791,7 @@ void FigureWindow::redraw(bool wait) {
     drawing->drawn = promise.get_future();
     drawing->serial = ++drawings_;
     drawing_ = drawing;
-    std::thread([promise = std::move(promise), inputs = std::move(inputs), gui = thread(),
+    inBackground([promise = std::move(promise), inputs = std::move(inputs), gui = thread(),
                  window = QPointer<FigureWindow>(this), which = drawing->serial]() mutable {
         Drawn drawn{drawSafely(inputs), nullptr};
         if (!drawn.sheet.svg.empty()) {
@@ -799,7 +809,7 @@ void FigureWindow::redraw(bool wait) {
             },
             Qt::QueuedConnection);
         promise.set_value(std::move(drawn));
-    }).detach();
+    });
 }
 
 void FigureWindow::finishDrawing(int serial) {
