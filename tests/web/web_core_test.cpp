@@ -133,6 +133,8 @@ TEST(WebCore, RefusalsSayWhatTheBatchRunnerSays) {
         EXPECT_NE(web.parts[PF_WEB_MESSAGES], "") << c.what;
         EXPECT_EQ(web.parts[PF_WEB_RESULTS], "") << c.what;
         EXPECT_EQ(web.parts[PF_WEB_DIAGRAM], "") << c.what;
+        // A model that opened is shown, so that a page can point at the cell to blame.
+        EXPECT_EQ(web.parts[PF_WEB_TABLES].rfind("#\tnode\t4\n", 0) == 0, c.status == PF_WEB_REFUSED) << c.what;
         expectSameAsBatch(model, c.what);
     }
 }

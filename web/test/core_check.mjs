@@ -79,7 +79,7 @@ function runBatch(model, dir) {
 function firstDifference(a, b) {
   let i = 0;
   while (i < a.length && i < b.length && a[i] === b[i]) ++i;
-  const around = (buf) => JSON.stringify(buf.subarray(Math.max(0, i - 30), i + 30).toString('latin1'));
+  const around = (buf) => JSON.stringify(buf.subarray(Math.max(0, i - 30), i + 30).toString("utf8"));
   return `at byte ${i} (sizes ${a.length}, ${b.length}):\n      batch ${around(a)}\n      web   ${around(b)}`;
 }
 
