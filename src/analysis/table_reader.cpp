@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "tables/cell_value.h"
 #include "tables/failure.h"
+#include "tables/float_chars.h"
+#include "tables/number_format.h"
 #include "tables/table_layouts.h"
 
 namespace pf {
@@ -218,14 +219,29 @@ std::optional<int> endNodeInPlace(const Tables& tables, int m, int col, int node
     return k;
 }
 
+// A non-negative value with `decimals` (2 or more) decimals, written by the
+// tables' own formatter rather than printf, which follows the process
+// locale: Qt takes it from the environment, and a German one would write
+// the length 6,00.
+std::string fixedText(double v, int decimals) {
+    std::string s = formatFixed2Shifted(v, decimals - 2);
+    s.erase(s.find('.'), 1);
+    const std::size_t places = static_cast<std::size_t>(decimals);
+    if (s.size() <= places) s.insert(0, places + 1 - s.size(), '0');
+    s.insert(s.size() - places, 1, '.');
+    return s;
+}
+
 // The length in m as the member table prints it, with more decimals when
 // two would make a point just beyond it seem on it (5.999 against 6).
 std::string lengthText(const ExactDecimal& squared, double a) {
     const double length = std::sqrt(squared.toDouble());
-    char text[64];
+    std::string text;
     for (int decimals = 2; decimals <= 6; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, length);
-        if (std::strtod(text, nullptr) < a) break;
+        text = fixedText(length, decimals);
+        double shown = 0;
+        fromChars(text.data(), text.data() + text.size(), shown);
+        if (shown < a) break;
     }
     return text;
 }
