@@ -235,7 +235,12 @@ std::string fixedText(double v, int decimals) {
 // The length in m as the member table prints it, with more decimals when
 // two would make a point just beyond it seem on it (5.999 against 6).
 std::string lengthText(const ExactDecimal& squared, double a) {
-    const double length = std::sqrt(squared.toDouble());
+    double length = std::sqrt(squared.toDouble());
+    // A square beyond the doubles (a member over 1.3e154 m, which only the
+    // figure's reading of a refused node table can meet) is taken in two
+    // steps; the formatter refuses what is not finite.
+    if (!std::isfinite(length)) length = std::sqrt(squared.timesPowerOfTen(-400).toDouble()) * 1e200;
+    if (!std::isfinite(length)) return "∞";
     std::string text;
     for (int decimals = 2; decimals <= 6; ++decimals) {
         text = fixedText(length, decimals);
